@@ -1,0 +1,5 @@
+#include "GameClasses.h"
+
+#include "platform/core/TypeInfo.h"
+
+void RegisterGameClasses() {}

@@ -1,0 +1,30 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+// Pixels of a loaded picture; the renderer backends derive from it.
+class Texture {
+public:
+    virtual ~Texture() = default;
+    int width = 0;
+    int height = 0;
+    std::string path;
+};
+
+// A region of a texture with a pivot, drawn at `pixelsPerUnit` pixels per world unit.
+struct Sprite {
+    std::string path; // asset path under content/, as written in scenes
+    std::shared_ptr<Texture> texture;
+    Rect rect;                 // pixel region of the texture (origin at the top left)
+    Vec2 pivot{0.5f, 0.5f};    // normalised, (0,0) bottom left
+    float pixelsPerUnit = 100;
+    Vec2 WorldSize() const { return {rect.width / pixelsPerUnit, rect.height / pixelsPerUnit}; }
+};
+
+using SpriteRef = std::shared_ptr<Sprite>;
+
+} // namespace eng
