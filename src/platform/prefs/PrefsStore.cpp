@@ -1,0 +1,418 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <variant>
+
+namespace eng {
+namespace {
+
+using Value = std::variant<int, std::string>;
+
+// Keeps an unrelated program holding the file from stalling start-up for long.
+constexpr int BUSY_TIMEOUT_MS = 200;
+
+constexpr const char* SCHEMA = "CREATE TABLE IF NOT EXISTS prefs ("
+                               "key TEXT PRIMARY KEY NOT NULL, "
+                               "isInt INTEGER NOT NULL, "
+                               "value NOT NULL) WITHOUT ROWID";
+
+enum class OpenOutcome { Ok, Damaged, Unavailable };
+
+struct OpenResult {
+    OpenOutcome outcome = OpenOutcome::Ok;
+    std::string message;
+};
+
+struct StoreState {
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    sqlite3_stmt* begin = nullptr;
+    sqlite3_stmt* commit = nullptr;
+    sqlite3_stmt* rollback = nullptr;
+    std::string path;
+
+    std::unordered_map<std::string, Value> mirror;
+    // Changes since the last commit; an empty value means the key was deleted.
+    std::unordered_map<std::string, std::optional<Value>> pending;
+    bool pendingDeleteAll = false;
+
+    bool warnedNotOpen = false;
+    bool commitFailing = false;
+};
+
+StoreState& State() {
+    static StoreState state;
+    return state;
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    if (db) return sqlite3_errmsg(db);
+    return sqlite3_errstr(rc);
+}
+
+// Conditions that say nothing about the file itself: it must not be moved aside for them.
+bool IsTransient(int rc) {
+    switch (rc & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_NOMEM:
+    case SQLITE_FULL:
+    case SQLITE_READONLY: return true;
+    default: return false;
+    }
+}
+
+OpenResult Failure(sqlite3* db, int rc, const char* what) {
+    return {IsTransient(rc) ? OpenOutcome::Unavailable : OpenOutcome::Damaged,
+            std::string(what) + ": " + ErrorText(db, rc)};
+}
+
+// Runs sql and returns the first column of its first row (or "").
+int ExecFirst(sqlite3* db, const char* sql, std::string& first) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    first.clear();
+    rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW) {
+        if (auto* text = sqlite3_column_text(stmt, 0)) first = reinterpret_cast<const char*>(text);
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+void FinalizeAll(StoreState& s) {
+    for (sqlite3_stmt** stmt : {&s.upsert, &s.remove, &s.removeAll, &s.begin, &s.commit, &s.rollback}) {
+        sqlite3_finalize(*stmt);
+        *stmt = nullptr;
+    }
+}
+
+void CloseDb(StoreState& s) {
+    FinalizeAll(s);
+    if (s.db) sqlite3_close(s.db);
+    s.db = nullptr;
+}
+
+OpenResult Prepare(StoreState& s) {
+    struct Entry {
+        sqlite3_stmt** stmt;
+        const char* sql;
+    };
+    const Entry entries[] = {
+        {&s.upsert, "INSERT INTO prefs(key, isInt, value) VALUES(?1, ?2, ?3) "
+                    "ON CONFLICT(key) DO UPDATE SET isInt = excluded.isInt, value = excluded.value"},
+        {&s.remove, "DELETE FROM prefs WHERE key = ?1"},
+        {&s.removeAll, "DELETE FROM prefs"},
+        {&s.begin, "BEGIN IMMEDIATE"},
+        {&s.commit, "COMMIT"},
+        {&s.rollback, "ROLLBACK"},
+    };
+    for (const auto& e : entries) {
+        int rc = sqlite3_prepare_v3(s.db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
+        if (rc != SQLITE_OK) return Failure(s.db, rc, "preparing statements");
+    }
+    return {};
+}
+
+std::string ColumnText(sqlite3_stmt* stmt, int column) {
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
+}
+
+OpenResult Load(StoreState& s) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(s.db, "SELECT key, isInt, value FROM prefs", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return Failure(s.db, rc, "reading");
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::string key = ColumnText(stmt, 0);
+        const bool isInt = sqlite3_column_int(stmt, 1) != 0;
+        const int type = sqlite3_column_type(stmt, 2);
+        if (isInt && type == SQLITE_INTEGER) {
+            const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            if (v >= INT32_MIN && v <= INT32_MAX) {
+                s.mirror.insert_or_assign(std::move(key), static_cast<int>(v));
+                continue;
+            }
+        } else if (!isInt && type == SQLITE_TEXT) {
+            s.mirror.insert_or_assign(std::move(key), ColumnText(stmt, 2));
+            continue;
+        }
+        // One odd row (edited by hand, say) should not cost the player every other setting.
+        Log::Warning("PrefsStore: ignoring stored key '" + key + "' in " + s.path + ": its value is not of its kind");
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        s.mirror.clear();
+        return Failure(s.db, rc, "reading");
+    }
+    return {};
+}
+
+// Opens path (":memory:" for no file) and loads it into the mirror. On failure nothing stays open.
+OpenResult TryOpen(StoreState& s, const std::string& path, bool inMemory) {
+    s.path = path;
+    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                             nullptr);
+    OpenResult result;
+    if (rc != SQLITE_OK) {
+        result = Failure(s.db, rc, "opening");
+    } else {
+        sqlite3_extended_result_codes(s.db, 1);
+        sqlite3_busy_timeout(s.db, BUSY_TIMEOUT_MS);
+        result = [&]() -> OpenResult {
+            std::string answer;
+            // The first statement reads the header, so this is where a file of garbage shows itself.
+            if (int r = ExecFirst(s.db, "PRAGMA journal_mode=WAL", answer); r != SQLITE_OK)
+                return Failure(s.db, r, "setting the journal mode");
+            if (!inMemory && answer != "wal")
+                Log::Warning("PrefsStore: " + path + " cannot use a write-ahead log (journal mode " + answer + ")");
+            if (int r = ExecFirst(s.db, "PRAGMA synchronous=NORMAL", answer); r != SQLITE_OK)
+                return Failure(s.db, r, "setting synchronous mode");
+            if (!inMemory) {
+                // The store is small, so a full page check at start-up is cheap and finds damage that a
+                // valid header would otherwise hide until some later read.
+                if (int r = ExecFirst(s.db, "PRAGMA quick_check", answer); r != SQLITE_OK)
+                    return Failure(s.db, r, "checking");
+                if (answer != "ok") return {OpenOutcome::Damaged, "check failed: " + answer};
+            }
+            if (int r = sqlite3_exec(s.db, SCHEMA, nullptr, nullptr, nullptr); r != SQLITE_OK)
+                return Failure(s.db, r, "creating the table");
+            if (auto r = Prepare(s); r.outcome != OpenOutcome::Ok) return r;
+            return Load(s);
+        }();
+    }
+    if (result.outcome != OpenOutcome::Ok) CloseDb(s);
+    return result;
+}
+
+std::string Timestamp() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Renames the damaged file (and its log, which belongs to it) out of the way; the shared-memory index
+// is only a cache and is dropped so that it cannot be mistaken for the new store's.
+std::optional<std::string> MoveAside(const std::string& path) {
+    const std::string base = path + ".damaged-" + Timestamp();
+    std::string aside = base;
+    for (int n = 2; FileExists(aside) || FileExists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
+    if (FileExists(path + "-wal")) std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    ::unlink((path + "-shm").c_str());
+    return aside;
+}
+
+void WarnNotOpen(StoreState& s) {
+    if (s.warnedNotOpen) return;
+    s.warnedNotOpen = true;
+    Log::Warning("PrefsStore: not open; changes are kept in memory only and will not be saved");
+}
+
+// Records a change; the mirror already holds the new state.
+void MarkPending(StoreState& s, const std::string& key, std::optional<Value> value) {
+    if (!s.db) {
+        WarnNotOpen(s);
+        return;
+    }
+    s.pending.insert_or_assign(key, std::move(value));
+}
+
+void Set(const std::string& key, Value value) {
+    auto& s = State();
+    auto it = s.mirror.find(key);
+    if (it != s.mirror.end() && it->second == value) {
+        if (!s.db) WarnNotOpen(s);
+        return;
+    }
+    s.mirror.insert_or_assign(key, value);
+    MarkPending(s, key, std::move(value));
+}
+
+int BindText(sqlite3_stmt* stmt, int index, const std::string& text) {
+    return sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+}
+
+int Run(sqlite3_stmt* stmt) {
+    int rc = sqlite3_step(stmt);
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int WritePending(StoreState& s) {
+    if (s.pendingDeleteAll) {
+        if (int rc = Run(s.removeAll); rc != SQLITE_OK) return rc;
+    }
+    for (const auto& [key, value] : s.pending) {
+        int rc;
+        if (!value) {
+            rc = BindText(s.remove, 1, key);
+            if (rc == SQLITE_OK) rc = Run(s.remove);
+        } else {
+            rc = BindText(s.upsert, 1, key);
+            if (rc == SQLITE_OK) rc = sqlite3_bind_int(s.upsert, 2, std::holds_alternative<int>(*value) ? 1 : 0);
+            if (rc == SQLITE_OK) {
+                if (const int* i = std::get_if<int>(&*value))
+                    rc = sqlite3_bind_int(s.upsert, 3, *i);
+                else
+                    rc = BindText(s.upsert, 3, std::get<std::string>(*value));
+            }
+            if (rc == SQLITE_OK) rc = Run(s.upsert);
+        }
+        if (rc != SQLITE_OK) return rc;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
+bool PrefsStore::Open(const std::string& filePath) {
+    Close();
+    auto& s = State();
+    s.warnedNotOpen = false;
+    OpenResult result = TryOpen(s, filePath, false);
+    if (result.outcome == OpenOutcome::Damaged && FileExists(filePath)) {
+        auto aside = MoveAside(filePath);
+        if (!aside) {
+            Log::Error("PrefsStore: " + filePath + " is damaged (" + result.message + ") and could not be moved aside: " +
+                       std::strerror(errno));
+            return false;
+        }
+        Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " + *aside +
+                     " and starting with an empty store");
+        result = TryOpen(s, filePath, false);
+    }
+    if (result.outcome != OpenOutcome::Ok) {
+        Log::Error("PrefsStore: cannot open " + filePath + " (" + result.message + ")");
+        return false;
+    }
+    return true;
+}
+
+void PrefsStore::OpenInMemory() {
+    Close();
+    auto& s = State();
+    s.warnedNotOpen = false;
+    OpenResult result = TryOpen(s, ":memory:", true);
+    if (result.outcome != OpenOutcome::Ok) Log::Error("PrefsStore: cannot open a store in memory (" + result.message + ")");
+}
+
+void PrefsStore::Close() {
+    auto& s = State();
+    if (s.db) {
+        CommitFrame();
+        if (!s.pending.empty() || s.pendingDeleteAll)
+            Log::Error("PrefsStore: closing " + s.path + " with changes that could not be saved");
+        CloseDb(s);
+    }
+    s.mirror.clear();
+    s.pending.clear();
+    s.pendingDeleteAll = false;
+    s.commitFailing = false;
+}
+
+bool PrefsStore::IsOpen() { return State().db != nullptr; }
+
+int PrefsStore::GetInt(const std::string& key, int defaultValue) {
+    auto& m = State().mirror;
+    auto it = m.find(key);
+    if (it == m.end()) return defaultValue;
+    const int* value = std::get_if<int>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) {
+    auto& m = State().mirror;
+    auto it = m.find(key);
+    if (it == m.end()) return defaultValue;
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value ? *value : defaultValue;
+}
+
+void PrefsStore::SetInt(const std::string& key, int value) { Set(key, value); }
+
+void PrefsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+
+bool PrefsStore::HasKey(const std::string& key) { return State().mirror.count(key) != 0; }
+
+void PrefsStore::DeleteKey(const std::string& key) {
+    auto& s = State();
+    if (s.mirror.erase(key) == 0) {
+        if (!s.db) WarnNotOpen(s);
+        return;
+    }
+    MarkPending(s, key, std::nullopt);
+}
+
+void PrefsStore::DeleteAll() {
+    auto& s = State();
+    s.mirror.clear();
+    s.pending.clear();
+    if (!s.db) {
+        WarnNotOpen(s);
+        return;
+    }
+    s.pendingDeleteAll = true;
+}
+
+void PrefsStore::CommitFrame() {
+    auto& s = State();
+    if (!s.db || (s.pending.empty() && !s.pendingDeleteAll)) return;
+    int rc = Run(s.begin);
+    if (rc == SQLITE_OK) rc = WritePending(s);
+    if (rc == SQLITE_OK) rc = Run(s.commit);
+    if (rc != SQLITE_OK) {
+        const std::string message = sqlite3_errmsg(s.db);
+        if (!sqlite3_get_autocommit(s.db)) Run(s.rollback);
+        // The changes stay pending and are tried again next frame; one line per failing spell, not per frame.
+        if (!s.commitFailing)
+            Log::Error("PrefsStore: cannot save changes to " + s.path + " (" + message + "); will retry");
+        s.commitFailing = true;
+        return;
+    }
+    if (s.commitFailing) Log::Info("PrefsStore: saving to " + s.path + " works again");
+    s.commitFailing = false;
+    s.pending.clear();
+    s.pendingDeleteAll = false;
+}
+
+std::vector<PrefsEntry> PrefsStore::Dump() {
+    std::vector<PrefsEntry> entries;
+    for (const auto& [key, value] : State().mirror) {
+        if (const int* i = std::get_if<int>(&value))
+            entries.push_back({key, true, *i, std::to_string(*i)});
+        else
+            entries.push_back({key, false, 0, std::get<std::string>(value)});
+    }
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key < b.key; });
+    return entries;
+}
+
+} // namespace eng

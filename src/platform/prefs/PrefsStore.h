@@ -1,0 +1,53 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace eng {
+
+// One stored setting as `dump prefs` shows it. An int entry has isInt set, its value in intValue and
+// the same number in decimal in text; a text entry has isInt clear, intValue 0 and its value in text.
+struct PrefsEntry {
+    std::string key;
+    bool isInt = false;
+    int intValue = 0;
+    std::string text;
+    bool operator==(const PrefsEntry&) const = default;
+};
+
+// The game's persistent key-value store of ints and texts; all saved game state lives here.
+//
+// Reads come from an in-memory mirror (the game reads some keys every frame). Writes update the
+// mirror at once and reach the file in CommitFrame, one transaction per frame, so a frame's writes are
+// kept all or none. Once CommitFrame has returned they survive the process being killed.
+//
+// A key holds either an int or a text; reading it as the other kind gives the default.
+// Main thread only: there is no locking, and none of the callers runs elsewhere.
+class PrefsStore {
+public:
+    // Opens or creates the store at filePath and loads it into the mirror (replacing whatever the mirror
+    // held). A damaged or unreadable file is renamed to <file>.damaged-<timestamp>, logged, and an empty
+    // store is started in its place. Returns true when a usable store is open.
+    static bool Open(const std::string& filePath);
+    // A store with no file behind it, for tests of other subsystems.
+    static void OpenInMemory();
+    // Commits pending writes and closes; afterwards reads give defaults again.
+    static void Close();
+    static bool IsOpen();
+
+    static int GetInt(const std::string& key, int defaultValue = 0);
+    static std::string GetString(const std::string& key, const std::string& defaultValue = "");
+    static void SetInt(const std::string& key, int value);
+    static void SetString(const std::string& key, const std::string& value);
+    static bool HasKey(const std::string& key);
+    static void DeleteKey(const std::string& key);
+    static void DeleteAll();
+
+    // Called by the frame loop at the end of every frame: writes that frame's changes in one transaction.
+    // A frame with no changes costs nothing.
+    static void CommitFrame();
+
+    // Every entry, sorted by key.
+    static std::vector<PrefsEntry> Dump();
+};
+
+} // namespace eng

@@ -1,0 +1,396 @@
+#include "platform/prefs/PrefsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+    TempDir() {
+        char pattern[] = "/tmp/prefs-test-XXXXXX";
+        const char* made = ::mkdtemp(pattern);
+        if (!made) throw std::runtime_error("mkdtemp failed");
+        path = made;
+    }
+    ~TempDir() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    std::string File(const std::string& name) const { return (fs::path(path) / name).string(); }
+    // Names in the folder that start with prefix.
+    std::vector<std::string> Names(const std::string& prefix) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(path)) {
+            std::string name = entry.path().filename().string();
+            if (name.rfind(prefix, 0) == 0) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::string path;
+};
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string Garbage(size_t size) {
+    std::string bytes(size, '\0');
+    unsigned x = 12345;
+    for (auto& c : bytes) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<char>(x >> 16);
+    }
+    return bytes;
+}
+
+// A real store big enough to span many pages, closed so that everything is in the main file.
+void MakeStore(const std::string& path, int keys) {
+    ASSERT_TRUE(PrefsStore::Open(path));
+    for (int i = 0; i < keys; ++i) PrefsStore::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    PrefsStore::Close();
+}
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { PrefsStore::Close(); }
+    void TearDown() override { PrefsStore::Close(); }
+    TempDir dir;
+};
+
+TEST_F(PrefsStoreTest, ChangesSurviveCloseAndReopen) {
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_TRUE(PrefsStore::IsOpen());
+    PrefsStore::SetInt("muz", 1);
+    PrefsStore::SetInt("coins", -250);
+    PrefsStore::SetString("name", "Mia");
+    PrefsStore::SetString("gone", "soon");
+    PrefsStore::CommitFrame();
+    PrefsStore::DeleteKey("gone");
+    PrefsStore::SetInt("coins", 300);
+    // Not committed by a frame: Close must save it.
+    PrefsStore::Close();
+    EXPECT_FALSE(PrefsStore::IsOpen());
+    EXPECT_EQ(PrefsStore::GetInt("coins", 5), 5);
+
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_EQ(PrefsStore::Dump(), (std::vector<PrefsEntry>{
+                                      {"coins", true, 300, "300"},
+                                      {"muz", true, 1, "1"},
+                                      {"name", false, 0, "Mia"},
+                                  }));
+
+    PrefsStore::DeleteAll();
+    PrefsStore::SetInt("fresh", 1);
+    PrefsStore::CommitFrame();
+    PrefsStore::Close();
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_EQ(PrefsStore::Dump(), (std::vector<PrefsEntry>{{"fresh", true, 1, "1"}}));
+}
+
+TEST_F(PrefsStoreTest, MissingKeysAndOtherKindsReadAsTheDefault) {
+    PrefsStore::OpenInMemory();
+    ASSERT_TRUE(PrefsStore::IsOpen());
+    PrefsStore::SetInt("level", 7);
+    PrefsStore::SetString("digits", "42");
+    PrefsStore::SetString("blank", "");
+
+    EXPECT_EQ(PrefsStore::GetInt("missing"), 0);
+    EXPECT_EQ(PrefsStore::GetInt("missing", 9), 9);
+    EXPECT_EQ(PrefsStore::GetString("missing"), "");
+    EXPECT_EQ(PrefsStore::GetString("missing", "x"), "x");
+    EXPECT_FALSE(PrefsStore::HasKey("missing"));
+
+    EXPECT_EQ(PrefsStore::GetInt("level", 3), 7);
+    EXPECT_EQ(PrefsStore::GetString("level", "def"), "def");
+    EXPECT_EQ(PrefsStore::GetInt("digits", -1), -1);
+    EXPECT_EQ(PrefsStore::GetString("digits"), "42");
+    // An empty text is a stored value, not a missing one.
+    EXPECT_TRUE(PrefsStore::HasKey("blank"));
+    EXPECT_EQ(PrefsStore::GetString("blank", "def"), "");
+
+    // Writing the other kind replaces the kind too.
+    PrefsStore::SetString("level", "high");
+    EXPECT_EQ(PrefsStore::GetInt("level", 3), 3);
+    EXPECT_EQ(PrefsStore::GetString("level"), "high");
+
+    PrefsStore::DeleteKey("level");
+    EXPECT_FALSE(PrefsStore::HasKey("level"));
+    EXPECT_EQ(PrefsStore::GetString("level", "def"), "def");
+}
+
+TEST_F(PrefsStoreTest, AwkwardKeysAndValuesRoundTripUnchanged) {
+    struct Case {
+        std::string key;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"it's", "say \"hi\""},
+        {"'; DROP TABLE prefs; --", "x'); DELETE FROM prefs; --"},
+        {"a/b\\c", "C:\\Users\\mia/../x"},
+        {"semi;colon", ";;;"},
+        {"unicode \xc3\xa9\xe2\x98\x85\xf0\x9f\x91\x97", "\xe2\x99\xa5 \xe2\x99\xaa \xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
+        {"", "empty key"},
+        {"empty value", ""},
+        {std::string("nul\0inside", 10), std::string("a\0b", 3)},
+        {"line\nbreak\ttab", "\r\n"},
+        {"%s %d ?1 :name @x $y", "?"},
+        {"long", std::string(200000, 'z')},
+    };
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    for (const auto& c : cases) PrefsStore::SetString(c.key, c.value);
+    PrefsStore::SetInt("int'; --", 1);
+    PrefsStore::CommitFrame();
+    PrefsStore::Close();
+
+    ASSERT_TRUE(PrefsStore::Open(path));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key.substr(0, 40));
+        EXPECT_TRUE(PrefsStore::HasKey(c.key));
+        EXPECT_EQ(PrefsStore::GetString(c.key, "missing"), c.value);
+    }
+    EXPECT_EQ(PrefsStore::GetInt("int'; --"), 1);
+    EXPECT_EQ(PrefsStore::Dump().size(), std::size(cases) + 1);
+}
+
+TEST_F(PrefsStoreTest, NotOpenKeepsChangesInMemoryAndWarnsOnce) {
+    LogCapture log;
+    EXPECT_FALSE(PrefsStore::IsOpen());
+    EXPECT_EQ(PrefsStore::GetInt("muz", 1), 1);
+    EXPECT_TRUE(log.Warnings().empty()) << "reading while closed is not worth a warning";
+
+    PrefsStore::SetInt("muz", 0);
+    PrefsStore::SetString("name", "Mia");
+    PrefsStore::DeleteKey("name");
+    PrefsStore::CommitFrame();
+    EXPECT_EQ(PrefsStore::GetInt("muz", 1), 0);
+    EXPECT_EQ(log.Warnings().size(), 1u);
+
+    // Opening loads the file; what was only in memory is not in it.
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_FALSE(PrefsStore::HasKey("muz"));
+    EXPECT_TRUE(log.Errors().empty());
+}
+
+// A separate process writes frame after frame and is killed wherever it happens to be.
+[[noreturn]] void RunWriter(const std::string& path, int reportFd, int slots) {
+    if (!PrefsStore::Open(path)) ::_exit(2);
+    const int start = PrefsStore::GetInt("counter");
+    for (int i = start + 1; i < start + 1000000; ++i) {
+        PrefsStore::SetInt("counter", i);
+        for (int slot = 0; slot < slots; ++slot) PrefsStore::SetString("slot" + std::to_string(slot), std::to_string(i));
+        PrefsStore::CommitFrame();
+        if (::write(reportFd, &i, sizeof i) != sizeof i) ::_exit(3);
+    }
+    ::_exit(4);
+}
+
+bool ReadInt(int fd, int& value) {
+    size_t got = 0;
+    auto* bytes = reinterpret_cast<char*>(&value);
+    while (got < sizeof value) {
+        ssize_t n = ::read(fd, bytes + got, sizeof value - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        got += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+TEST_F(PrefsStoreTest, KilledWriterLeavesItsLastCommittedFrameWhole) {
+    constexpr int SLOTS = 64;
+    const std::string path = dir.File("prefs.sqlite");
+    int lastReported = 0;
+    // Several rounds, each killed after a different number of frames and recovered from the log it left.
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            RunWriter(path, fds[1], SLOTS);
+        }
+        ::close(fds[1]);
+        const int killAfter = 20 + round * 29;
+        int reports = 0;
+        int value = 0;
+        while (reports < killAfter && ReadInt(fds[0], value)) {
+            lastReported = value;
+            ++reports;
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        while (ReadInt(fds[0], value)) lastReported = value;
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer stopped by itself: " << status;
+        ASSERT_EQ(reports, killAfter);
+
+        ASSERT_TRUE(PrefsStore::Open(path));
+        const int counter = PrefsStore::GetInt("counter", -1);
+        // The writer may have committed one more frame than it managed to report.
+        EXPECT_GE(counter, lastReported);
+        EXPECT_LE(counter, lastReported + 1);
+        for (int slot = 0; slot < SLOTS; ++slot)
+            EXPECT_EQ(PrefsStore::GetString("slot" + std::to_string(slot)), std::to_string(counter)) << slot;
+        lastReported = counter;
+        PrefsStore::Close();
+    }
+}
+
+TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"garbage bytes", [](const std::string& p) { WriteFile(p, Garbage(5000)); }, true},
+        {"store header over garbage pages",
+         [](const std::string& p) {
+             MakeStore(p, 400);
+             std::string bytes = ReadFile(p);
+             const std::string junk = Garbage(bytes.size());
+             std::copy(junk.begin() + 4096, junk.end(), bytes.begin() + 4096);
+             WriteFile(p, bytes);
+         },
+         true},
+        {"truncated store",
+         [](const std::string& p) {
+             MakeStore(p, 400);
+             fs::resize_file(p, 4096 + 1000);
+         },
+         true},
+        {"folder in its place", [](const std::string& p) { fs::create_directory(p); }, true},
+        // An empty file is a new store, not a damaged one.
+        {"empty file", [](const std::string& p) { WriteFile(p, ""); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::string path = caseDir.File("prefs.sqlite");
+        c.make(path);
+        const bool wasFolder = fs::is_directory(path);
+        const std::string before = wasFolder ? "" : ReadFile(path);
+
+        LogCapture log;
+        ASSERT_TRUE(PrefsStore::Open(path));
+        EXPECT_TRUE(PrefsStore::Dump().empty());
+        const auto aside = caseDir.Names("prefs.sqlite.damaged-");
+        if (c.damaged) {
+            ASSERT_EQ(aside.size(), 1u);
+            const std::string asidePath = caseDir.File(aside[0]);
+            EXPECT_EQ(fs::is_directory(asidePath), wasFolder);
+            if (!wasFolder) {
+                EXPECT_EQ(ReadFile(asidePath), before) << "the damaged file is kept as it was";
+            }
+            std::vector<std::string> named;
+            for (const auto& entry : log.Entries())
+                if (entry.level != LogLevel::Info && entry.text.find(path) != std::string::npos &&
+                    entry.text.find(asidePath) != std::string::npos)
+                    named.push_back(entry.text);
+            EXPECT_EQ(named.size(), 1u) << "one warning naming the file and where it went";
+        } else {
+            EXPECT_TRUE(aside.empty());
+            EXPECT_TRUE(log.Warnings().empty());
+        }
+        EXPECT_TRUE(log.Errors().empty());
+
+        PrefsStore::SetInt("after", 7);
+        PrefsStore::CommitFrame();
+        PrefsStore::Close();
+        ASSERT_TRUE(PrefsStore::Open(path));
+        EXPECT_EQ(PrefsStore::GetInt("after"), 7);
+        EXPECT_EQ(caseDir.Names("prefs.sqlite.damaged-").size(), aside.size());
+        PrefsStore::Close();
+    }
+}
+
+TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsLeftAlone) {
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_NO_FATAL_FAILURE(MakeStore(path, 3));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+
+    LogCapture log;
+    EXPECT_FALSE(PrefsStore::Open(path));
+    EXPECT_FALSE(PrefsStore::IsOpen());
+    EXPECT_TRUE(dir.Names("prefs.sqlite.damaged-").empty()) << "a busy store is not a damaged one";
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find(path), std::string::npos);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_EQ(PrefsStore::Dump().size(), 3u);
+}
+
+TEST_F(PrefsStoreTest, FailedCommitKeepsTheFrameAndRetriesIt) {
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    PrefsStore::SetInt("kept", 1);
+    PrefsStore::CommitFrame();
+
+    // Another connection holds the write lock, so this frame's commit cannot happen yet.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    LogCapture log;
+    PrefsStore::SetInt("a", 1);
+    PrefsStore::SetInt("b", 1);
+    PrefsStore::CommitFrame();
+    PrefsStore::SetInt("b", 2);
+    PrefsStore::CommitFrame();
+    EXPECT_EQ(log.Errors().size(), 1u) << "one line for the failing spell, not one per frame";
+    EXPECT_EQ(PrefsStore::GetInt("b"), 2);
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    PrefsStore::CommitFrame();
+    EXPECT_EQ(log.Errors().size(), 1u);
+
+    // Read the file behind the store's back: the retried frame is there.
+    sqlite3* check = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &check), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(check, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr), SQLITE_OK);
+    std::vector<std::string> rows;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + "=" +
+                       reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1)));
+    sqlite3_finalize(stmt);
+    sqlite3_close(check);
+    EXPECT_EQ(rows, (std::vector<std::string>{"a=1", "b=2", "kept=1"}));
+}
+
+} // namespace
+} // namespace eng
