@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Sprite.h"
+
+namespace eng {
+
+// RGBA pixels, 8 bits per channel, rows from the top.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+    bool Empty() const { return width == 0 || height == 0; }
+};
+
+// One corner of a triangle: screen pixels with the origin at the bottom left,
+// texture coordinates normalised with (0,0) at the texture's top left.
+struct Vertex {
+    Vec2 position;
+    Color color;
+    Vec2 uv;
+};
+
+// The drawing surface of a frame: a window or an off-screen target. Both draw the
+// same triangles with the same software rasteriser, so headless frames match.
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual int Width() const = 0;
+    virtual int Height() const = 0;
+    virtual void Resize(int width, int height) = 0;
+
+    virtual void BeginFrame(Color clear) = 0;
+    // `texture` null draws solid colour. Indices refer to `vertices`, three per triangle.
+    virtual void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                               const std::vector<int>& indices) = 0;
+    // Everything drawn inside the rectangle only (screen pixels, bottom-left origin); a zero size clears it.
+    virtual void SetClip(const Rect& rect) = 0;
+    virtual void EndFrame() = 0; // shows the frame in a window; nothing headless
+
+    // The last frame drawn.
+    virtual Image ReadPixels() = 0;
+    // A texture made from pixels (text, generated pictures).
+    virtual std::shared_ptr<Texture> CreateTexture(const Image& image) = 0;
+
+    // A textured rectangle given by its four corners (bottom left, bottom right, top right, top left).
+    void DrawQuad(const Texture* texture, const Rect& uv, const Vec2 corners[4], Color color);
+};
+
+} // namespace eng
