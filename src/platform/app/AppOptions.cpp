@@ -1,0 +1,116 @@
+#include "platform/app/AppOptions.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+bool ParseInt(const std::string& s, int& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size();
+    } catch (...) {
+        return false;
+    }
+}
+
+std::vector<std::string> Split(const std::string& s, char sep) {
+    std::vector<std::string> parts;
+    std::stringstream ss(s);
+    std::string part;
+    while (std::getline(ss, part, sep)) parts.push_back(part);
+    return parts;
+}
+
+} // namespace
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
+    ParsedOptions r;
+    AppOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--check") o.check = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--scene") { if (!value(o.scene)) return r; }
+        else if (a == "--script") { if (!value(o.script)) return r; }
+        else if (a == "--content") { if (!value(o.contentDir)) return r; }
+        else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
+        else if (a == "--lang") { if (!value(o.lang)) return r; }
+        else if (a == "--deny-permission") {
+            if (!value(v)) return r;
+            o.deniedPermissions.push_back(v);
+        } else if (a == "--platform") {
+            if (!value(o.platform)) return r;
+            if (o.platform != "desktop" && o.platform != "android" && o.platform != "ios") {
+                r.error = "--platform must be desktop, android or ios, not " + o.platform;
+                return r;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!ParseInt(v, o.frames) || o.frames < 0) {
+                r.error = "--frames needs a whole number of frames, not " + v;
+                return r;
+            }
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            auto parts = Split(v, 'x');
+            if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) || o.width <= 0 ||
+                o.height <= 0) {
+                r.error = "--size needs WIDTHxHEIGHT in pixels, like 1280x720, not " + v;
+                return r;
+            }
+        } else if (a == "--safe-area") {
+            if (!value(v)) return r;
+            auto parts = Split(v, ',');
+            Rect rect;
+            if (parts.size() != 4 || !ParseFloat(parts[0], rect.x) || !ParseFloat(parts[1], rect.y) ||
+                !ParseFloat(parts[2], rect.width) || !ParseFloat(parts[3], rect.height)) {
+                r.error = "--safe-area needs X,Y,W,H in pixels, not " + v;
+                return r;
+            }
+            o.safeArea = rect;
+        } else {
+            r.error = "unknown option " + a + " (see --help)";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string AppUsage(const std::string& program) {
+    return "Usage: " + program + R"( [options]
+
+  --headless              run without a window (no display needed)
+  --scene NAME            start in content/scenes/NAME.json instead of the loading screen
+  --frames N              headless: run N frames of 1/60 s, then exit
+  --script FILE           headless: run an automation script (- for standard input)
+  --check                 load every scene and template of the content folder, report every error
+  --content DIR           use another content folder
+  --data-dir DIR          keep the player's data in DIR
+  --size WxH              window or screen size in pixels (default 1280x720)
+  --safe-area X,Y,W,H     simulate a screen notch: the part of the screen the game may use
+  --platform NAME         desktop (default), android or ios: simulate the phone paths
+  --lang CODE             language of the texts (default: the system's, else English)
+  --deny-permission NAME  refuse a runtime permission the first time it is asked for
+  --help                  this text
+)";
+}
+
+} // namespace eng

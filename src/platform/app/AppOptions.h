@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace eng {
+
+// The command line, as the player, a content author or a test gives it.
+struct AppOptions {
+    bool headless = false;
+    bool check = false;
+    bool help = false;
+    std::string scene;      // the scene to start in; empty: the game's first scene
+    int frames = -1;        // headless: frames to run, -1 runs until quit
+    std::string script;     // automation script path, "-" for standard input
+    std::string contentDir; // empty: the shipped content folder
+    std::string dataDir;    // empty: the platform's data folder
+    std::string platform;   // desktop, android or ios
+    std::string lang;
+    int width = 1280;
+    int height = 720;
+    std::optional<Rect> safeArea;
+    std::vector<std::string> deniedPermissions;
+};
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error; // empty when the command line was understood
+};
+
+ParsedOptions ParseAppOptions(const std::vector<std::string>& args);
+std::string AppUsage(const std::string& program);
+
+} // namespace eng
