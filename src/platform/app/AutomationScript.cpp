@@ -1,0 +1,142 @@
+#include "platform/app/AutomationScript.h"
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+using Kind = AutomationCommand::Kind;
+
+struct Syntax {
+    Kind kind;
+    int numbers;       // how many numbers follow
+    bool text;         // a word or path follows (before the numbers for touch)
+    const char* usage;
+};
+
+const std::map<std::string, Syntax>& Commands() {
+    static const std::map<std::string, Syntax> commands = {
+        {"size", {Kind::Size, 2, false, "size W H"}},
+        {"safe-area", {Kind::SafeArea, 4, false, "safe-area X Y W H"}},
+        {"platform", {Kind::Platform, 0, true, "platform desktop|android|ios"}},
+        {"lang", {Kind::Lang, 0, true, "lang CODE"}},
+        {"scene", {Kind::Scene, 0, true, "scene NAME"}},
+        {"frames", {Kind::Frames, 1, false, "frames N"}},
+        {"seconds", {Kind::Seconds, 1, false, "seconds S"}},
+        {"tap", {Kind::Tap, 2, false, "tap X Y"}},
+        {"press", {Kind::Press, 2, false, "press X Y"}},
+        {"move", {Kind::Move, 2, false, "move X Y"}},
+        {"release", {Kind::Release, 2, false, "release X Y"}},
+        {"touch", {Kind::Touch, 2, true, "touch PHASE X Y"}},
+        {"touch2", {Kind::Touch2, 2, true, "touch2 PHASE X Y"}},
+        {"click", {Kind::Click, 0, true, "click NAME"}},
+        {"key", {Kind::Key, 0, true, "key escape|down"}},
+        {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
+        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log FILE"}},
+        {"quit", {Kind::Quit, 0, false, "quit"}},
+    };
+    return commands;
+}
+
+bool ParseNumber(const std::string& s, float& out) {
+    try {
+        size_t used = 0;
+        out = std::stof(s, &used);
+        return used == s.size() && std::isfinite(out);
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string Check(const AutomationCommand& c, const std::vector<std::string>& words) {
+    switch (c.kind) {
+    case Kind::Size:
+        if (c.numbers[0] < 1 || c.numbers[1] < 1 || c.numbers[0] != std::floor(c.numbers[0]) ||
+            c.numbers[1] != std::floor(c.numbers[1]))
+            return "the size needs two whole numbers of pixels above 0";
+        break;
+    case Kind::SafeArea:
+        if (c.numbers[2] < 0 || c.numbers[3] < 0) return "the safe area cannot have a negative size";
+        break;
+    case Kind::Platform:
+        if (c.text != "desktop" && c.text != "android" && c.text != "ios")
+            return "unknown platform " + c.text + " (desktop, android or ios)";
+        break;
+    case Kind::Frames:
+        if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])) return "frames needs a whole number >= 0";
+        break;
+    case Kind::Seconds:
+        if (c.numbers[0] < 0) return "seconds cannot be negative";
+        break;
+    case Kind::Touch:
+    case Kind::Touch2:
+        if (c.text != "begin" && c.text != "move" && c.text != "stationary" && c.text != "end" && c.text != "cancel")
+            return "unknown touch phase " + c.text + " (begin, move, stationary, end or cancel)";
+        break;
+    case Kind::Key:
+        if (c.text != "escape" && c.text != "down") return "unknown key " + c.text + " (escape or down)";
+        break;
+    default: break;
+    }
+    (void)words;
+    return "";
+}
+
+} // namespace
+
+AutomationScript ParseAutomationScript(const std::string& text) {
+    AutomationScript script;
+    std::istringstream in(text);
+    std::string lineText;
+    int lineNo = 0;
+    while (std::getline(in, lineText)) {
+        ++lineNo;
+        if (auto hash = lineText.find('#'); hash != std::string::npos) lineText.erase(hash);
+        std::istringstream words(lineText);
+        std::vector<std::string> w;
+        for (std::string word; words >> word;) w.push_back(word);
+        if (w.empty()) continue;
+        auto fail = [&](const std::string& why) {
+            script.error = "line " + std::to_string(lineNo) + ": " + why;
+            script.commands.clear();
+            return script;
+        };
+        auto it = Commands().find(w[0]);
+        if (it == Commands().end()) return fail("unknown command " + w[0]);
+        const Syntax& syn = it->second;
+        AutomationCommand cmd{syn.kind, lineNo, {}, {}};
+        size_t next = 1;
+        if (syn.kind == Kind::DumpTree) {
+            if (w.size() != 3) return fail("expected: " + std::string(syn.usage));
+            if (w[1] == "tree") cmd.kind = Kind::DumpTree;
+            else if (w[1] == "prefs") cmd.kind = Kind::DumpPrefs;
+            else if (w[1] == "log") cmd.kind = Kind::DumpLog;
+            else return fail("unknown dump " + w[1] + " (tree, prefs or log)");
+            cmd.text = w[2];
+            script.commands.push_back(cmd);
+            continue;
+        }
+        size_t expected = 1 + (syn.text ? 1 : 0) + size_t(syn.numbers);
+        // Names and paths may not contain blanks except for click, whose name is the rest of the line.
+        if (syn.kind == Kind::Click && w.size() >= 2) {
+            cmd.text = lineText.substr(lineText.find(w[1]));
+            while (!cmd.text.empty() && std::isspace(static_cast<unsigned char>(cmd.text.back()))) cmd.text.pop_back();
+            script.commands.push_back(cmd);
+            continue;
+        }
+        if (w.size() != expected) return fail("expected: " + std::string(syn.usage));
+        if (syn.text) cmd.text = w[next++];
+        for (int i = 0; i < syn.numbers; ++i, ++next) {
+            float v;
+            if (!ParseNumber(w[next], v)) return fail("not a number: " + w[next] + " (expected: " + syn.usage + ")");
+            cmd.numbers.push_back(v);
+        }
+        if (auto why = Check(cmd, w); !why.empty()) return fail(why);
+        script.commands.push_back(cmd);
+    }
+    return script;
+}
+
+} // namespace eng

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/AutomationScript.h"
+
+using namespace eng;
+using Kind = AutomationCommand::Kind;
+
+TEST(AutomationScriptTest, ReadsEveryCommandSkippingCommentsAndBlanks) {
+    auto s = ParseAutomationScript(R"(# a session
+size 1024 768
+safe-area 88 0 936 768
+platform android
+lang fr
+scene GameDressUp
+
+frames 10   # wait
+seconds 1.5
+tap 100 200
+press 1 2
+move 3 4
+release 5 6
+touch begin 10 20
+touch2 end 30 40
+click Canvas/PanelItems/BtnItem0
+key escape
+screenshot out/shot.png
+dump tree tree.json
+dump prefs prefs.json
+dump log log.json
+quit
+)");
+    ASSERT_EQ(s.error, "");
+    std::vector<Kind> kinds;
+    for (auto& c : s.commands) kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Size, Kind::SafeArea, Kind::Platform, Kind::Lang, Kind::Scene,
+                                        Kind::Frames, Kind::Seconds, Kind::Tap, Kind::Press, Kind::Move,
+                                        Kind::Release, Kind::Touch, Kind::Touch2, Kind::Click, Kind::Key,
+                                        Kind::Screenshot, Kind::DumpTree, Kind::DumpPrefs, Kind::DumpLog,
+                                        Kind::Quit}));
+    EXPECT_EQ(s.commands[1].numbers, (std::vector<float>{88, 0, 936, 768}));
+    EXPECT_EQ(s.commands[6].numbers, std::vector<float>{1.5f});
+    EXPECT_EQ(s.commands[11].text, "begin");
+    EXPECT_EQ(s.commands[11].numbers, (std::vector<float>{10, 20}));
+    EXPECT_EQ(s.commands[13].text, "Canvas/PanelItems/BtnItem0");
+    EXPECT_EQ(s.commands[13].line, 16);
+    EXPECT_EQ(s.commands[16].text, "tree.json");
+}
+
+TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"frames 1\njump 3", "line 2: unknown command jump"},
+        {"tap 10", "line 1: expected: tap X Y"},
+        {"tap ten 20", "line 1: not a number: ten (expected: tap X Y)"},
+        {"\n# c\nframes -1", "line 3: frames needs a whole number >= 0"},
+        {"frames 2.5", "line 1: frames needs a whole number >= 0"},
+        {"size 0 720", "line 1: the size needs two whole numbers of pixels above 0"},
+        {"touch press 1 2", "line 1: unknown touch phase press (begin, move, stationary, end or cancel)"},
+        {"key space", "line 1: unknown key space (escape or down)"},
+        {"platform web", "line 1: unknown platform web (desktop, android or ios)"},
+        {"dump scene x.json", "line 1: unknown dump scene (tree, prefs or log)"},
+        {"dump tree", "line 1: expected: dump tree|prefs|log FILE"},
+        {"click", "line 1: expected: click NAME"},
+        {"seconds -2", "line 1: seconds cannot be negative"},
+        {"seconds nan", "line 1: not a number: nan (expected: seconds S)"},
+    };
+    for (auto& [text, error] : cases) {
+        auto s = ParseAutomationScript(text);
+        EXPECT_EQ(s.error, error) << text;
+        EXPECT_TRUE(s.commands.empty());
+    }
+}
