@@ -10,12 +10,14 @@
 namespace {
 
 class TempStore {
-public:
+  public:
     TempStore() {
         char pattern[] = "/tmp/bench-prefs-XXXXXX";
-        if (!::mkdtemp(pattern)) std::abort();
+        if (!::mkdtemp(pattern))
+            std::abort();
         dir = pattern;
-        if (!eng::PrefsStore::Open(dir + "/prefs.sqlite")) std::abort();
+        if (!eng::PrefsStore::Open(dir + "/prefs.sqlite"))
+            std::abort();
     }
     ~TempStore() {
         eng::PrefsStore::Close();
@@ -40,10 +42,12 @@ BENCHMARK(BM_WriteCommitRead);
 // What the game does every frame for a handful of keys: reads that never reach the file.
 void BM_ReadInt(benchmark::State& state) {
     TempStore store;
-    for (int k = 0; k < 500; ++k) eng::PrefsStore::SetInt("unlock." + std::to_string(k), k);
+    for (int k = 0; k < 500; ++k)
+        eng::PrefsStore::SetInt("unlock." + std::to_string(k), k);
     eng::PrefsStore::CommitFrame();
     const std::string key = "unlock.250";
-    for (auto _ : state) benchmark::DoNotOptimize(eng::PrefsStore::GetInt(key, 1));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(eng::PrefsStore::GetInt(key, 1));
 }
 BENCHMARK(BM_ReadInt);
 

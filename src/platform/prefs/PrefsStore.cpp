@@ -66,7 +66,8 @@ bool FileExists(const std::string& path) {
 }
 
 std::string ErrorText(sqlite3* db, int rc) {
-    if (db) return sqlite3_errmsg(db);
+    if (db)
+        return sqlite3_errmsg(db);
     return sqlite3_errstr(rc);
 }
 
@@ -77,8 +78,10 @@ bool IsTransient(int rc) {
     case SQLITE_LOCKED:
     case SQLITE_NOMEM:
     case SQLITE_FULL:
-    case SQLITE_READONLY: return true;
-    default: return false;
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -91,11 +94,13 @@ OpenResult Failure(sqlite3* db, int rc, const char* what) {
 int ExecFirst(sqlite3* db, const char* sql, std::string& first) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return rc;
+    if (rc != SQLITE_OK)
+        return rc;
     first.clear();
     rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
-        if (auto* text = sqlite3_column_text(stmt, 0)) first = reinterpret_cast<const char*>(text);
+        if (auto* text = sqlite3_column_text(stmt, 0))
+            first = reinterpret_cast<const char*>(text);
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         }
     }
@@ -112,7 +117,8 @@ void FinalizeAll(StoreState& s) {
 
 void CloseDb(StoreState& s) {
     FinalizeAll(s);
-    if (s.db) sqlite3_close(s.db);
+    if (s.db)
+        sqlite3_close(s.db);
     s.db = nullptr;
 }
 
@@ -132,7 +138,8 @@ OpenResult Prepare(StoreState& s) {
     };
     for (const auto& e : entries) {
         int rc = sqlite3_prepare_v3(s.db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
-        if (rc != SQLITE_OK) return Failure(s.db, rc, "preparing statements");
+        if (rc != SQLITE_OK)
+            return Failure(s.db, rc, "preparing statements");
     }
     return {};
 }
@@ -145,7 +152,8 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
 OpenResult Load(StoreState& s) {
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(s.db, "SELECT key, isInt, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK) return Failure(s.db, rc, "reading");
+    if (rc != SQLITE_OK)
+        return Failure(s.db, rc, "reading");
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
         std::string key = ColumnText(stmt, 0);
         const bool isInt = sqlite3_column_int(stmt, 1) != 0;
@@ -161,7 +169,8 @@ OpenResult Load(StoreState& s) {
             continue;
         }
         // One odd row (edited by hand, say) should not cost the player every other setting.
-        Log::Warning("PrefsStore: ignoring stored key '" + key + "' in " + s.path + ": its value is not of its kind");
+        Log::Warning("PrefsStore: ignoring stored key '" + key + "' in " + s.path +
+                     ": its value is not of its kind");
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
@@ -174,8 +183,8 @@ OpenResult Load(StoreState& s) {
 // Opens path (":memory:" for no file) and loads it into the mirror. On failure nothing stays open.
 OpenResult TryOpen(StoreState& s, const std::string& path, bool inMemory) {
     s.path = path;
-    int rc = sqlite3_open_v2(path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &s.db,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     OpenResult result;
     if (rc != SQLITE_OK) {
         result = Failure(s.db, rc, "opening");
@@ -188,7 +197,8 @@ OpenResult TryOpen(StoreState& s, const std::string& path, bool inMemory) {
             if (int r = ExecFirst(s.db, "PRAGMA journal_mode=WAL", answer); r != SQLITE_OK)
                 return Failure(s.db, r, "setting the journal mode");
             if (!inMemory && answer != "wal")
-                Log::Warning("PrefsStore: " + path + " cannot use a write-ahead log (journal mode " + answer + ")");
+                Log::Warning("PrefsStore: " + path + " cannot use a write-ahead log (journal mode " + answer +
+                             ")");
             if (int r = ExecFirst(s.db, "PRAGMA synchronous=NORMAL", answer); r != SQLITE_OK)
                 return Failure(s.db, r, "setting synchronous mode");
             if (!inMemory) {
@@ -196,15 +206,18 @@ OpenResult TryOpen(StoreState& s, const std::string& path, bool inMemory) {
                 // valid header would otherwise hide until some later read.
                 if (int r = ExecFirst(s.db, "PRAGMA quick_check", answer); r != SQLITE_OK)
                     return Failure(s.db, r, "checking");
-                if (answer != "ok") return {OpenOutcome::Damaged, "check failed: " + answer};
+                if (answer != "ok")
+                    return {OpenOutcome::Damaged, "check failed: " + answer};
             }
             if (int r = sqlite3_exec(s.db, SCHEMA, nullptr, nullptr, nullptr); r != SQLITE_OK)
                 return Failure(s.db, r, "creating the table");
-            if (auto r = Prepare(s); r.outcome != OpenOutcome::Ok) return r;
+            if (auto r = Prepare(s); r.outcome != OpenOutcome::Ok)
+                return r;
             return Load(s);
         }();
     }
-    if (result.outcome != OpenOutcome::Ok) CloseDb(s);
+    if (result.outcome != OpenOutcome::Ok)
+        CloseDb(s);
     return result;
 }
 
@@ -222,15 +235,19 @@ std::string Timestamp() {
 std::optional<std::string> MoveAside(const std::string& path) {
     const std::string base = path + ".damaged-" + Timestamp();
     std::string aside = base;
-    for (int n = 2; FileExists(aside) || FileExists(aside + "-wal"); ++n) aside = base + "-" + std::to_string(n);
-    if (std::rename(path.c_str(), aside.c_str()) != 0) return std::nullopt;
-    if (FileExists(path + "-wal")) std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
+    for (int n = 2; FileExists(aside) || FileExists(aside + "-wal"); ++n)
+        aside = base + "-" + std::to_string(n);
+    if (std::rename(path.c_str(), aside.c_str()) != 0)
+        return std::nullopt;
+    if (FileExists(path + "-wal"))
+        std::rename((path + "-wal").c_str(), (aside + "-wal").c_str());
     ::unlink((path + "-shm").c_str());
     return aside;
 }
 
 void WarnNotOpen(StoreState& s) {
-    if (s.warnedNotOpen) return;
+    if (s.warnedNotOpen)
+        return;
     s.warnedNotOpen = true;
     Log::Warning("PrefsStore: not open; changes are kept in memory only and will not be saved");
 }
@@ -248,7 +265,8 @@ void Set(const std::string& key, Value value) {
     auto& s = State();
     auto it = s.mirror.find(key);
     if (it != s.mirror.end() && it->second == value) {
-        if (!s.db) WarnNotOpen(s);
+        if (!s.db)
+            WarnNotOpen(s);
         return;
     }
     s.mirror.insert_or_assign(key, value);
@@ -268,25 +286,30 @@ int Run(sqlite3_stmt* stmt) {
 
 int WritePending(StoreState& s) {
     if (s.pendingDeleteAll) {
-        if (int rc = Run(s.removeAll); rc != SQLITE_OK) return rc;
+        if (int rc = Run(s.removeAll); rc != SQLITE_OK)
+            return rc;
     }
     for (const auto& [key, value] : s.pending) {
         int rc;
         if (!value) {
             rc = BindText(s.remove, 1, key);
-            if (rc == SQLITE_OK) rc = Run(s.remove);
+            if (rc == SQLITE_OK)
+                rc = Run(s.remove);
         } else {
             rc = BindText(s.upsert, 1, key);
-            if (rc == SQLITE_OK) rc = sqlite3_bind_int(s.upsert, 2, std::holds_alternative<int>(*value) ? 1 : 0);
+            if (rc == SQLITE_OK)
+                rc = sqlite3_bind_int(s.upsert, 2, std::holds_alternative<int>(*value) ? 1 : 0);
             if (rc == SQLITE_OK) {
                 if (const int* i = std::get_if<int>(&*value))
                     rc = sqlite3_bind_int(s.upsert, 3, *i);
                 else
                     rc = BindText(s.upsert, 3, std::get<std::string>(*value));
             }
-            if (rc == SQLITE_OK) rc = Run(s.upsert);
+            if (rc == SQLITE_OK)
+                rc = Run(s.upsert);
         }
-        if (rc != SQLITE_OK) return rc;
+        if (rc != SQLITE_OK)
+            return rc;
     }
     return SQLITE_OK;
 }
@@ -301,12 +324,12 @@ bool PrefsStore::Open(const std::string& filePath) {
     if (result.outcome == OpenOutcome::Damaged && FileExists(filePath)) {
         auto aside = MoveAside(filePath);
         if (!aside) {
-            Log::Error("PrefsStore: " + filePath + " is damaged (" + result.message + ") and could not be moved aside: " +
-                       std::strerror(errno));
+            Log::Error("PrefsStore: " + filePath + " is damaged (" + result.message +
+                       ") and could not be moved aside: " + std::strerror(errno));
             return false;
         }
-        Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " + *aside +
-                     " and starting with an empty store");
+        Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " +
+                     *aside + " and starting with an empty store");
         result = TryOpen(s, filePath, false);
     }
     if (result.outcome != OpenOutcome::Ok) {
@@ -321,7 +344,8 @@ void PrefsStore::OpenInMemory() {
     auto& s = State();
     s.warnedNotOpen = false;
     OpenResult result = TryOpen(s, ":memory:", true);
-    if (result.outcome != OpenOutcome::Ok) Log::Error("PrefsStore: cannot open a store in memory (" + result.message + ")");
+    if (result.outcome != OpenOutcome::Ok)
+        Log::Error("PrefsStore: cannot open a store in memory (" + result.message + ")");
 }
 
 void PrefsStore::Close() {
@@ -338,12 +362,15 @@ void PrefsStore::Close() {
     s.commitFailing = false;
 }
 
-bool PrefsStore::IsOpen() { return State().db != nullptr; }
+bool PrefsStore::IsOpen() {
+    return State().db != nullptr;
+}
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) {
     auto& m = State().mirror;
     auto it = m.find(key);
-    if (it == m.end()) return defaultValue;
+    if (it == m.end())
+        return defaultValue;
     const int* value = std::get_if<int>(&it->second);
     return value ? *value : defaultValue;
 }
@@ -351,21 +378,29 @@ int PrefsStore::GetInt(const std::string& key, int defaultValue) {
 std::string PrefsStore::GetString(const std::string& key, const std::string& defaultValue) {
     auto& m = State().mirror;
     auto it = m.find(key);
-    if (it == m.end()) return defaultValue;
+    if (it == m.end())
+        return defaultValue;
     const std::string* value = std::get_if<std::string>(&it->second);
     return value ? *value : defaultValue;
 }
 
-void PrefsStore::SetInt(const std::string& key, int value) { Set(key, value); }
+void PrefsStore::SetInt(const std::string& key, int value) {
+    Set(key, value);
+}
 
-void PrefsStore::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+void PrefsStore::SetString(const std::string& key, const std::string& value) {
+    Set(key, value);
+}
 
-bool PrefsStore::HasKey(const std::string& key) { return State().mirror.count(key) != 0; }
+bool PrefsStore::HasKey(const std::string& key) {
+    return State().mirror.count(key) != 0;
+}
 
 void PrefsStore::DeleteKey(const std::string& key) {
     auto& s = State();
     if (s.mirror.erase(key) == 0) {
-        if (!s.db) WarnNotOpen(s);
+        if (!s.db)
+            WarnNotOpen(s);
         return;
     }
     MarkPending(s, key, std::nullopt);
@@ -384,20 +419,25 @@ void PrefsStore::DeleteAll() {
 
 void PrefsStore::CommitFrame() {
     auto& s = State();
-    if (!s.db || (s.pending.empty() && !s.pendingDeleteAll)) return;
+    if (!s.db || (s.pending.empty() && !s.pendingDeleteAll))
+        return;
     int rc = Run(s.begin);
-    if (rc == SQLITE_OK) rc = WritePending(s);
-    if (rc == SQLITE_OK) rc = Run(s.commit);
+    if (rc == SQLITE_OK)
+        rc = WritePending(s);
+    if (rc == SQLITE_OK)
+        rc = Run(s.commit);
     if (rc != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(s.db);
-        if (!sqlite3_get_autocommit(s.db)) Run(s.rollback);
+        if (!sqlite3_get_autocommit(s.db))
+            Run(s.rollback);
         // The changes stay pending and are tried again next frame; one line per failing spell, not per frame.
         if (!s.commitFailing)
             Log::Error("PrefsStore: cannot save changes to " + s.path + " (" + message + "); will retry");
         s.commitFailing = true;
         return;
     }
-    if (s.commitFailing) Log::Info("PrefsStore: saving to " + s.path + " works again");
+    if (s.commitFailing)
+        Log::Info("PrefsStore: saving to " + s.path + " works again");
     s.commitFailing = false;
     s.pending.clear();
     s.pendingDeleteAll = false;

@@ -23,7 +23,7 @@ struct PrefsEntry {
 // A key holds either an int or a text; reading it as the other kind gives the default.
 // Main thread only: there is no locking, and none of the callers runs elsewhere.
 class PrefsStore {
-public:
+  public:
     // Opens or creates the store at filePath and loads it into the mirror (replacing whatever the mirror
     // held). A damaged or unreadable file is renamed to <file>.damaged-<timestamp>, logged, and an empty
     // store is started in its place. Returns true when a usable store is open.

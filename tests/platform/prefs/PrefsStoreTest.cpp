@@ -20,11 +20,12 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempDir {
-public:
+  public:
     TempDir() {
         char pattern[] = "/tmp/prefs-test-XXXXXX";
         const char* made = ::mkdtemp(pattern);
-        if (!made) throw std::runtime_error("mkdtemp failed");
+        if (!made)
+            throw std::runtime_error("mkdtemp failed");
         path = made;
     }
     ~TempDir() {
@@ -37,7 +38,8 @@ public:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(path)) {
             std::string name = entry.path().filename().string();
-            if (name.rfind(prefix, 0) == 0) names.push_back(name);
+            if (name.rfind(prefix, 0) == 0)
+                names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -68,12 +70,13 @@ std::string Garbage(size_t size) {
 // A real store big enough to span many pages, closed so that everything is in the main file.
 void MakeStore(const std::string& path, int keys) {
     ASSERT_TRUE(PrefsStore::Open(path));
-    for (int i = 0; i < keys; ++i) PrefsStore::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
+    for (int i = 0; i < keys; ++i)
+        PrefsStore::SetString("key" + std::to_string(i), std::string(100, 'a' + i % 26));
     PrefsStore::Close();
 }
 
 class PrefsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PrefsStore::Close(); }
     void TearDown() override { PrefsStore::Close(); }
     TempDir dir;
@@ -151,7 +154,8 @@ TEST_F(PrefsStoreTest, AwkwardKeysAndValuesRoundTripUnchanged) {
         {"'; DROP TABLE prefs; --", "x'); DELETE FROM prefs; --"},
         {"a/b\\c", "C:\\Users\\mia/../x"},
         {"semi;colon", ";;;"},
-        {"unicode \xc3\xa9\xe2\x98\x85\xf0\x9f\x91\x97", "\xe2\x99\xa5 \xe2\x99\xaa \xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
+        {"unicode \xc3\xa9\xe2\x98\x85\xf0\x9f\x91\x97",
+         "\xe2\x99\xa5 \xe2\x99\xaa \xd0\xbf\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82"},
         {"", "empty key"},
         {"empty value", ""},
         {std::string("nul\0inside", 10), std::string("a\0b", 3)},
@@ -161,7 +165,8 @@ TEST_F(PrefsStoreTest, AwkwardKeysAndValuesRoundTripUnchanged) {
     };
     const std::string path = dir.File("prefs.sqlite");
     ASSERT_TRUE(PrefsStore::Open(path));
-    for (const auto& c : cases) PrefsStore::SetString(c.key, c.value);
+    for (const auto& c : cases)
+        PrefsStore::SetString(c.key, c.value);
     PrefsStore::SetInt("int'; --", 1);
     PrefsStore::CommitFrame();
     PrefsStore::Close();
@@ -198,13 +203,16 @@ TEST_F(PrefsStoreTest, NotOpenKeepsChangesInMemoryAndWarnsOnce) {
 
 // A separate process writes frame after frame and is killed wherever it happens to be.
 [[noreturn]] void RunWriter(const std::string& path, int reportFd, int slots) {
-    if (!PrefsStore::Open(path)) ::_exit(2);
+    if (!PrefsStore::Open(path))
+        ::_exit(2);
     const int start = PrefsStore::GetInt("counter");
     for (int i = start + 1; i < start + 1000000; ++i) {
         PrefsStore::SetInt("counter", i);
-        for (int slot = 0; slot < slots; ++slot) PrefsStore::SetString("slot" + std::to_string(slot), std::to_string(i));
+        for (int slot = 0; slot < slots; ++slot)
+            PrefsStore::SetString("slot" + std::to_string(slot), std::to_string(i));
         PrefsStore::CommitFrame();
-        if (::write(reportFd, &i, sizeof i) != sizeof i) ::_exit(3);
+        if (::write(reportFd, &i, sizeof i) != sizeof i)
+            ::_exit(3);
     }
     ::_exit(4);
 }
@@ -214,8 +222,10 @@ bool ReadInt(int fd, int& value) {
     auto* bytes = reinterpret_cast<char*>(&value);
     while (got < sizeof value) {
         ssize_t n = ::read(fd, bytes + got, sizeof value - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
         got += static_cast<size_t>(n);
     }
     return true;
@@ -247,9 +257,11 @@ TEST_F(PrefsStoreTest, KilledWriterLeavesItsLastCommittedFrameWhole) {
         ::kill(pid, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-        while (ReadInt(fds[0], value)) lastReported = value;
+        while (ReadInt(fds[0], value))
+            lastReported = value;
         ::close(fds[0]);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "writer stopped by itself: " << status;
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            << "writer stopped by itself: " << status;
         ASSERT_EQ(reports, killAfter);
 
         ASSERT_TRUE(PrefsStore::Open(path));
@@ -337,8 +349,8 @@ TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsLeftAlone) {
     ASSERT_NO_FATAL_FAILURE(MakeStore(path, 3));
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT * FROM prefs;",
+                           nullptr, nullptr, nullptr),
               SQLITE_OK);
 
     LogCapture log;
@@ -382,7 +394,8 @@ TEST_F(PrefsStoreTest, FailedCommitKeepsTheFrameAndRetriesIt) {
     sqlite3* check = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &check), SQLITE_OK);
     sqlite3_stmt* stmt = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(check, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_prepare_v2(check, "SELECT key, value FROM prefs ORDER BY key", -1, &stmt, nullptr),
+              SQLITE_OK);
     std::vector<std::string> rows;
     while (sqlite3_step(stmt) == SQLITE_ROW)
         rows.push_back(std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0))) + "=" +
