@@ -1,0 +1,56 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+enum class RuntimePlatform { Desktop, Android, IOS };
+
+// Process-wide services the game asks of its host: quitting, which platform it plays as, opening web
+// addresses, and where files go. Main thread only, except Quit and IsQuitRequested, which any thread may
+// call.
+class Application {
+  public:
+    // Asks the frame loop to end cleanly after this frame (exit code 0).
+    static void Quit();
+    static bool IsQuitRequested();
+    static void ResetQuit();
+
+    // Desktop unless `--platform android|ios` asks to take the phone paths.
+    static RuntimePlatform GetPlatform();
+    static void SetPlatform(RuntimePlatform platform);
+    // "desktop", "android" or "ios", in any letter case.
+    static std::optional<RuntimePlatform> ParsePlatform(std::string_view name);
+    static const char* PlatformName(RuntimePlatform platform);
+
+    static std::string ProductName();
+
+    // Logs the address and records it; in a windowed run hands it to the desktop's opener without
+    // waiting for it. An empty address, one with control characters, or one starting with '-' (the
+    // opener would read it as an option) is refused with a warning and not recorded.
+    static void OpenURL(const std::string& url);
+    // Every address accepted by OpenURL in this process, in order.
+    static std::vector<std::string> OpenedURLs();
+    static void ClearOpenedURLs();
+    // Headless runs only log and record, never start a program.
+    static void SetHeadless(bool headless);
+    static bool IsHeadless();
+    // The program OpenURL starts (found on PATH unless it contains a '/'); "xdg-open" by default,
+    // "" restores that. It gets the address as its one argument.
+    static void SetOpenerForTests(const std::string& program);
+    // Collects openers that have finished, without waiting; OpenURL does this itself.
+    static void ReapOpeners();
+    // Waits until every opener started so far has finished (tests, shutdown).
+    static void WaitForOpeners();
+
+    // --data-dir if given, else $XDG_DATA_HOME/dressup, else ~/.local/share/dressup. Created on first use.
+    static std::string DataFolder();
+    // Overrides DataFolder; "" goes back to the environment's.
+    static void SetDataFolder(const std::string& path);
+    // $XDG_PICTURES_DIR, else ~/Pictures. Not created here.
+    static std::string PicturesFolder();
+};
+
+} // namespace eng
