@@ -1,0 +1,1 @@
+"""Art generation helpers for the dress-up game (used by tools/gen_art.py)."""

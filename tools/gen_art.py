@@ -1,0 +1,313 @@
+#!/usr/bin/env python3
+"""Writes all of the game's vector art and the wardrobe manifest.
+
+    python3 tools/gen_art.py
+
+Deterministic: the same files come out every run.  Outputs:
+  content/art/dolls/doll1/, doll2/   doll layers on a 400x900 canvas, icons/ 128x128
+  content/art/backgrounds/           2000x1000 scenes, icons/ 128x128
+  content/art/ui/                    buttons, panels, loading screen, logo
+  content/art/icons/necklaces.svg, blush.svg  (our own group icons; the
+                                     other group icons come from tools/fetch_icons.sh)
+  tools/wardrobe.json                the manifest the scene generator reads
+
+Sorting orders (lower is drawn first):
+  background -100, hair back 5, fairy wings 6, body 10, eyes 12, blush 13,
+  shoes 15, bottoms 20, tops 22, dresses 24, necklaces 30, hair front 40,
+  glasses 45, hats 50
+"""
+import glob
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from art import svgkit as K                                  # noqa: E402
+from art import doll as D                                    # noqa: E402
+from art import clothes as C                                 # noqa: E402
+from art import accessories as A                             # noqa: E402
+from art import scenes as S                                  # noqa: E402
+from art import ui as U                                      # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, 'content')
+ART = os.path.join(CONTENT, 'art')
+MANIFEST = os.path.join(ROOT, 'tools', 'wardrobe.json')
+
+ORDER = {'background': -100, 'hair_back': 5, 'wings': 6, 'body': 10, 'eyes': 12, 'blush': 13, 'shoes': 15,
+         'bottoms': 20, 'tops': 22, 'dresses': 24, 'necklaces': 30, 'hair_front': 40, 'glasses': 45, 'hats': 50}
+
+CAMERA = {'skin': 'full', 'eyes': 'face', 'blush': 'face', 'hair': 'face', 'tops': 'full', 'bottoms': 'full',
+          'dresses': 'full', 'shoes': 'feet', 'hats': 'face', 'glasses': 'face', 'necklaces': 'face'}
+
+GROUP_ICON = {g: 'art/icons/%s.svg' % g for g in
+              ('skin', 'eyes', 'blush', 'hair', 'tops', 'bottoms', 'dresses', 'shoes', 'hats', 'glasses',
+               'necklaces', 'backgrounds')}
+
+DOLLS = [
+    # id, body, slot prefix, default choices
+    ('doll1', D.DOLL1, 'Girl_1_', {'skin': 'skin1', 'eyes': 'eyes1', 'hair': 'hair1', 'tops': 'top1',
+                                   'bottoms': 'bottom1'}),
+    ('doll2', D.DOLL2, 'Girl_2_', {'skin': 'skin4', 'eyes': 'eyes6', 'hair': 'hair4', 'tops': 'top7',
+                                   'bottoms': 'bottom2'}),
+]
+
+# groups whose items are never locked (a child's own look is always free)
+NEVER_LOCKED = {'skin', 'eyes'}
+
+written = []
+
+
+def write(rel, text):
+    full = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(full), exist_ok=True)
+    with open(full, 'w', newline='\n') as f:
+        f.write(text)
+    written.append(rel)
+    return rel
+
+
+def write_layer(rel, els, comment):
+    return write(rel, K.document(els, D.W, D.H, comment=comment))
+
+
+def write_icon(rel, els, box=None, pad=8):
+    T = K.fit_transform(els, 128, pad, box)
+    return write(rel, K.document(els, 128, 128, T))
+
+
+def lockable(group, index, item_id, defaults):
+    if group in NEVER_LOCKED or defaults.get(group) == item_id:
+        return False
+    return index % 3 == 2
+
+
+def make_doll(did, b, prefix, defaults):
+    base = 'art/dolls/%s/' % did
+    groups = []
+    skin_default = dict(D.SKINS)[defaults['skin']]
+    eyes_default = dict(D.EYES)[defaults['eyes']]
+    body_default = D.body_layer(b, skin_default)
+    eyes_default_els = D.eyes_layer(b, eyes_default)
+
+    def item(group, iid, slots, layers, icon, idx):
+        it = {'id': iid, 'slots': slots, 'layers': layers, 'icon': icon,
+              'lockable': lockable(group, idx, iid, defaults)}
+        if defaults.get(group) == iid:
+            it['default'] = True
+        return it
+
+    def group(gid, items):
+        groups.append({'id': gid, 'icon': GROUP_ICON[gid], 'camera': CAMERA[gid], 'items': items})
+
+    # skin
+    items = []
+    for i, (iid, col) in enumerate(D.SKINS):
+        els = D.body_layer(b, col)
+        spr = write_layer(base + 'body_%s.svg' % iid, els, '%s body, skin tone %s' % (did, col))
+        ic = write_icon(base + 'icons/%s.svg' % iid, els, box=(b.cx - 125, b.head_top - 10, b.cx + 125, b.sh_y + 90))
+        items.append(item('skin', iid, ['Skin'], [{'sprite': spr, 'order': ORDER['body']}], ic, i))
+    group('skin', items)
+
+    # eyes
+    items = []
+    for i, (iid, style) in enumerate(D.EYES):
+        els = D.eyes_layer(b, style)
+        spr = write_layer(base + '%s.svg' % iid, els, '%s eyes (%s)' % (did, style))
+        box = (b.cx - b.eye_dx - 42, b.eye_y - 62, b.cx + b.eye_dx + 42, b.eye_y + 40)
+        ic = write_icon(base + 'icons/%s.svg' % iid, body_default + els, box=box, pad=0)
+        items.append(item('eyes', iid, ['Eyes'], [{'sprite': spr, 'order': ORDER['eyes']}], ic, i))
+    group('eyes', items)
+
+    # blush
+    items = []
+    for i, (iid, style) in enumerate(D.BLUSH):
+        els = D.blush_layer(b, style)
+        spr = write_layer(base + '%s.svg' % iid, els, '%s cheeks (%s)' % (did, style))
+        box = (b.cx - b.eye_dx - 60, b.eye_y - 30, b.cx + b.eye_dx + 60, b.mouth_y + 30)
+        ic = write_icon(base + 'icons/%s.svg' % iid, body_default + eyes_default_els + els, box=box, pad=0)
+        items.append(item('blush', iid, ['Blusher'], [{'sprite': spr, 'order': ORDER['blush']}], ic, i))
+    group('blush', items)
+
+    # hair
+    items = []
+    for i, (iid, style) in enumerate(D.HAIRS):
+        back, front = D.hair_layers(b, style)
+        s1 = write_layer(base + '%s_back.svg' % iid, back, '%s hair %s, part behind the head' % (did, style))
+        s2 = write_layer(base + '%s_front.svg' % iid, front, '%s hair %s, part in front of the face' % (did, style))
+        x0, y0, x1, y1 = K.bbox(back + front)
+        y1 = min(y1, b.sh_y + 160)
+        ic = write_icon(base + 'icons/%s.svg' % iid, back + D.body_layer(b, skin_default, head_only=True) + eyes_default_els + front,
+                        box=(x0, y0, x1, y1), pad=6)
+        items.append(item('hair', iid, ['Hair'], [{'sprite': s1, 'order': ORDER['hair_back']},
+                                                  {'sprite': s2, 'order': ORDER['hair_front']}], ic, i))
+    group('hair', items)
+
+    # tops
+    items = []
+    for i, (iid, style) in enumerate(C.TOPS):
+        els = C.top_layer(b, style)
+        spr = write_layer(base + '%s.svg' % iid, els, '%s top (%s)' % (did, style))
+        ic = write_icon(base + 'icons/%s.svg' % iid, els)
+        items.append(item('tops', iid, ['Top'], [{'sprite': spr, 'order': ORDER['tops']}], ic, i))
+    group('tops', items)
+
+    # bottoms: skirts take the Skirt slot; trousers and shorts take Skirt and UpperLegs
+    items = []
+    for i, (iid, style, kind) in enumerate(C.BOTTOMS):
+        els = C.bottom_layer(b, style)
+        spr = write_layer(base + '%s.svg' % iid, els, '%s %s (%s)' % (did, kind, style))
+        ic = write_icon(base + 'icons/%s.svg' % iid, els)
+        slots = ['Skirt'] if kind == 'skirt' else ['Skirt', 'UpperLegs']
+        items.append(item('bottoms', iid, slots, [{'sprite': spr, 'order': ORDER['bottoms']}], ic, i))
+    group('bottoms', items)
+
+    # dresses cover the Top and Skirt slots
+    items = []
+    for i, (iid, style) in enumerate(C.DRESSES):
+        parts = C.dress_layer(b, style)
+        layers = []
+        icon_els = []
+        if 'wings' in parts:
+            s = write_layer(base + '%s_wings.svg' % iid, parts['wings'], '%s dress %s, wings behind the doll' % (did, style))
+            layers.append({'sprite': s, 'order': ORDER['wings']})
+            icon_els += parts['wings']
+        s = write_layer(base + '%s.svg' % iid, parts['dress'], '%s dress (%s)' % (did, style))
+        layers.append({'sprite': s, 'order': ORDER['dresses']})
+        icon_els += parts['dress']
+        ic = write_icon(base + 'icons/%s.svg' % iid, icon_els)
+        items.append(item('dresses', iid, ['Top', 'Skirt'], layers, ic, i))
+    group('dresses', items)
+
+    for gid, table, fn, slot in (('shoes', A.SHOES, A.shoes_layer, 'Shoes'), ('hats', A.HATS, A.hat_layer, 'Hat'),
+                                 ('glasses', A.GLASSES, A.glasses_layer, 'Glasses'),
+                                 ('necklaces', A.NECKLACES, A.necklace_layer, 'Necklace')):
+        items = []
+        for i, (iid, style) in enumerate(table):
+            els = fn(b, style)
+            spr = write_layer(base + '%s.svg' % iid, els, '%s %s (%s)' % (did, gid, style))
+            ic = write_icon(base + 'icons/%s.svg' % iid, els, pad=10)
+            items.append(item(gid, iid, [slot], [{'sprite': spr, 'order': ORDER[gid]}], ic, i))
+        group(gid, items)
+
+    return groups
+
+
+def face_elements(b, defaults):
+    """Head-and-hair portrait of a doll in its default look (for buttons and the logo)."""
+    skin = dict(D.SKINS)[defaults['skin']]
+    style = dict(D.HAIRS)[defaults['hair']]
+    back, front = D.hair_layers(b, style)
+    if style in ('long', 'wavy'):
+        back = D.long_back(b, D.HAIR_COLS['brown' if style == 'long' else 'mint'], b.chin + 40)
+    return back + D.body_layer(b, skin, head_only=True) + D.eyes_layer(b, dict(D.EYES)[defaults['eyes']]) + front
+
+
+def make_shared():
+    items = []
+    for i, (bid, fn) in enumerate(S.BACKGROUNDS):
+        els = fn()
+        spr = write('art/backgrounds/%s.svg' % bid, K.document(els, S.W, S.H, comment='background: %s' % bid))
+        s = 128.0 / 1000.0
+        ic = write('art/backgrounds/icons/%s.svg' % bid, K.document(els, 128, 128, (s, -500 * s, 0)))
+        it = {'id': bid, 'slots': ['BackgroundPicture'], 'layers': [{'sprite': spr, 'order': ORDER['background']}],
+              'icon': ic, 'lockable': i % 3 == 2}
+        if i == 0:
+            it['default'] = True
+        items.append(it)
+    return {'groups': [{'id': 'backgrounds', 'icon': GROUP_ICON['backgrounds'], 'camera': None,
+                        'slots': ['BackgroundPicture'], 'items': items}]}
+
+
+def make_ui(faces):
+    u = 'art/ui/'
+
+    def btn(name, col, icon):
+        write(u + name + '.svg', K.document(U.round_button(col, icon), 128, 128))
+
+    write(u + 'item_button.svg', K.document(U.item_button(False), 128, 128))
+    write(u + 'item_button_worn.svg', K.document(U.item_button(True), 128, 128))
+    write(u + 'group_button.svg', K.document(U.group_button(False), 128, 128))
+    write(u + 'group_button_selected.svg', K.document(U.group_button(True), 128, 128))
+    write(u + 'group_panel.svg', K.document(U.panel(1200, 170, ring='#c8a8ff', r=70), 1200, 170))
+    write(u + 'item_panel.svg', K.document(U.panel(300, 1000, ring='#ffb3d9', r=70), 300, 1000))
+    write(u + 'lock_badge.svg', K.document(U.lock_icon(), 128, 128))
+    write(u + 'unlock_panel.svg', K.document(U.unlock_panel(), 800, 600))
+    write(u + 'question_panel.svg', K.document(U.question_panel(), 800, 600))
+    btn('play_video', '#ff7eb6', U.play_icon('#ff7eb6'))
+    btn('button_yes', '#6fd69a', U.tick_icon('#6fd69a'))
+    btn('button_no', '#ff7e9c', U.cross_icon('#ff7e9c'))
+    for d in ('left', 'right', 'up', 'down'):
+        btn('arrow_' + d, '#b89cff', U.arrow_icon(d, '#b89cff'))
+    btn('button_reset', '#ffb35c', U.reset_icon('#ffb35c'))
+    btn('music_on', '#7fc8ff', U.note_icon('#7fc8ff'))
+    btn('music_off', '#a9b4cc', U.note_icon('#a9b4cc', off=True))
+    btn('button_close', '#ff7e9c', U.close_icon('#ff7e9c'))
+    btn('button_back', '#7fc8ff', U.back_icon('#7fc8ff'))
+    btn('button_camera', '#ff9ecb', U.camera_icon('#ff9ecb'))
+    for (did, face), col in zip(faces, ('#ffc2dc', '#c8e8ff')):
+        s, tx, ty = K.fit_transform(face, 100, 0)
+        els = U.round_button(col, K.baked(face, (s, tx + 14, ty + 12)))
+        write(u + 'switch_%s.svg' % did, K.document(els, 128, 128))
+    write(u + 'loading_bg.svg', K.document(U.loading_bg(), 2000, 1000))
+    write(u + 'loading_bar_frame.svg', K.document(U.loading_bar_frame(), 1000, 120))
+    write(u + 'loading_bar_fill.svg', K.document(U.loading_bar_fill(), 960, 76))
+    write(u + 'logo.svg', K.document(U.logo([f for _, f in faces]), 1200, 600))
+
+
+def make_own_group_icons():
+    """Group icons that are drawn here (the rest come from tools/fetch_icons.sh)."""
+    nk = []
+    p = K.Path().M(26, 30).Q(64, 120, 102, 30)
+    nk.append(K.path(p, stroke='#e0c0a0', sw=3))
+    for i in range(11):
+        t = i / 10.0
+        x = (1 - t) ** 2 * 26 + 2 * (1 - t) * t * 64 + t * t * 102
+        y = (1 - t) ** 2 * 30 + 2 * (1 - t) * t * 120 + t * t * 30
+        if i != 5:
+            nk.append(K.circle(x, y, 7, fill='#fffaf2', stroke='#c9b3c9', sw=2))
+            nk.append(K.circle(x - 2, y - 2, 2, fill='#ffffff'))
+    nk.append(K.heart(64, 88, 18, fill='#ff5c9a', stroke=K.darken('#ff5c9a', 0.35), sw=3))
+    nk.append(K.ellipse(57, 81, 5, 3, fill='#ffffff', op=0.8))
+    write('art/icons/necklaces.svg', K.document(nk, 128, 128, comment='made for this game'))
+    bl = [K.circle(64, 64, 54, fill='#ffe2cf', stroke=D.skin_outline('#ffe2cf'), sw=4)]
+    for s in (-1, 1):
+        bl.append(K.ellipse(64 + s * 30, 76, 16, 10, fill='#ff6f96', op=0.5))
+        bl.append(K.path(K.Path().M(64 + s * 22 - 9, 54).Q(64 + s * 22, 44, 64 + s * 22 + 9, 54), stroke='#3b2340', sw=5))
+    bl.append(K.path(K.Path().M(54, 84).Q(64, 94, 74, 84), stroke='#d9546f', sw=4))
+    write('art/icons/blush.svg', K.document(bl, 128, 128, comment='made for this game'))
+
+
+def clean():
+    for pattern in ('dolls/**/*.svg', 'backgrounds/**/*.svg', 'ui/*.svg'):
+        for f in glob.glob(os.path.join(ART, pattern), recursive=True):
+            os.remove(f)
+
+
+def main():
+    clean()
+    dolls = []
+    faces = []
+    for did, b, prefix, defaults in DOLLS:
+        groups = make_doll(did, b, prefix, defaults)
+        dolls.append({'id': did, 'slotPrefix': prefix, 'switchIcon': 'art/ui/switch_%s.svg' % did, 'groups': groups})
+        faces.append((did, face_elements(b, defaults)))
+    shared = make_shared()
+    make_ui(faces)
+    make_own_group_icons()
+    manifest = {
+        'dolls': dolls,
+        'shared': shared,
+        'canvas': {'width': D.W, 'height': D.H, 'pixelsPerUnit': 100},
+        'neverEmpty': ['Skin', 'Eyes'],
+        'sortingOrders': ORDER,
+    }
+    with open(MANIFEST, 'w', newline='\n') as f:
+        json.dump(manifest, f, indent=1)
+        f.write('\n')
+    print('gen_art: wrote %d SVG files and %s' % (len(written), os.path.relpath(MANIFEST, ROOT)))
+
+
+if __name__ == '__main__':
+    main()
