@@ -1,0 +1,80 @@
+#!/usr/bin/env python3
+"""Synthesises the two short sound effects (standard library only).
+
+    python3 tools/gen_sfx.py
+
+content/audio/pop.wav      a soft bubble "pop" for taps (0.12 s)
+content/audio/sparkle.wav  a rising twinkle for unlocking an item (0.9 s)
+Both 22050 Hz mono 16-bit, deterministic.
+"""
+import math
+import os
+import random
+import struct
+import wave
+
+RATE = 22050
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+OUT_DIR = os.path.join(ROOT, 'content', 'audio')
+
+
+def write_wav(name, samples):
+    path = os.path.join(OUT_DIR, name)
+    peak = max(abs(v) for v in samples) or 1.0
+    g = 0.7 / peak
+    with wave.open(path, 'wb') as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(RATE)
+        w.writeframes(b''.join(struct.pack('<h', int(v * g * 32767)) for v in samples))
+    print('gen_sfx: wrote %s (%d bytes)' % (os.path.relpath(path, ROOT), os.path.getsize(path)))
+
+
+def pop():
+    n = int(0.12 * RATE)
+    out = []
+    ph = 0.0
+    rng = random.Random(1)
+    for i in range(n):
+        t = i / float(RATE)
+        f = 420 + 900 * (1 - math.exp(-t / 0.02))
+        ph += 2 * math.pi * f / RATE
+        env = min(1.0, i / (0.002 * RATE)) * math.exp(-t / 0.03)
+        out.append(env * (math.sin(ph) + 0.05 * (rng.random() * 2 - 1)))
+    return out
+
+
+def sparkle():
+    n = int(0.9 * RATE)
+    out = [0.0] * n
+    notes = [84, 88, 91, 96, 100, 103]          # C6 E6 G6 C7 E7 G7
+    for k, m in enumerate(notes):
+        f = 440.0 * 2 ** ((m - 69) / 12.0)
+        start = int(k * 0.07 * RATE)
+        for i in range(n - start):
+            t = i / float(RATE)
+            env = min(1.0, i / (0.003 * RATE)) * math.exp(-t / 0.18)
+            s = math.sin(2 * math.pi * f * t) + 0.3 * math.sin(2 * math.pi * f * 2.01 * t) * math.exp(-t / 0.05)
+            out[start + i] += env * s * (0.8 if k < 4 else 0.6)
+    # shimmer: tiny random high chimes
+    rng = random.Random(2)
+    for j in range(10):
+        f = rng.uniform(3000, 5000)
+        start = int(rng.uniform(0.1, 0.6) * RATE)
+        for i in range(min(int(0.12 * RATE), n - start)):
+            t = i / float(RATE)
+            out[start + i] += 0.15 * math.exp(-t / 0.03) * math.sin(2 * math.pi * f * t)
+    fade = int(0.1 * RATE)
+    for i in range(fade):
+        out[n - fade + i] *= 1 - i / float(fade)
+    return out
+
+
+def main():
+    os.makedirs(OUT_DIR, exist_ok=True)
+    write_wav('pop.wav', pop())
+    write_wav('sparkle.wav', sparkle())
+
+
+if __name__ == '__main__':
+    main()
