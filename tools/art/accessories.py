@@ -195,9 +195,9 @@ def hat_layer(b, style):
         c = '#ffffff'
         for s in (-1, 1):
             x = cx + s * rx * 0.42
-            ear = Path().M(x - 22, top + 14).C(x - 40 + s * 14, top - 104, x + 40 + s * 14, top - 104, x + 22, top + 14).Z()
+            ear = Path().M(x - 22, top - 4).C(x - 40 + s * 14, top - 112, x + 40 + s * 14, top - 112, x + 22, top - 4).Z()
             els.append(path(ear, fill=c, stroke='#d6b6d8'))
-            inner = Path().M(x - 10, top + 4).C(x - 22 + s * 10, top - 78, x + 22 + s * 10, top - 78, x + 10, top + 4).Z()
+            inner = Path().M(x - 10, top - 4).C(x - 22 + s * 10, top - 86, x + 22 + s * 10, top - 86, x + 10, top - 4).Z()
             els.append(path(inner, fill='#ffb8d6'))
         arc = []
         for i in range(13):

@@ -1,0 +1,179 @@
+#!/usr/bin/env python3
+"""Checks the game's art and wardrobe manifest.
+
+    python3 tools/check_art.py        (exit status 0 when all is well)
+
+* every SVG under content/art parses as XML and uses only plain shapes
+  (path, rect, circle, ellipse, polygon, polyline, line, g) with fills,
+  strokes and opacity; gradients are allowed; no clipPath, mask, filter,
+  text, image, use, style/CSS, scripts or transforms;
+* canvases: doll layers 400x900, item icons 128x128, backgrounds 2000x1000;
+* path data holds only path commands and numbers, colours are #rrggbb,
+  "none" or a gradient defined in the same file;
+* tools/wardrobe.json: every sprite and icon exists, slot names are known,
+  item ids are unique per doll, each doll has defaults for its never-empty
+  slots and for hair, top and skirt, defaults are never lockable.
+"""
+import json
+import os
+import re
+import sys
+import xml.etree.ElementTree as ET
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, 'content')
+ART = os.path.join(CONTENT, 'art')
+MANIFEST = os.path.join(ROOT, 'tools', 'wardrobe.json')
+
+NS = '{http://www.w3.org/2000/svg}'
+SHAPES = {'path', 'rect', 'circle', 'ellipse', 'polygon', 'polyline', 'line'}
+ALLOWED = SHAPES | {'svg', 'g', 'defs', 'linearGradient', 'radialGradient', 'stop', 'title', 'desc'}
+BANNED_ATTRS = {'style', 'class', 'clip-path', 'mask', 'filter', 'transform', 'href',
+                '{http://www.w3.org/1999/xlink}href'}
+COLOUR_ATTRS = {'fill', 'stroke', 'stop-color'}
+PATH_RE = re.compile(r'^[\sMmLlHhVvCcSsQqTtAaZz0-9eE.,+\-]*$')
+COLOUR_RE = re.compile(r'^(#[0-9a-fA-F]{6}|#[0-9a-fA-F]{3}|none|url\(#([\w\-]+)\))$')
+
+DOLL_SLOTS = {'Skin', 'Shoulder_Left', 'Shoulder_Right', 'Hand_Left', 'Hand_Right', 'Coat', 'Top', 'UpperLegs',
+              'Skirt', 'Jacket', 'Hair', 'Hat', 'Scarf', 'Shoes', 'Socks', 'Tights', 'Blusher', 'Bracelet_Left',
+              'Bracelet_Right', 'Earrings', 'Eyebrows', 'Eyes', 'Glasses', 'Irises', 'Lips', 'Necklace',
+              'FaceExtra_1', 'FaceExtra_2', 'FaceExtra_3', 'FaceExtra_4', 'FaceExtra_5'}
+SCENE_SLOTS = {'BackgroundPicture', 'FloorLeft', 'FloorRight', 'FloorBehind', 'BgExtraCenter', 'Frame', 'Effect'}
+
+
+def expected_viewbox(rel):
+    parts = rel.split('/')
+    if parts[0] == 'dolls':
+        return '0 0 128 128' if 'icons' in parts else '0 0 400 900'
+    if parts[0] == 'backgrounds':
+        return '0 0 128 128' if 'icons' in parts else '0 0 2000 1000'
+    return None
+
+
+def check_svg(full, rel, errors):
+    try:
+        tree = ET.parse(full)
+    except ET.ParseError as e:
+        errors.append('%s: does not parse: %s' % (rel, e))
+        return
+    root = tree.getroot()
+    if root.tag != NS + 'svg':
+        errors.append('%s: root element is not <svg>' % rel)
+        return
+    vb = root.get('viewBox')
+    if not vb:
+        errors.append('%s: no viewBox' % rel)
+    want = expected_viewbox(rel)
+    if want and vb and ' '.join(vb.replace(',', ' ').split()) != want:
+        errors.append('%s: viewBox "%s", expected "%s"' % (rel, vb, want))
+    if rel.startswith('icons/') and vb:
+        v = [float(x) for x in vb.replace(',', ' ').split()]
+        if abs(v[2] - v[3]) > 1e-6:
+            errors.append('%s: group icon is not square' % rel)
+    ids = {el.get('id') for el in root.iter() if el.get('id')}
+    shapes = 0
+    for el in root.iter():
+        tag = el.tag.replace(NS, '')
+        if tag not in ALLOWED:
+            errors.append('%s: element <%s> is not allowed' % (rel, tag))
+            continue
+        if tag in SHAPES:
+            shapes += 1
+        for a, v in el.attrib.items():
+            if a in BANNED_ATTRS:
+                errors.append('%s: attribute %s on <%s> is not allowed' % (rel, a, tag))
+            if a in COLOUR_ATTRS:
+                m = COLOUR_RE.match(v.strip())
+                if not m:
+                    errors.append('%s: %s="%s" is not a plain colour' % (rel, a, v))
+                elif m.group(2) and m.group(2) not in ids:
+                    errors.append('%s: %s refers to missing gradient %s' % (rel, a, m.group(2)))
+        if tag == 'path':
+            d = el.get('d', '')
+            if not d or not PATH_RE.match(d):
+                errors.append('%s: path data has unexpected characters' % rel)
+    if shapes == 0:
+        errors.append('%s: draws nothing' % rel)
+
+
+def check_manifest(errors):
+    try:
+        m = json.load(open(MANIFEST))
+    except (OSError, ValueError) as e:
+        errors.append('wardrobe.json: %s' % e)
+        return
+    c = m.get('canvas', {})
+    if (c.get('width'), c.get('height'), c.get('pixelsPerUnit')) != (400, 900, 100):
+        errors.append('wardrobe.json: canvas should be 400 x 900 at 100 pixels per unit')
+    never = set(m.get('neverEmpty', []))
+
+    def exists(p, where):
+        if not isinstance(p, str) or not os.path.isfile(os.path.join(CONTENT, p)):
+            errors.append('wardrobe.json: %s: file %r is missing' % (where, p))
+
+    def check_items(items, where, allowed_slots):
+        defaults = set()
+        for it in items:
+            w = '%s/%s' % (where, it.get('id'))
+            if not it.get('slots') or not set(it['slots']) <= allowed_slots:
+                errors.append('wardrobe.json: %s: unknown or missing slots %r' % (w, it.get('slots')))
+            if not it.get('layers'):
+                errors.append('wardrobe.json: %s: no layers' % w)
+            for l in it.get('layers', []):
+                exists(l.get('sprite'), w)
+                if not isinstance(l.get('order'), int):
+                    errors.append('wardrobe.json: %s: layer order is not an integer' % w)
+            exists(it.get('icon'), w)
+            if it.get('default'):
+                defaults.update(it.get('slots', []))
+                if it.get('lockable'):
+                    errors.append('wardrobe.json: %s: a default item must not be lockable' % w)
+        return defaults
+
+    for d in m.get('dolls', []):
+        did = d.get('id')
+        exists(d.get('switchIcon'), did)
+        if not d.get('slotPrefix'):
+            errors.append('wardrobe.json: %s: no slotPrefix' % did)
+        seen = set()
+        defaults = set()
+        for g in d.get('groups', []):
+            exists(g.get('icon'), '%s/%s' % (did, g.get('id')))
+            if g.get('camera') not in ('face', 'full', 'feet', None):
+                errors.append('wardrobe.json: %s/%s: bad camera %r' % (did, g.get('id'), g.get('camera')))
+            for it in g.get('items', []):
+                if it.get('id') in seen:
+                    errors.append('wardrobe.json: %s: item id %s used twice' % (did, it.get('id')))
+                seen.add(it.get('id'))
+            defaults |= check_items(g.get('items', []), '%s/%s' % (did, g.get('id')), DOLL_SLOTS)
+        for s in never | {'Hair', 'Top', 'Skirt'}:
+            if s not in defaults:
+                errors.append('wardrobe.json: %s: no default item for slot %s' % (did, s))
+    if len(m.get('dolls', [])) < 2:
+        errors.append('wardrobe.json: fewer than two dolls')
+    for g in m.get('shared', {}).get('groups', []):
+        exists(g.get('icon'), 'shared/%s' % g.get('id'))
+        check_items(g.get('items', []), 'shared/%s' % g.get('id'), SCENE_SLOTS)
+
+
+def main():
+    errors = []
+    count = 0
+    for dirpath, _, files in os.walk(ART):
+        for f in sorted(files):
+            if f.endswith('.svg'):
+                full = os.path.join(dirpath, f)
+                check_svg(full, os.path.relpath(full, ART).replace(os.sep, '/'), errors)
+                count += 1
+    check_manifest(errors)
+    for e in errors:
+        print('check_art: ' + e)
+    if errors:
+        print('check_art: %d problem(s) in %d SVG files and the manifest' % (len(errors), count))
+        return 1
+    print('check_art: %d SVG files and the manifest are fine' % count)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
