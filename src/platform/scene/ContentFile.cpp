@@ -1,0 +1,129 @@
+#include "platform/scene/ContentFile.h"
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+namespace eng {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Deeper documents are rejected by the loader anyway; this only keeps the scan off the stack limit.
+constexpr int MAX_SCAN_DEPTH = 512;
+
+void ScanTemplates(const nlohmann::json& j, int depth, std::vector<std::string>& out) {
+    if (depth > MAX_SCAN_DEPTH)
+        return;
+    if (j.is_object()) {
+        auto it = j.find("template");
+        if (it != j.end() && it->is_string())
+            out.push_back(it->get<std::string>());
+        for (auto& [key, value] : j.items())
+            ScanTemplates(value, depth + 1, out);
+    } else if (j.is_array()) {
+        for (auto& value : j)
+            ScanTemplates(value, depth + 1, out);
+    }
+}
+
+// The parser's reason without its "[json.exception...] parse error at line L, column C: " prefix.
+std::string ParseReason(const std::string& what) {
+    size_t at = what.find("column ");
+    if (at != std::string::npos) {
+        size_t colon = what.find(": ", at);
+        if (colon != std::string::npos)
+            return what.substr(colon + 2);
+    }
+    return what;
+}
+
+} // namespace
+
+std::string ContentFile::Normalize(const std::string& path) {
+    if (path.empty())
+        return {};
+    fs::path p(path);
+    if (p.is_absolute())
+        return {};
+    fs::path n = p.lexically_normal();
+    if (n.empty() || n == ".")
+        return {};
+    auto first = n.begin();
+    if (first != n.end() && *first == "..")
+        return {};
+    return n.generic_string();
+}
+
+std::string ContentFile::FullPath(const std::string& folder, const std::string& path) {
+    return (fs::path(folder) / path).string();
+}
+
+ParsedFile ContentFile::Parse(const std::string& path, std::string_view text) {
+    ParsedFile out;
+    try {
+        out.doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
+    } catch (const nlohmann::json::parse_error& e) {
+        // `byte` counts the characters read, the offending one included.
+        size_t at = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
+        size_t line = 1, lineStart = 0;
+        for (size_t i = 0; i < at; ++i)
+            if (text[i] == '\n')
+                ++line, lineStart = i + 1;
+        size_t column = at - lineStart + 1;
+        out.errors.push_back({path, "",
+                              "invalid JSON at line " + std::to_string(line) + ", column " +
+                                  std::to_string(column) + ": " + ParseReason(e.what())});
+    }
+    return out;
+}
+
+ParsedFile ContentFile::Read(const std::string& folder, const std::string& path) {
+    std::string full = FullPath(folder, path);
+    std::error_code ec;
+    if (!fs::is_regular_file(full, ec)) {
+        ParsedFile out;
+        out.errors.push_back({path, "", "file does not exist (looked for " + full + ")"});
+        return out;
+    }
+    std::ifstream in(full, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    if (!in && !in.eof()) {
+        ParsedFile out;
+        out.errors.push_back({path, "", "cannot read " + full});
+        return out;
+    }
+    return Parse(path, buffer.str());
+}
+
+std::vector<std::string> ContentFile::TemplateReferences(const nlohmann::json& doc) {
+    std::vector<std::string> out;
+    ScanTemplates(doc, 0, out);
+    return out;
+}
+
+ParsedFiles ContentFile::ReadWithTemplates(const std::string& folder, const std::string& path,
+                                           const std::function<void(size_t, size_t)>& progress) {
+    ParsedFiles files;
+    std::deque<std::string> queue{path};
+    std::set<std::string> known{path};
+    while (!queue.empty()) {
+        std::string next = queue.front();
+        queue.pop_front();
+        ParsedFile& file = files[next] = Read(folder, next);
+        if (file.Ok())
+            for (auto& ref : TemplateReferences(file.doc)) {
+                std::string n = Normalize(ref);
+                if (!n.empty() && known.insert(n).second)
+                    queue.push_back(n);
+            }
+        if (progress)
+            progress(files.size(), known.size());
+    }
+    return files;
+}
+
+} // namespace eng

@@ -1,0 +1,911 @@
+#include "platform/scene/FieldCodec.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cctype>
+#include <cfloat>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "platform/core/SceneEvent.h"
+#include "platform/core/World.h"
+#include "platform/scene/Resources.h"
+#include "platform/scene/TemplateLibrary.h"
+
+namespace eng {
+namespace {
+
+using json = nlohmann::json;
+
+std::vector<std::string> Split(const std::string& path) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true) {
+        size_t slash = path.find('/', start);
+        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos)
+            return parts;
+        start = slash + 1;
+    }
+}
+
+// Walks `parts[from..]` down from `node`; the first child of each name is taken.
+SceneNode* Walk(const SceneNode* node, const std::vector<std::string>& parts, size_t from, std::string& why) {
+    for (size_t i = from; i < parts.size(); ++i) {
+        const SceneNode* next = nullptr;
+        for (auto& c : node->Children())
+            if (c->GetName() == parts[i]) {
+                next = c.get();
+                break;
+            }
+        if (!next) {
+            why = "'" + node->GetName() + "' has no child '" + parts[i] + "'";
+            return nullptr;
+        }
+        node = next;
+    }
+    return const_cast<SceneNode*>(node);
+}
+
+bool CheckPath(const std::string& path, std::string& why) {
+    if (path.empty()) {
+        why = "the path is empty";
+        return false;
+    }
+    for (auto& part : Split(path))
+        if (part.empty()) {
+            why = "the path has an empty name";
+            return false;
+        }
+    return true;
+}
+
+// A node below a template root: "." is the root itself.
+SceneNode* FindBelow(const SceneNode& root, const std::string& path, std::string& why) {
+    if (path == ".")
+        return const_cast<SceneNode*>(&root);
+    if (!CheckPath(path, why))
+        return nullptr;
+    return Walk(&root, Split(path), 0, why);
+}
+
+std::string Expected(const ValueType& t) {
+    switch (t.kind) {
+    case FieldKind::Enum:
+        return t.Describe() + " (a name or a number)";
+    case FieldKind::Vec2:
+        return "vector2 [x, y]";
+    case FieldKind::Vec3:
+        return "vector3 [x, y, z]";
+    case FieldKind::Color:
+        return "colour [r, g, b, a] or \"#rrggbb\"";
+    case FieldKind::Sprite:
+        return "sprite (an asset path)";
+    case FieldKind::Node:
+        return "node reference {\"node\": path}";
+    case FieldKind::Component:
+        return "reference to " + t.Describe() + " {\"node\": path, \"component\": type}";
+    case FieldKind::Event:
+        return "event (a list of bindings)";
+    case FieldKind::LocalizedString:
+        return "localised string (a term)";
+    default:
+        return t.Describe();
+    }
+}
+
+bool WrongKind(LoadContext& ctx, const std::string& ptr, const std::string& expected, const json& v) {
+    ctx.Error(ptr, "wrong kind: expected " + expected + ", found " + FieldCodec::Describe(v));
+    return false;
+}
+
+bool ReadInteger(const json& v, int64_t lo, int64_t hi, int64_t& out, const std::string& ptr,
+                 LoadContext& ctx, const std::string& expected) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        if (u > uint64_t(hi)) {
+            ctx.Error(ptr, "value " + v.dump() + " is out of range for " + expected);
+            return false;
+        }
+        out = int64_t(u);
+        return true;
+    }
+    if (v.is_number_integer()) {
+        int64_t i = v.get<int64_t>();
+        if (i < lo || i > hi) {
+            ctx.Error(ptr, "value " + v.dump() + " is out of range for " + expected);
+            return false;
+        }
+        out = i;
+        return true;
+    }
+    return WrongKind(ctx, ptr, expected, v);
+}
+
+bool ReadFloat(const json& v, float& out, const std::string& ptr, LoadContext& ctx,
+               const std::string& expected) {
+    if (!v.is_number())
+        return WrongKind(ctx, ptr, expected, v);
+    double d = v.get<double>();
+    if (d > FLT_MAX || d < -FLT_MAX) {
+        ctx.Error(ptr, "value " + v.dump() + " is out of range for float");
+        return false;
+    }
+    out = float(d);
+    return true;
+}
+
+// An array of `minCount`..`maxCount` numbers.
+bool ReadFloats(const json& v, size_t minCount, size_t maxCount, float* out, const std::string& ptr,
+                LoadContext& ctx, const std::string& expected) {
+    if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
+        return WrongKind(ctx, ptr, expected, v);
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i)
+        ok = ReadFloat(v[i], out[i], PointerJoin(ptr, i), ctx, "a number") && ok;
+    return ok;
+}
+
+bool ReadHexColor(const std::string& text, Color& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#')
+        return false;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 1, k = 0; i < text.size(); i += 2, ++k) {
+        char pair[3] = {text[i], text[i + 1], 0};
+        if (!std::isxdigit(static_cast<unsigned char>(pair[0])) ||
+            !std::isxdigit(static_cast<unsigned char>(pair[1])))
+            return false;
+        c[k] = float(std::strtol(pair, nullptr, 16)) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+const TypeInfo* ComponentType(const std::string& name, const std::string& ptr, LoadContext& ctx) {
+    const TypeInfo* t = ClassRegistry::Find(name);
+    if (!t) {
+        ctx.Error(ptr, "unknown component type '" + name + "'");
+        return nullptr;
+    }
+    if (!t->IsComponent()) {
+        ctx.Error(ptr, "'" + name + "' is not a component type");
+        return nullptr;
+    }
+    return t;
+}
+
+// {"node": path} or {"template": path, "path": inner}, each with an optional "component".
+struct RefSpec {
+    std::string node;
+    std::string templatePath;
+    std::string inner;
+    bool isTemplate = false;
+    bool hasInner = false;
+    const TypeInfo* componentType = nullptr;
+};
+
+bool ParseRef(const json& v, const std::string& ptr, LoadContext& ctx, bool allowComponent,
+              const std::string& expected, RefSpec& out) {
+    if (!v.is_object())
+        return WrongKind(ctx, ptr, expected, v);
+    bool ok = true, hasNode = false;
+    for (auto& [key, value] : v.items()) {
+        std::string p = PointerJoin(ptr, key);
+        if (key != "node" && key != "template" && key != "path" && key != "component") {
+            ctx.Error(p, "unknown key '" + key + "' in a reference (use node, template, path, component)");
+            ok = false;
+            continue;
+        }
+        if (!value.is_string()) {
+            ok = WrongKind(ctx, p, "text", value);
+            continue;
+        }
+        std::string text = value.get<std::string>();
+        if (key == "node")
+            hasNode = true, out.node = text;
+        else if (key == "template")
+            out.isTemplate = true, out.templatePath = text;
+        else if (key == "path")
+            out.hasInner = true, out.inner = text;
+        else if (!allowComponent) {
+            ctx.Error(p, "a node reference takes no \"component\"");
+            ok = false;
+        } else if (!(out.componentType = ComponentType(text, p, ctx))) {
+            ok = false;
+        }
+    }
+    if (!ok)
+        return false;
+    if (hasNode == out.isTemplate) {
+        ctx.Error(ptr, hasNode ? "a reference takes \"node\" or \"template\", not both"
+                               : "a reference needs \"node\" (a path in this file) or \"template\"");
+        return false;
+    }
+    if (out.hasInner && !out.isTemplate) {
+        ctx.Error(PointerJoin(ptr, "path"), "\"path\" is only used with \"template\"");
+        return false;
+    }
+    return true;
+}
+
+// The second pass: the node or component a reference names, null with an error when it does not resolve.
+Object* ResolveRef(const RefSpec& spec, bool wantComponent, const TypeInfo* refType, const std::string& ptr,
+                   LoadContext& ctx, bool& ok) {
+    ok = false;
+    SceneNode* node = nullptr;
+    std::string why, shown;
+    if (spec.isTemplate) {
+        std::string path = ContentFile::Normalize(spec.templatePath);
+        if (path.empty()) {
+            ctx.Error(ptr,
+                      "template path '" + spec.templatePath + "' is not a path inside the content folder");
+            return nullptr;
+        }
+        auto t = TemplateLibrary::Get(path, ctx.Prefetched());
+        if (!t.Ok()) {
+            if (t.missing) {
+                ctx.Error(ptr, "template '" + path + "' does not exist");
+            } else {
+                ctx.Error(ptr, "template '" + path + "' failed to load (its errors follow)");
+                ctx.AddErrors(t.errors);
+            }
+            return nullptr;
+        }
+        shown = "template '" + path + "'";
+        node = t.root.Get();
+        if (node && spec.hasInner) {
+            shown += " node '" + spec.inner + "'";
+            node = FindBelow(*node, spec.inner, why);
+            if (!node) {
+                ctx.Error(ptr, "broken reference: " + shown + " not found (" + why + ")");
+                return nullptr;
+            }
+        }
+    } else {
+        shown = "node '" + spec.node + "'";
+        node = ctx.FindNode(spec.node, why);
+        if (!node) {
+            ctx.Error(ptr, "broken reference: " + shown + " not found (" + why + ")");
+            return nullptr;
+        }
+    }
+    if (!node)
+        return nullptr;
+    if (!wantComponent) {
+        ok = true;
+        return node;
+    }
+    const TypeInfo* type = spec.componentType ? spec.componentType : refType;
+    Component* c = node->GetComponent(*type);
+    if (!c) {
+        ctx.Error(ptr, "broken reference: " + shown + " has no " + type->Name() + " component");
+        return nullptr;
+    }
+    if (refType && !c->IsA(*refType)) {
+        ctx.Error(ptr,
+                  "wrong kind: expected a " + refType->Name() + ", found " + c->TypeName() + " on " + shown);
+        return nullptr;
+    }
+    ok = true;
+    return c;
+}
+
+bool ReadSprite(const json& v, SpriteRef& out, const std::string& ptr, LoadContext& ctx) {
+    if (v.is_null()) {
+        out.reset();
+        return true;
+    }
+    const json* pathValue = &v;
+    if (v.is_object()) {
+        auto it = v.find("path");
+        if (it == v.end()) {
+            ctx.Error(ptr, "a sprite object needs \"path\"");
+            return false;
+        }
+        pathValue = &*it;
+    }
+    if (!pathValue->is_string())
+        return WrongKind(ctx, v.is_object() ? PointerJoin(ptr, "path") : ptr, "sprite (an asset path)",
+                         *pathValue);
+    auto loaded = Resources::LoadSprite(pathValue->get<std::string>());
+    bool ok = loaded.Ok();
+    if (!ok)
+        ctx.Error(ptr, loaded.errors.front().message);
+    if (!v.is_object()) {
+        out = loaded.value;
+        return ok;
+    }
+    // Pivot, scale or region differ from the picture's defaults: a sprite of its own on the same texture.
+    Sprite variant = loaded.value ? *loaded.value : Sprite{};
+    for (auto& [key, value] : v.items()) {
+        std::string p = PointerJoin(ptr, key);
+        if (key == "path")
+            continue;
+        if (key == "pivot") {
+            float f[2] = {0, 0};
+            if (ReadFloats(value, 2, 2, f, p, ctx, "pivot [x, y]"))
+                variant.pivot = {f[0], f[1]};
+            else
+                ok = false;
+        } else if (key == "pixelsPerUnit") {
+            float f = 0;
+            if (!ReadFloat(value, f, p, ctx, "float"))
+                ok = false;
+            else if (f <= 0)
+                ok = false, ctx.Error(p, "pixelsPerUnit must be above 0, found " + value.dump());
+            else
+                variant.pixelsPerUnit = f;
+        } else if (key == "rect") {
+            float f[4] = {0, 0, 0, 0};
+            if (ReadFloats(value, 4, 4, f, p, ctx, "rect [x, y, width, height]"))
+                variant.rect = {f[0], f[1], f[2], f[3]};
+            else
+                ok = false;
+        } else {
+            ctx.Error(p, "unknown key '" + key + "' in a sprite (use path, pivot, pixelsPerUnit, rect)");
+            ok = false;
+        }
+    }
+    if (ok)
+        out = std::make_shared<Sprite>(variant);
+    return ok;
+}
+
+// A binding's argument, checked against the method's argument kind.
+bool ReadArg(const MethodInfo& m, const TypeInfo& type, const json* a, const std::string& ptr,
+             LoadContext& ctx, MethodArg& out, RefSpec& ref, bool& hasRef) {
+    std::string who = type.Name() + "." + m.name;
+    bool given = a && !a->is_null();
+    switch (m.argKind) {
+    case ArgKind::None:
+        if (given) {
+            ctx.Error(ptr, who + " takes no argument, found " + FieldCodec::Describe(*a));
+            return false;
+        }
+        out = MethodArg::None();
+        return true;
+    case ArgKind::Node:
+    case ArgKind::Component: {
+        out = MethodArg::None();
+        if (!given)
+            return true;
+        bool isComponent = m.argKind == ArgKind::Component;
+        std::string expected =
+            isComponent ? "reference to " + (m.argType ? m.argType->Name() : std::string("a component"))
+                        : std::string("node reference {\"node\": path}");
+        if (!ParseRef(*a, ptr, ctx, isComponent, expected, ref))
+            return false;
+        hasRef = true;
+        return true;
+    }
+    default:
+        break;
+    }
+    static const char* names[] = {"", "an int", "a float", "a bool", "a text"};
+    const char* name = names[int(m.argKind)];
+    if (!a) {
+        ctx.Error(ptr, who + " needs " + name + " argument (\"arg\")");
+        return false;
+    }
+    switch (m.argKind) {
+    case ArgKind::Int: {
+        int64_t v = 0;
+        if (!ReadInteger(*a, INT32_MIN, INT32_MAX, v, ptr, ctx, "int argument of " + who))
+            return false;
+        out = MethodArg::Int(int32_t(v));
+        return true;
+    }
+    case ArgKind::Float: {
+        float v = 0;
+        if (!ReadFloat(*a, v, ptr, ctx, "float argument of " + who))
+            return false;
+        out = MethodArg::Float(v);
+        return true;
+    }
+    case ArgKind::Bool:
+        if (!a->is_boolean())
+            return WrongKind(ctx, ptr, "bool argument of " + who, *a);
+        out = MethodArg::Bool(a->get<bool>());
+        return true;
+    case ArgKind::Text:
+        if (!a->is_string())
+            return WrongKind(ctx, ptr, "text argument of " + who, *a);
+        out = MethodArg::Text(a->get<std::string>());
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ReadBinding(const json& b, SceneEvent::Binding& out, const std::string& ptr, LoadContext& ctx) {
+    if (!b.is_object())
+        return WrongKind(ctx, ptr, "binding {\"target\", \"component\", \"method\", \"arg\"}", b);
+    bool ok = true;
+    std::string texts[3];
+    const char* keys[3] = {"target", "component", "method"};
+    for (auto& [key, value] : b.items())
+        if (key != "target" && key != "component" && key != "method" && key != "arg") {
+            ctx.Error(PointerJoin(ptr, key),
+                      "unknown key '" + key + "' in a binding (use target, component, method, arg)");
+            ok = false;
+        }
+    for (int i = 0; i < 3; ++i) {
+        auto it = b.find(keys[i]);
+        if (it == b.end()) {
+            ctx.Error(ptr, std::string("a binding needs \"") + keys[i] + "\"");
+            ok = false;
+        } else if (!it->is_string()) {
+            ok = WrongKind(ctx, PointerJoin(ptr, keys[i]), "text", *it);
+        } else {
+            texts[i] = it->get<std::string>();
+        }
+    }
+    if (!ok)
+        return false;
+    const TypeInfo* type = ComponentType(texts[1], PointerJoin(ptr, "component"), ctx);
+    if (!type)
+        return false;
+    const MethodInfo* m = type->FindMethod(texts[2]);
+    if (!m) {
+        ctx.Error(PointerJoin(ptr, "method"), type->Name() + " has no method '" + texts[2] + "'");
+        return false;
+    }
+    auto argIt = b.find("arg");
+    RefSpec argRef;
+    bool hasArgRef = false;
+    if (!ReadArg(*m, *type, argIt == b.end() ? nullptr : &*argIt,
+                 argIt == b.end() ? ptr : PointerJoin(ptr, "arg"), ctx, out.arg, argRef, hasArgRef))
+        return false;
+    out.method = texts[2];
+    std::string target = texts[0];
+    std::string argPtr = PointerJoin(ptr, "arg");
+    ArgKind argKind = m->argKind;
+    const TypeInfo* argType = m->argType;
+    // `out` is an element of a bindings list that is sized before any binding is read.
+    ctx.Defer([&out, &ctx, target, type, ptr, argRef, hasArgRef, argPtr, argKind, argType] {
+        std::string why;
+        SceneNode* node = ctx.FindNode(target, why);
+        std::string tp = PointerJoin(ptr, "target");
+        if (!node)
+            ctx.Error(tp, "broken reference: node '" + target + "' not found (" + why + ")");
+        else if (Component* c = node->GetComponent(*type))
+            out.target = Ref<Object>(c);
+        else
+            ctx.Error(tp, "broken reference: node '" + target + "' has no " + type->Name() + " component");
+        if (!hasArgRef)
+            return;
+        bool ok = false;
+        bool isComponent = argKind == ArgKind::Component;
+        const TypeInfo* want = isComponent ? (argType ? argType : &Component::StaticType()) : nullptr;
+        Object* o = ResolveRef(argRef, isComponent, want, argPtr, ctx, ok);
+        if (ok)
+            out.arg = MethodArg::ObjectRef(o, argKind);
+    });
+    return true;
+}
+
+json DumpRef(Object* o) {
+    if (!o)
+        return nullptr;
+    auto* component = dynamic_cast<Component*>(o);
+    SceneNode* node = component ? component->Node() : dynamic_cast<SceneNode*>(o);
+    if (!node)
+        return nullptr;
+    json out = json::object();
+    SceneNode* root = node->Root();
+    std::string templatePath = root->GetScene() ? std::string() : TemplateLibrary::PathOf(*root);
+    if (templatePath.empty()) {
+        out["node"] = node->Path();
+    } else {
+        out["template"] = templatePath;
+        if (node != root)
+            out["path"] = node->Path().substr(root->GetName().size() + 1);
+    }
+    if (component)
+        out["component"] = component->TypeName();
+    return out;
+}
+
+json DumpSprite(const SpriteRef& s) {
+    if (!s)
+        return nullptr;
+    Rect whole = s->texture ? Rect{0, 0, float(s->texture->width), float(s->texture->height)} : s->rect;
+    if (s->pivot == Vec2{0.5f, 0.5f} && s->pixelsPerUnit == 100 && s->rect == whole)
+        return s->path;
+    return {{"path", s->path},
+            {"pivot", {s->pivot.x, s->pivot.y}},
+            {"pixelsPerUnit", s->pixelsPerUnit},
+            {"rect", {s->rect.x, s->rect.y, s->rect.width, s->rect.height}}};
+}
+
+json DumpArg(const MethodArg& a) {
+    switch (a.kind) {
+    case ArgKind::Int:
+        return a.intValue;
+    case ArgKind::Float:
+        return a.floatValue;
+    case ArgKind::Bool:
+        return a.boolValue;
+    case ArgKind::Text:
+        return a.text;
+    case ArgKind::Node:
+    case ArgKind::Component:
+        return DumpRef(a.object.Get());
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+LoadContext::LoadContext(std::string f, const ParsedFiles* files) : file(std::move(f)), prefetched(files) {}
+
+void LoadContext::Error(const std::string& pointer, std::string message) {
+    ContentError e{file, pointer, std::move(message)};
+    if (std::find(errors.begin(), errors.end(), e) == errors.end())
+        errors.push_back(std::move(e));
+}
+
+void LoadContext::AddErrors(const ContentErrors& more) {
+    AppendUnique(errors, more);
+}
+
+void LoadContext::SetSceneScope(const Scene* s) {
+    scene = s;
+    templateRoot = nullptr;
+}
+
+void LoadContext::SetTemplateScope(const SceneNode* root) {
+    templateRoot = root;
+    scene = nullptr;
+}
+
+SceneNode* LoadContext::FindNode(const std::string& path, std::string& why) const {
+    if (templateRoot)
+        return FindBelow(*templateRoot, path, why);
+    if (!scene) {
+        why = "nothing to look in";
+        return nullptr;
+    }
+    if (!CheckPath(path, why))
+        return nullptr;
+    auto parts = Split(path);
+    bool rootFound = false;
+    // Roots may share a name: the first whose subtree has the whole path wins.
+    for (SceneNode* root : scene->Roots()) {
+        if (root->GetName() != parts[0])
+            continue;
+        std::string rootWhy;
+        if (!rootFound)
+            rootFound = true, why.clear();
+        if (SceneNode* n = Walk(root, parts, 1, rootWhy))
+            return n;
+        if (why.empty())
+            why = rootWhy;
+    }
+    if (!rootFound)
+        why = "the scene has no root named '" + parts[0] + "'";
+    return nullptr;
+}
+
+void LoadContext::Defer(std::function<void()> resolve) {
+    deferred.push_back(std::move(resolve));
+}
+
+void LoadContext::ResolveReferences() {
+    // A resolution may load a template, which has its own context; nothing defers into this one meanwhile.
+    auto pending = std::move(deferred);
+    deferred.clear();
+    for (auto& fn : pending)
+        fn();
+}
+
+void FieldCodec::ApplyFields(const TypeInfo& type, Object& object, const json& fields,
+                             const std::string& pointer, LoadContext& ctx) {
+    assert(object.IsA(type));
+    if (fields.is_null())
+        return;
+    if (!fields.is_object()) {
+        WrongKind(ctx, pointer, "an object of field values", fields);
+        return;
+    }
+    for (auto& [name, value] : fields.items()) {
+        std::string p = PointerJoin(pointer, name);
+        const FieldInfo* f = type.FindField(name);
+        if (!f) {
+            std::string known;
+            for (const FieldInfo* k : type.AllFields())
+                if (!k->nonSerialized)
+                    known += (known.empty() ? "" : ", ") + k->name;
+            ctx.Error(p, "unknown field '" + name + "' on " + type.Name() +
+                             " (its fields: " + (known.empty() ? "none" : known) + ")");
+            continue;
+        }
+        if (f->nonSerialized) {
+            ctx.Error(p, "field '" + name + "' of " + type.Name() +
+                             " is not stored in content (it is set at run time)");
+            continue;
+        }
+        ReadValue(*f->type, f->Address(object), value, p, ctx);
+    }
+}
+
+bool FieldCodec::ReadValue(const ValueType& t, void* slot, const json& v, const std::string& ptr,
+                           LoadContext& ctx) {
+    switch (t.kind) {
+    case FieldKind::Int32: {
+        int64_t x = 0;
+        if (!ReadInteger(v, INT32_MIN, INT32_MAX, x, ptr, ctx, "int"))
+            return false;
+        *static_cast<int32_t*>(slot) = int32_t(x);
+        return true;
+    }
+    case FieldKind::Enum: {
+        int32_t value = 0;
+        const EnumInfo* e = t.Enum();
+        if (v.is_string()) {
+            std::string name = v.get<std::string>();
+            const int32_t* found = e ? e->ValueOf(name) : nullptr;
+            if (!e) {
+                ctx.Error(ptr, "enum '" + name + "' cannot be read by name: the enum type is not registered");
+                return false;
+            }
+            if (!found) {
+                std::string names;
+                for (auto& [n, val] : e->values)
+                    names += (names.empty() ? "" : ", ") + n;
+                ctx.Error(ptr,
+                          "unknown value '" + name + "' of enum " + e->name + " (one of: " + names + ")");
+                return false;
+            }
+            value = *found;
+        } else {
+            int64_t x = 0;
+            if (!v.is_number_integer())
+                return WrongKind(ctx, ptr, Expected(t), v);
+            if (!ReadInteger(v, INT32_MIN, INT32_MAX, x, ptr, ctx, t.Describe()))
+                return false;
+            value = int32_t(x);
+        }
+        std::memcpy(slot, &value, sizeof value); // an enumeration stored as 32 bits
+        return true;
+    }
+    case FieldKind::Float:
+        return ReadFloat(v, *static_cast<float*>(slot), ptr, ctx, "float");
+    case FieldKind::Double:
+        if (!v.is_number())
+            return WrongKind(ctx, ptr, "double", v);
+        *static_cast<double*>(slot) = v.get<double>();
+        return true;
+    case FieldKind::Bool:
+        if (!v.is_boolean())
+            return WrongKind(ctx, ptr, "bool", v);
+        *static_cast<bool*>(slot) = v.get<bool>();
+        return true;
+    case FieldKind::Int64: {
+        int64_t x = 0;
+        if (!ReadInteger(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), x, ptr,
+                         ctx, "int64"))
+            return false;
+        *static_cast<int64_t*>(slot) = x;
+        return true;
+    }
+    case FieldKind::Text:
+        if (!v.is_string())
+            return WrongKind(ctx, ptr, "text", v);
+        *static_cast<std::string*>(slot) = v.get<std::string>();
+        return true;
+    case FieldKind::LocalizedString:
+        if (!v.is_string())
+            return WrongKind(ctx, ptr, Expected(t), v);
+        static_cast<LocalizedString*>(slot)->term = v.get<std::string>();
+        return true;
+    case FieldKind::Vec2: {
+        float f[2] = {0, 0};
+        if (!ReadFloats(v, 2, 2, f, ptr, ctx, Expected(t)))
+            return false;
+        *static_cast<Vec2*>(slot) = {f[0], f[1]};
+        return true;
+    }
+    case FieldKind::Vec3: {
+        float f[3] = {0, 0, 0};
+        if (!ReadFloats(v, 2, 3, f, ptr, ctx, Expected(t)))
+            return false;
+        *static_cast<Vec3*>(slot) = {f[0], f[1], f[2]};
+        return true;
+    }
+    case FieldKind::Color: {
+        Color c;
+        if (v.is_string()) {
+            if (!ReadHexColor(v.get<std::string>(), c)) {
+                ctx.Error(ptr,
+                          "invalid colour " + v.dump() + ": use \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+                return false;
+            }
+        } else {
+            float f[4] = {1, 1, 1, 1};
+            if (!ReadFloats(v, 3, 4, f, ptr, ctx, Expected(t)))
+                return false;
+            c = {f[0], f[1], f[2], f[3]};
+        }
+        *static_cast<Color*>(slot) = c;
+        return true;
+    }
+    case FieldKind::Sprite:
+        return ReadSprite(v, *static_cast<SpriteRef*>(slot), ptr, ctx);
+    case FieldKind::Node:
+    case FieldKind::Component: {
+        if (v.is_null()) {
+            t.setRef(slot, nullptr);
+            return true;
+        }
+        bool isComponent = t.kind == FieldKind::Component;
+        RefSpec spec;
+        if (!ParseRef(v, ptr, ctx, isComponent, Expected(t), spec))
+            return false;
+        const ValueType* type = &t;
+        ctx.Defer([type, slot, spec, ptr, isComponent, &ctx] {
+            bool ok = false;
+            Object* o = ResolveRef(spec, isComponent, type->refType, ptr, ctx, ok);
+            if (ok)
+                type->setRef(slot, o);
+        });
+        return true;
+    }
+    case FieldKind::Array: {
+        if (v.is_null()) {
+            t.arrayResize(slot, 0);
+            return true;
+        }
+        if (!v.is_array())
+            return WrongKind(ctx, ptr, Expected(t), v);
+        // Sized once, so the deferred references keep valid element addresses.
+        t.arrayResize(slot, 0);
+        t.arrayResize(slot, v.size());
+        bool ok = true;
+        for (size_t i = 0; i < v.size(); ++i)
+            ok = ReadValue(*t.element, t.arrayAt(slot, i), v[i], PointerJoin(ptr, i), ctx) && ok;
+        return ok;
+    }
+    case FieldKind::Event: {
+        auto& event = *static_cast<SceneEvent*>(slot);
+        event.bindings.clear();
+        if (v.is_null())
+            return true;
+        if (!v.is_array())
+            return WrongKind(ctx, ptr, Expected(t), v);
+        event.bindings.resize(v.size());
+        bool ok = true;
+        for (size_t i = 0; i < v.size(); ++i)
+            ok = ReadBinding(v[i], event.bindings[i], PointerJoin(ptr, i), ctx) && ok;
+        return ok;
+    }
+    case FieldKind::Other:
+        break;
+    }
+    ctx.Error(ptr, "a field of this kind cannot be set from content");
+    return false;
+}
+
+json FieldCodec::DumpValue(const ValueType& t, const void* slot) {
+    switch (t.kind) {
+    case FieldKind::Int32:
+        return *static_cast<const int32_t*>(slot);
+    case FieldKind::Enum: {
+        int32_t value = 0;
+        std::memcpy(&value, slot, sizeof value);
+        const EnumInfo* e = t.Enum();
+        const std::string* name = e ? e->NameOf(value) : nullptr;
+        return name ? json(*name) : json(value);
+    }
+    case FieldKind::Float:
+        return *static_cast<const float*>(slot);
+    case FieldKind::Double:
+        return *static_cast<const double*>(slot);
+    case FieldKind::Bool:
+        return *static_cast<const bool*>(slot);
+    case FieldKind::Int64:
+        return *static_cast<const int64_t*>(slot);
+    case FieldKind::Text:
+        return *static_cast<const std::string*>(slot);
+    case FieldKind::LocalizedString:
+        return static_cast<const LocalizedString*>(slot)->term;
+    case FieldKind::Vec2: {
+        auto& v = *static_cast<const Vec2*>(slot);
+        return {v.x, v.y};
+    }
+    case FieldKind::Vec3: {
+        auto& v = *static_cast<const Vec3*>(slot);
+        return {v.x, v.y, v.z};
+    }
+    case FieldKind::Color: {
+        auto& c = *static_cast<const Color*>(slot);
+        return {c.r, c.g, c.b, c.a};
+    }
+    case FieldKind::Sprite:
+        return DumpSprite(*static_cast<const SpriteRef*>(slot));
+    case FieldKind::Node:
+    case FieldKind::Component:
+        return DumpRef(t.getRef(slot));
+    case FieldKind::Array: {
+        json out = json::array();
+        size_t n = t.arraySize(slot);
+        for (size_t i = 0; i < n; ++i)
+            out.push_back(DumpValue(*t.element, t.arrayAt(const_cast<void*>(slot), i)));
+        return out;
+    }
+    case FieldKind::Event: {
+        json out = json::array();
+        for (auto& b : static_cast<const SceneEvent*>(slot)->bindings) {
+            auto* c = dynamic_cast<Component*>(b.target.Get());
+            json binding = {{"target", c && c->Node() ? json(c->Node()->Path()) : json(nullptr)},
+                            {"component", c ? json(c->TypeName()) : json(nullptr)},
+                            {"method", b.method}};
+            if (b.arg.kind != ArgKind::None)
+                binding["arg"] = DumpArg(b.arg);
+            out.push_back(std::move(binding));
+        }
+        return out;
+    }
+    case FieldKind::Other:
+        break;
+    }
+    return nullptr;
+}
+
+json FieldCodec::DumpFields(const Object& object, DumpMode mode) {
+    json out = json::object();
+    for (const FieldInfo* f : object.GetTypeInfo().AllFields()) {
+        if (mode == DumpMode::Content && (f->nonSerialized || f->Kind() == FieldKind::Other))
+            continue;
+        out[f->name] = DumpValue(*f->type, f->Address(object));
+    }
+    return out;
+}
+
+json FieldCodec::DumpNode(const SceneNode& node, DumpMode mode) {
+    Vec3 p = node.GetLocalPosition(), s = node.GetLocalScale();
+    json out = {
+        {"name", node.GetName()},      {"active", node.IsActiveSelf()},       {"tag", node.GetTag()},
+        {"position", {p.x, p.y, p.z}}, {"rotation", node.GetLocalRotation()}, {"scale", {s.x, s.y, s.z}}};
+    json components = json::array();
+    for (size_t i = 0; i < node.ComponentCount(); ++i) {
+        const Component* c = node.GetComponentAt(i);
+        components.push_back({{"type", c->TypeName()}, {"fields", DumpFields(*c, mode)}});
+    }
+    out["components"] = std::move(components);
+    json children = json::array();
+    for (auto& child : node.Children())
+        children.push_back(DumpNode(*child, mode));
+    out["children"] = std::move(children);
+    return out;
+}
+
+std::string FieldCodec::Describe(const json& v) {
+    switch (v.type()) {
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return std::string("bool ") + (v.get<bool>() ? "true" : "false");
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+        return "int " + v.dump();
+    case json::value_t::number_float:
+        return "float " + v.dump();
+    case json::value_t::string: {
+        std::string s = v.get<std::string>();
+        if (s.size() > 40)
+            s = s.substr(0, 37) + "...";
+        return "text " + json(s).dump();
+    }
+    case json::value_t::array:
+        return v.empty() ? "an empty array" : "array of " + std::to_string(v.size());
+    case json::value_t::object:
+        return "object";
+    default:
+        return "a value";
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Sprite.h"
+#include "platform/scene/ContentError.h"
+
+namespace eng {
+
+// Sprites by asset path under the content folder, loaded once and shared.
+// Main thread only, like the renderer that decodes the pictures.
+class Resources {
+  public:
+    static void SetContentFolder(std::string folder);
+    // Default: the source tree's content/ folder.
+    static std::string ContentFolder();
+    static std::string FullPath(const std::string& assetPath);
+
+    // Decodes a picture into a texture; null when it cannot. The renderer installs one;
+    // without it a texture only knows its size, read from the file's header.
+    using TextureLoader = std::function<std::shared_ptr<Texture>(const std::string& fullPath)>;
+    static void SetTextureLoader(TextureLoader loader);
+
+    // The cached sprite of that picture (rect: the whole picture, pivot centred,
+    // 100 pixels per unit), or an error naming the asset.
+    static ContentResult<SpriteRef> LoadSprite(const std::string& assetPath);
+    // Every PNG and SVG under a folder of the content folder, sorted by path.
+    static ContentResult<std::vector<SpriteRef>> LoadAll(const std::string& resourcePath);
+
+    // Drops sprites nothing but the cache holds; returns how many went.
+    static size_t UnloadUnusedAssets();
+    static size_t CachedSpriteCount();
+    // Forgets every cached sprite (sprites still held elsewhere stay valid).
+    static void Clear();
+
+    // The size of a PNG (IHDR) or SVG (width/height, else viewBox) without decoding it.
+    static bool ReadPictureSize(const std::string& fullPath, int& width, int& height, std::string& why);
+};
+
+} // namespace eng
