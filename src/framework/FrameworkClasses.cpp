@@ -1,0 +1,11 @@
+#include "framework/FrameworkClasses.h"
+
+#include "framework/CheckedBehaviour.h"
+#include "framework/Game.h"
+#include "platform/core/TypeInfo.h"
+
+void RegisterFrameworkClasses() {
+    eng::RegisterCoreClasses();
+    eng::ClassRegistry::Register<CheckedBehaviour>();
+    eng::ClassRegistry::Register<Game>();
+}
