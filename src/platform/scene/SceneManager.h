@@ -59,7 +59,8 @@ class SceneManager {
     static void CancelAll();
 
     // Every error of every scene (scenes/*.json) and template (templates/**/*.json)
-    // in a content folder, for `dressup --check`. Builds nothing that stays.
+    // in a content folder, for `dressup --check`. The scenes it builds are dropped;
+    // the templates stay cached, as after any load.
     static ContentErrors CheckContent(const std::string& folder);
 };
 
