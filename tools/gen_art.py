@@ -106,7 +106,8 @@ def make_doll(did, b, prefix, defaults):
     for i, (iid, col) in enumerate(D.SKINS):
         els = D.body_layer(b, col)
         spr = write_layer(base + 'body_%s.svg' % iid, els, '%s body, skin tone %s' % (did, col))
-        ic = write_icon(base + 'icons/%s.svg' % iid, els, box=(b.cx - 125, b.head_top - 10, b.cx + 125, b.sh_y + 90))
+        portrait = face_elements(b, defaults, skin=col)
+        ic = write_icon(base + 'icons/%s.svg' % iid, portrait, pad=4)
         items.append(item('skin', iid, ['Skin'], [{'sprite': spr, 'order': ORDER['body']}], ic, i))
     group('skin', items)
 
@@ -187,16 +188,21 @@ def make_doll(did, b, prefix, defaults):
         for i, (iid, style) in enumerate(table):
             els = fn(b, style)
             spr = write_layer(base + '%s.svg' % iid, els, '%s %s (%s)' % (did, gid, style))
-            ic = write_icon(base + 'icons/%s.svg' % iid, els, pad=10)
+            if gid == 'necklaces':
+                # shown on the neck and shoulders so the little chains read well
+                ic = write_icon(base + 'icons/%s.svg' % iid, body_default + els, pad=0,
+                                box=(b.cx - 62, b.sh_y - 52, b.cx + 62, b.sh_y + 72))
+            else:
+                ic = write_icon(base + 'icons/%s.svg' % iid, els, pad=10)
             items.append(item(gid, iid, [slot], [{'sprite': spr, 'order': ORDER[gid]}], ic, i))
         group(gid, items)
 
     return groups
 
 
-def face_elements(b, defaults):
+def face_elements(b, defaults, skin=None):
     """Head-and-hair portrait of a doll in its default look (for buttons and the logo)."""
-    skin = dict(D.SKINS)[defaults['skin']]
+    skin = skin or dict(D.SKINS)[defaults['skin']]
     style = dict(D.HAIRS)[defaults['hair']]
     back, front = D.hair_layers(b, style)
     if style in ('long', 'wavy'):

@@ -373,8 +373,8 @@ def dress_layer(b, style):
     if style == 'princess':
         c = '#ffb0d9'
         hem = b.ankle[1] - 8
-        els.append(skirt(b, lighten(c, 0.4), hem + 6, 150, top=wy - 6, waves=9, scallop=True))
-        els.append(skirt(b, c, hem - 20, 136, top=wy - 6, waves=8, wave=6))
+        els.append(skirt(b, lighten(c, 0.4), hem + 6, 142, top=wy - 6, waves=9, scallop=True))
+        els.append(skirt(b, c, hem - 20, 128, top=wy - 6, waves=8, wave=6))
         # drapes
         for (x0, x1) in ((-20, -70), (20, 70)):
             els.append(path(Path().M(cx + x0, wy + 4).Q(cx + x1 * 1.2, wy + 120, cx + x1 * 1.5, hem - 30),
@@ -457,7 +457,7 @@ def dress_layer(b, style):
         w = []
         for s in (-1, 1):
             base = (cx + s * 20, b.sh_y + 40)
-            up = [base, (cx + s * 120, b.sh_y - 110), (cx + s * 200, b.sh_y - 60), (cx + s * 170, b.sh_y + 40)]
+            up = [base, (cx + s * 120, b.sh_y - 110), (cx + s * 186, b.sh_y - 60), (cx + s * 164, b.sh_y + 40)]
             lo = [(cx + s * 20, b.sh_y + 60), (cx + s * 150, b.sh_y + 70), (cx + s * 160, b.sh_y + 160), (cx + s * 80, b.sh_y + 170)]
             w.append(path(round_poly(up, [6, 50, 40, 40]), fill='#d8f4ff', stroke='#8fc8ef', sw=4, op=0.85))
             w.append(path(round_poly(lo, [6, 40, 40, 30]), fill='#f4dcff', stroke='#c5a3ef', sw=4, op=0.85))
