@@ -129,7 +129,7 @@ def main():
             wav = os.path.join(tmp, 'music_loop.wav')
             write_wav(wav, samples)
             out = os.path.join(OUT_DIR, 'music_loop.ogg')
-            subprocess.check_call([oggenc, '-Q', '-q', '5', '--resample', '22050', '-o', out, wav])
+            subprocess.check_call([oggenc, '-Q', '-q', '5', '-s', '20240601', '-o', out, wav])
     else:
         out = os.path.join(OUT_DIR, 'music_loop.wav')
         write_wav(out, samples)
