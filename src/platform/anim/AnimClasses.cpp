@@ -1,0 +1,12 @@
+#include "platform/anim/AnimClasses.h"
+
+#include "platform/anim/Animator.h"
+
+namespace eng {
+
+void RegisterAnimClasses() {
+    RegisterCoreClasses();
+    ClassRegistry::Register<Animator>();
+}
+
+} // namespace eng
