@@ -2,10 +2,12 @@
 
 #include "framework/CheckedBehaviour.h"
 #include "framework/Game.h"
+#include "framework/TouchScreen.h"
 #include "platform/core/TypeInfo.h"
 
 void RegisterFrameworkClasses() {
     eng::RegisterCoreClasses();
     eng::ClassRegistry::Register<CheckedBehaviour>();
     eng::ClassRegistry::Register<Game>();
+    eng::ClassRegistry::Register<TouchScreen>();
 }
