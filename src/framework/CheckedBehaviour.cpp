@@ -5,6 +5,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/World.h"
 
 using namespace eng;
 
@@ -51,11 +52,13 @@ void CheckedBehaviour::Describe(ClassBuilder<CheckedBehaviour>& c) {
 
 void CheckedBehaviour::Awake() {
     const TypeInfo& type = GetTypeInfo();
-    if (type.HasClassMarker<CanBeAddedInRuntime>())
+    if (type.HasClassMarker<CanBeAddedInRuntime>()) {
         Log::Info("Component " + type.Name() +
                   " can be added at run time, so its wake skips InitCheckedBehaviour");
-    else
-        InitCheckedBehaviour();
+    } else {
+        // The checks only report: whatever happens in them, the start-up goes on.
+        GuardedCall("InitCheckedBehaviour", [this] { InitCheckedBehaviour(); });
+    }
     OnAwake();
 }
 
