@@ -1,0 +1,231 @@
+#include "platform/audio/AudioSystem.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <dlfcn.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace eng {
+namespace {
+
+constexpr int FIRST_CHANNELS = 16;
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+};
+
+struct Channel {
+    uint64_t token = 0; // of the voice that owns it
+    int volume = -1;    // in force, in mixer units
+};
+
+struct State {
+    bool open = false;
+    bool silent = false;
+    bool gaveUp = false; // not even the silent driver opened: do not try on every Play
+    std::string folder = DRESSUP_SOURCE_DIR "/content";
+    std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> clips; // null: failed once, warned
+    std::vector<Channel> channels;
+    uint64_t nextToken = 1;
+};
+
+State& S() {
+    static State state;
+    return state;
+}
+
+extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA prints its own lines to the terminal when a device will not open, which on a
+// machine without a sound card is every start. SDL loads the library itself, so its
+// message hook is reached through the loaded copy rather than linked.
+void SilenceAlsa() {
+    void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+    if (!lib)
+        return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    if (auto set = reinterpret_cast<int (*)(Handler)>(dlsym(lib, "snd_lib_error_set_handler")))
+        set(QuietAlsa);
+    dlclose(lib);
+}
+
+bool TryOpen(std::string& why) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    SilenceAlsa();
+    if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        why = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    return true;
+}
+
+int ToMixer(float volume) {
+    if (!(volume > 0))
+        return 0; // NaN too
+    if (volume >= 1)
+        return MIX_MAX_VOLUME;
+    return int(std::lround(volume * MIX_MAX_VOLUME));
+}
+
+Channel* Owned(AudioSystem::Voice v) {
+    State& s = S();
+    if (!s.open || v.channel < 0 || size_t(v.channel) >= s.channels.size())
+        return nullptr;
+    Channel& c = s.channels[size_t(v.channel)];
+    return c.token == v.token ? &c : nullptr;
+}
+
+Mix_Chunk* Clip(const std::string& path) {
+    State& s = S();
+    auto it = s.clips.find(path);
+    if (it == s.clips.end()) {
+        Mix_Chunk* chunk = Mix_LoadWAV((s.folder + "/" + path).c_str());
+        if (!chunk)
+            Log::Warning("Sound " + path + " cannot be played: " + Mix_GetError());
+        it = s.clips.emplace(path, chunk).first;
+    }
+    return it->second.get();
+}
+
+// A channel that plays nothing, made if all are busy. Paused ones count as busy.
+int FreeChannel() {
+    State& s = S();
+    for (size_t i = 0; i < s.channels.size(); ++i)
+        if (!Mix_Playing(int(i)))
+            return int(i);
+    size_t n = s.channels.size();
+    s.channels.resize(Mix_AllocateChannels(int(n * 2)));
+    return s.channels.size() > n ? int(n) : -1;
+}
+
+} // namespace
+
+bool AudioSystem::Init() {
+    State& s = S();
+    if (s.open)
+        return true;
+    std::string why;
+    if (!TryOpen(why)) {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        std::string dummyWhy;
+        bool opened = TryOpen(dummyWhy);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER); // a later Init tries the real device again
+        if (!opened) {
+            s.gaveUp = true;
+            Log::Warning("Sound is off: no sound device (" + why + ") and no silent one (" + dummyWhy + ")");
+            return false;
+        }
+        Log::Info("No sound device (" + why + "); playing silently");
+    }
+    s.open = true;
+    s.gaveUp = false;
+    s.silent = DriverName() == "dummy";
+    s.channels.assign(size_t(Mix_AllocateChannels(FIRST_CHANNELS)), Channel{});
+    return true;
+}
+
+void AudioSystem::Shutdown() {
+    State& s = S();
+    if (!s.open)
+        return;
+    Mix_HaltChannel(-1);
+    s.clips.clear();
+    s.channels.clear();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    s.open = s.silent = s.gaveUp = false;
+}
+
+bool AudioSystem::IsOpen() {
+    return S().open;
+}
+
+bool AudioSystem::IsSilent() {
+    return S().open && S().silent;
+}
+
+std::string AudioSystem::DriverName() {
+    const char* d = S().open || SDL_WasInit(SDL_INIT_AUDIO) ? SDL_GetCurrentAudioDriver() : nullptr;
+    return d ? d : "";
+}
+
+void AudioSystem::SetContentFolder(std::string folder) {
+    S().folder = std::move(folder);
+    S().clips.clear(); // Mix_FreeChunk halts whatever still plays them
+}
+
+std::string AudioSystem::ContentFolder() {
+    return S().folder;
+}
+
+AudioSystem::Voice AudioSystem::Play(const std::string& clipPath, bool loop, float volume) {
+    State& s = S();
+    if (!s.open && (s.gaveUp || !Init()))
+        return {};
+    Mix_Chunk* chunk = Clip(clipPath);
+    if (!chunk)
+        return {};
+    int ch = FreeChannel();
+    if (ch < 0) {
+        Log::Warning("Sound " + clipPath + " not played: no free channel");
+        return {};
+    }
+    // The volume goes on before the sound starts, so it never sounds at the old one.
+    Channel& c = s.channels[size_t(ch)];
+    c.volume = ToMixer(volume);
+    Mix_Volume(ch, c.volume);
+    if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("Sound " + clipPath + " not played: " + Mix_GetError());
+        return {};
+    }
+    c.token = s.nextToken++;
+    return {ch, c.token};
+}
+
+bool AudioSystem::IsPlaying(Voice v) {
+    return Owned(v) && Mix_Playing(v.channel) && !Mix_Paused(v.channel);
+}
+
+bool AudioSystem::IsPaused(Voice v) {
+    return Owned(v) && Mix_Playing(v.channel) && Mix_Paused(v.channel);
+}
+
+void AudioSystem::Stop(Voice v) {
+    if (Channel* c = Owned(v)) {
+        Mix_HaltChannel(v.channel);
+        c->token = 0;
+    }
+}
+
+void AudioSystem::Pause(Voice v) {
+    if (Owned(v))
+        Mix_Pause(v.channel);
+}
+
+void AudioSystem::Resume(Voice v) {
+    if (Owned(v))
+        Mix_Resume(v.channel);
+}
+
+void AudioSystem::SetVolume(Voice v, float volume) {
+    Channel* c = Owned(v);
+    if (!c)
+        return;
+    int mixer = ToMixer(volume);
+    if (mixer == c->volume)
+        return;
+    c->volume = mixer;
+    Mix_Volume(v.channel, mixer);
+}
+
+} // namespace eng

@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace eng {
+
+// The sound device and its mixing channels, over SDL_mixer. Every sound, looped
+// music included, plays on a channel of its own from a fully decoded clip, so each
+// source has its own volume and any number of tracks may loop at once.
+// Main thread only.
+class AudioSystem {
+  public:
+    // Opens the sound device. When that fails, SDL's silent `dummy` driver is opened
+    // instead and the game goes on without sound, with one information line and no
+    // error. Returns false only when not even that opens (one warning). Also called on
+    // the first Play, so a forgotten Init costs nothing but the wait.
+    static bool Init();
+    // Stops every sound, forgets the clips and closes the device.
+    static void Shutdown();
+    static bool IsOpen();
+    // Open on the silent driver.
+    static bool IsSilent();
+    // "alsa", "pulseaudio", "dummy"...; empty while closed.
+    static std::string DriverName();
+
+    // Where clip paths are looked up; default: the source tree's content/.
+    static void SetContentFolder(std::string folder);
+    static std::string ContentFolder();
+
+    // One sound playing on a channel; empty when it could not start. A voice goes
+    // stale (reads as stopped) once its channel is given to another sound.
+    struct Voice {
+        int channel = -1;
+        uint64_t token = 0;
+        explicit operator bool() const { return channel >= 0; }
+    };
+    // Starts a clip (a path under the content folder, OGG or WAV), decoded once and
+    // kept until Shutdown. A clip that cannot be loaded gives an empty voice and one
+    // warning naming the file, however often it is asked for.
+    static Voice Play(const std::string& clipPath, bool loop, float volume);
+    static bool IsPlaying(Voice voice); // sounding: started, not ended, not paused
+    static bool IsPaused(Voice voice);
+    static void Stop(Voice voice);
+    static void Pause(Voice voice);
+    static void Resume(Voice voice);
+    // 0..1; a value equal to the one in force costs nothing, so it may be set every frame.
+    static void SetVolume(Voice voice, float volume);
+};
+
+} // namespace eng
