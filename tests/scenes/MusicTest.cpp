@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+#include "scenes/AudioS.h"
+#include "scenes/Music.h"
+#include "scenes/ScenesClasses.h"
+
+using namespace eng;
+
+namespace {
+
+class MusicTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterScenesClasses();
+        PrefsStore::OpenInMemory();
+        Time::UseManualClock(true);
+        Time::Reset();
+    }
+    void TearDown() override {
+        PrefsStore::Close();
+        Time::UseManualClock(false);
+    }
+};
+
+TEST_F(MusicTest, SwitchReadsAnyNonZeroAsOnAndStoresZeroOrOne) {
+    struct Case {
+        std::optional<int> stored;
+        bool onAtStart;
+        int afterOneFlip, afterTwoFlips;
+    };
+    const Case cases[] = {
+        {std::nullopt, true, 0, 1}, // first run
+        {5, true, 0, 1},
+        {1, true, 0, 1},
+        {0, false, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "absent");
+        PrefsStore::DeleteAll();
+        if (c.stored)
+            PrefsStore::SetInt("muz", *c.stored);
+        World world;
+        auto* music = world.ActiveScene().CreateNode("BtnSound")->AddComponent<Music>();
+        world.Step(1 / 60.f);
+        EXPECT_EQ(music->on, c.onAtStart);
+        ASSERT_TRUE(TypeInfo::Call(music, "BtnSound").Ok());
+        EXPECT_EQ(PrefsStore::GetInt("muz", -1), c.afterOneFlip);
+        EXPECT_EQ(music->on, c.afterOneFlip != 0);
+        TypeInfo::Call(music, "BtnSound");
+        EXPECT_EQ(PrefsStore::GetInt("muz", -1), c.afterTwoFlips);
+    }
+}
+
+TEST_F(MusicTest, FollowingSourcesGoSilentAndBackToFullVolumeOnTheNextFrame) {
+    PrefsStore::SetInt("muz", 5);
+    World world;
+    auto* button = world.ActiveScene().CreateNode("BtnSound")->AddComponent<Music>();
+    auto makeSource = [&](const char* name, bool follows, float volume) {
+        SceneNode* node = world.ActiveScene().CreateNode(name);
+        node->SetActive(false); // no clip to play on wake
+        auto* source = node->AddComponent<AudioSource>();
+        source->playOnAwake = false;
+        source->volume = volume;
+        if (follows)
+            node->AddComponent<AudioS>();
+        node->SetActive(true);
+        return Ref<AudioSource>(source);
+    };
+    auto music = makeSource("Music", true, 0.3f);
+    auto toy = makeSource("ToySound", true, 1);
+    auto other = makeSource("Other", false, 0.3f);
+
+    world.Step(1 / 60.f);
+    EXPECT_EQ(music->volume, 1) << "5 counts as on; full volume, not the scene's 0.3";
+    button->BtnSound();
+    EXPECT_EQ(PrefsStore::GetInt("muz"), 0);
+    world.Step(1 / 60.f);
+    EXPECT_EQ(music->volume, 0);
+    EXPECT_EQ(toy->volume, 0);
+    button->BtnSound();
+    world.Step(1 / 60.f);
+    EXPECT_EQ(music->volume, 1);
+    EXPECT_EQ(toy->volume, 1);
+    EXPECT_EQ(other->volume, 0.3f) << "a source without AudioS ignores the switch";
+}
+
+} // namespace
