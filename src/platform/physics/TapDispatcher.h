@@ -38,6 +38,7 @@ class TapDispatcher {
 
     // Runs DispatchFrame in the world's BeginFrame phase, before any Update, so
     // handlers see the tap in the same frame as the behaviours that poll input.
+    // Detach (or destroy the dispatcher) before the world goes.
     void Attach(World& world);
     void Detach();
 
