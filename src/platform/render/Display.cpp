@@ -1,0 +1,165 @@
+#include "platform/render/Display.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+
+namespace eng {
+namespace {
+
+bool Set(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+} // namespace
+
+std::string NoDisplayMessage(const std::string& why) {
+    return "There is no display to open the game's window on (" + why +
+           "). Run it without a window with --headless, for example: dressup --headless --script FILE";
+}
+
+std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::string& error) {
+    if (options.width <= 0 || options.height <= 0) {
+        error = "the screen size must be positive, not " + std::to_string(options.width) + "x" +
+                std::to_string(options.height);
+        return nullptr;
+    }
+    // Someone who chose a video driver knows what they want; otherwise X11 or Wayland
+    // must be there, or SDL fails later with a message nobody can act on.
+    if (!options.headless && !Set("SDL_VIDEODRIVER") && !Set("DISPLAY") && !Set("WAYLAND_DISPLAY")) {
+        error = NoDisplayMessage("neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return nullptr;
+    }
+    std::unique_ptr<Display> d(new Display());
+    if (options.headless)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (options.headless)
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (rc != 0) {
+        std::string why = std::string("SDL could not start its video: ") + SDL_GetError();
+        error = options.headless ? why : NoDisplayMessage(why);
+        return nullptr;
+    }
+    d->videoStarted = true;
+    if (!options.headless) {
+        d->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                     options.width, options.height, SDL_WINDOW_RESIZABLE);
+        if (!d->window) {
+            error = NoDisplayMessage(std::string("the window could not be opened: ") + SDL_GetError());
+            return nullptr;
+        }
+    }
+    std::string why;
+    d->renderer = SdlRenderer::Create(options.width, options.height, d->window, &why);
+    if (!d->renderer) {
+        error = why;
+        return nullptr;
+    }
+    Screen::SetSize(options.width, options.height);
+    return d;
+}
+
+Display::~Display() {
+    renderer.reset();
+    if (window)
+        SDL_DestroyWindow(window);
+    if (videoStarted)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Display::PumpEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        HandleEvent(e);
+}
+
+void Display::OnResized(int width, int height) {
+    renderer->Resize(width, height);
+    Screen::SetSize(renderer->Width(), renderer->Height());
+}
+
+int Display::FingerIndex(int64_t sdlFinger, bool allocate) {
+    if (auto it = fingers.find(sdlFinger); it != fingers.end())
+        return it->second;
+    if (!allocate)
+        return -1;
+    int n = 0;
+    for (bool taken = true; taken; ++n) {
+        taken = false;
+        for (auto& [id, index] : fingers)
+            taken = taken || index == n;
+        if (!taken)
+            break;
+    }
+    fingers[sdlFinger] = n;
+    return n;
+}
+
+void Display::HandleEvent(const SDL_Event& e) {
+    const float w = float(renderer->Width()), h = float(renderer->Height());
+    // Pixel centres, flipped: our screen's origin is at the bottom left.
+    auto mouseAt = [&](int x, int y) { return Vec2{float(x) + 0.5f, h - (float(y) + 0.5f)}; };
+    switch (e.type) {
+    case SDL_QUIT:
+        closeRequested = true;
+        if (closeCallback)
+            closeCallback();
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+            OnResized(e.window.data1, e.window.data2);
+        } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            closeRequested = true;
+            if (closeCallback)
+                closeCallback();
+        }
+        break;
+    case SDL_MOUSEMOTION:
+        Input::MouseMove(mouseAt(e.motion.x, e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            Input::MousePress(mouseAt(e.button.x, e.button.y));
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button == SDL_BUTTON_LEFT)
+            Input::MouseRelease(mouseAt(e.button.x, e.button.y));
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+        // SDL can echo the mouse as a touch; the mouse already reported it.
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID)
+            break;
+        bool down = e.type == SDL_FINGERDOWN;
+        int index = FingerIndex(int64_t(e.tfinger.fingerId), down);
+        if (index < 0)
+            break;
+        TouchPhase phase = down                     ? TouchPhase::Began
+                           : e.type == SDL_FINGERUP ? TouchPhase::Ended
+                                                    : TouchPhase::Moved;
+        Input::TouchEvent(index, phase, {e.tfinger.x * w, (1.f - e.tfinger.y) * h});
+        if (e.type == SDL_FINGERUP)
+            fingers.erase(int64_t(e.tfinger.fingerId));
+        break;
+    }
+    case SDL_KEYDOWN:
+        if (e.key.repeat)
+            break;
+        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)
+            Input::KeyPress(KeyCode::Escape);
+        else if (e.key.keysym.sym == SDLK_DOWN)
+            Input::KeyPress(KeyCode::DownArrow);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace eng

@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Renderer.h"
+
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Renderer;
+struct SDL_Vertex;
+struct SDL_Texture;
+
+namespace eng {
+
+// The one drawing path of the game: SDL's software renderer drawing into a frame
+// surface of our own. Headless, that surface is the result; with a window, EndFrame
+// copies it onto the window. Either way the pixels are the same.
+// The frame is opaque: the clear colour's alpha is ignored.
+class SdlRenderer final : public Renderer {
+  public:
+    // `window` may be null (headless). Null on failure, with the reason in `error`.
+    static std::unique_ptr<SdlRenderer> Create(int width, int height, SDL_Window* window = nullptr,
+                                               std::string* error = nullptr);
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int Width() const override { return width; }
+    int Height() const override { return height; }
+    // Sizes below one pixel are taken as one. The last frame's pixels are lost.
+    void Resize(int width, int height) override;
+
+    // Clears the clip and fills the frame.
+    void BeginFrame(Color clear) override;
+    // Textures other than SdlTexture (a size-only placeholder) are skipped with one warning.
+    void DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
+                       const std::vector<int>& indices) override;
+    void SetClip(const Rect& rect) override;
+    void EndFrame() override;
+
+    Image ReadPixels() override;
+    std::shared_ptr<Texture> CreateTexture(const Image& image) override;
+
+    // Counted from BeginFrame, for tests and benchmarks.
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+    };
+    const Stats& FrameStats() const { return stats; }
+
+    SDL_Renderer* NativeRenderer() const { return renderer; }
+    SDL_Surface* FrameSurface() const { return frame; }
+
+  private:
+    SdlRenderer() = default;
+    bool MakeTarget(int w, int h, std::string* error);
+    bool CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* sixIndices);
+    void DropTarget();
+
+    SDL_Window* window = nullptr;
+    SDL_Surface* frame = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    uint64_t rendererKey = 0;
+    int width = 0;
+    int height = 0;
+    Stats stats;
+    bool warnedForeignTexture = false;
+    std::vector<SDL_Vertex> scratch;
+};
+
+} // namespace eng

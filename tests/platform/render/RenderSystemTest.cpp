@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderClasses.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTestKit.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/SortingLayers.h"
+#include "platform/render/SpriteRenderer.h"
+
+using namespace eng;
+using namespace eng::test;
+
+namespace {
+
+const Rgba RED{255, 0, 0, 255};
+const Rgba GREEN{0, 255, 0, 255};
+const Rgba BLUE{0, 0, 255, 255};
+const Rgba GREY{51, 51, 51, 255};
+
+// A 40x30 frame; the camera at the origin shows 4x3 units, 10 pixels each.
+class RenderSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterRenderClasses();
+        SortingLayers::Set({"Back", "Default", "Front"});
+        renderer = SdlRenderer::Create(40, 30);
+        system = std::make_unique<RenderSystem>(*renderer);
+        white = renderer->CreateTexture(SolidImage(10, 10, {255, 255, 255, 255}));
+        camera = AddCamera("Camera", {0, 0, -10}, 0);
+    }
+    void TearDown() override {
+        system.reset();
+        SortingLayers::Reset();
+    }
+    Camera* AddCamera(const std::string& name, Vec3 at, float depth, Color bg = {0.2f, 0.2f, 0.2f, 1}) {
+        SceneNode* n = world.ActiveScene().CreateNode(name);
+        n->SetLocalPosition(at);
+        auto* c = n->AddComponent<Camera>();
+        c->orthographicSize = 1.5f;
+        c->depth = depth;
+        c->backgroundColor = bg;
+        return c;
+    }
+    // A one-unit square of that colour centred at `at`.
+    SpriteRenderer* AddSquare(const std::string& name, Color color, Vec3 at = {},
+                              const std::string& layer = "", int order = 0) {
+        SceneNode* n = world.ActiveScene().CreateNode(name);
+        n->SetLocalPosition(at);
+        auto* sr = n->AddComponent<SpriteRenderer>();
+        sr->SetSprite(MakeSprite(white, 10));
+        sr->color = color;
+        sr->sortingLayerName = layer;
+        sr->sortingOrder = order;
+        return sr;
+    }
+    Image Frame() {
+        system->RenderFrame(world);
+        return renderer->ReadPixels();
+    }
+
+    World world;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<RenderSystem> system;
+    std::shared_ptr<Texture> white;
+    Camera* camera = nullptr;
+};
+
+TEST_F(RenderSystemTest, DrawsBackToFrontByLayerThenOrderThenSceneOrder) {
+    struct Case {
+        const char* what;
+        std::string firstLayer;
+        int firstOrder;
+        std::string secondLayer;
+        int secondOrder;
+        Rgba top;
+    };
+    const Case cases[] = {
+        {"equal keys: the later in the scene", "", 0, "", 0, GREEN},
+        {"higher order in one layer", "", 5, "", 2, RED},
+        {"front layer beats any order", "Front", -10, "Default", 10, RED},
+        {"back layer under the default one", "Default", 0, "Back", 99, RED},
+        {"layer by ID when no name is set", "Front", 0, "", 0, RED},
+    };
+    for (const Case& c : cases) {
+        auto* first = AddSquare("First", {1, 0, 0, 1}, {}, c.firstLayer, c.firstOrder);
+        auto* second = AddSquare("Second", {0, 1, 0, 1}, {}, c.secondLayer, c.secondOrder);
+        Image img = Frame();
+        EXPECT_EQ(PixelAt(img, 20, 15), c.top) << c.what;
+        EXPECT_EQ(PixelAt(img, 2, 2), GREY) << c.what;
+        world.DestroyImmediate(first->Node());
+        world.DestroyImmediate(second->Node());
+    }
+}
+
+TEST_F(RenderSystemTest, OnlyEnabledRenderersOnActiveNodesWithASpriteDraw) {
+    AddSquare("Disabled", {1, 0, 0, 1})->SetEnabled(false);
+    AddSquare("Inactive", {1, 0, 0, 1})->Node()->SetActive(false);
+    SceneNode* parent = world.ActiveScene().CreateNode("HiddenParent");
+    AddSquare("UnderHidden", {1, 0, 0, 1})->Node()->SetParent(parent);
+    parent->SetActive(false);
+    AddSquare("NoSprite", {1, 0, 0, 1})->SetSprite(nullptr);
+    AddSquare("OffScreen", {1, 0, 0, 1}, {10, 0, 0});
+    AddSquare("Visible", {0, 0, 1, 1}, {-1.5f, 0, 0});
+    Image img = Frame();
+    EXPECT_EQ(PixelAt(img, 20, 15), GREY);
+    EXPECT_EQ(PixelAt(img, 2, 15), BLUE);
+    EXPECT_EQ(system->LastFrame().spritesDrawn, 1);
+    EXPECT_EQ(system->LastFrame().spritesCulled, 1);
+}
+
+TEST_F(RenderSystemTest, CamerasDrawByDepthAndClearOnlyWhenAsked) {
+    AddSquare("Square", {1, 0, 0, 1});
+    // Made after the first camera but deeper: drawn first, then cleared over.
+    Camera* other = AddCamera("Other", {100, 100, -10}, -5, {0, 0, 1, 1});
+    Image first = Frame();
+    EXPECT_EQ(PixelAt(first, 20, 15), RED);
+    EXPECT_EQ(PixelAt(first, 2, 2), GREY);
+    EXPECT_EQ(system->LastFrame().cameras, 2);
+
+    other->depth = 5;
+    EXPECT_EQ(PixelAt(Frame(), 20, 15), BLUE) << "drawn last, it clears what came before";
+
+    other->clearFlags = CameraClearFlags::Nothing;
+    other->Node()->SetLocalPosition({1, 0, -10}); // sees the square one unit to the left
+    Image layered = Frame();
+    EXPECT_EQ(PixelAt(layered, 20, 15), RED) << "the first camera's picture shows through";
+    EXPECT_EQ(PixelAt(layered, 8, 15), RED) << "the second camera's square";
+    EXPECT_EQ(PixelAt(layered, 35, 15), GREY);
+
+    camera->SetEnabled(false);
+    other->SetEnabled(false);
+    EXPECT_EQ(PixelAt(Frame(), 20, 15), (Rgba{0, 0, 0, 255})) << "no camera: a black frame";
+}
+
+TEST_F(RenderSystemTest, SpritesFollowTheirNodesTransform) {
+    // A 2x1-pixel picture: its left pixel red, its right pixel green, pivot at the left.
+    Image two = SolidImage(2, 1, {255, 0, 0, 255});
+    two.rgba[4] = 0, two.rgba[5] = 255;
+    auto sprite = MakeSprite(renderer->CreateTexture(two), 1, {0, 0.5f});
+    SceneNode* parent = world.ActiveScene().CreateNode("Parent");
+    parent->SetLocalScale({0.5f, 0.5f, 1});
+    SceneNode* n = parent->CreateChild("Child");
+    auto* sr = n->AddComponent<SpriteRenderer>();
+    sr->SetSprite(sprite);
+    // 2 pixels at 1 per unit, halved by the parent: 1 unit long, 0.5 high, from the origin.
+    Image straight = Frame();
+    EXPECT_EQ(PixelAt(straight, 22, 15), RED);
+    EXPECT_EQ(PixelAt(straight, 27, 15), GREEN);
+    EXPECT_EQ(PixelAt(straight, 17, 15), GREY);
+
+    sr->flipX = true;
+    Image flipped = Frame();
+    EXPECT_EQ(PixelAt(flipped, 17, 15), RED);
+    EXPECT_EQ(PixelAt(flipped, 12, 15), GREEN);
+
+    sr->flipX = false;
+    n->SetLocalRotation(90);
+    Image turned = Frame();
+    EXPECT_EQ(PixelAt(turned, 20, 17), RED);
+    EXPECT_EQ(PixelAt(turned, 20, 23), GREEN);
+    EXPECT_EQ(PixelAt(turned, 26, 15), GREY);
+}
+
+TEST_F(RenderSystemTest, OverlaysDrawOnTopInOrderWithTheClipCleared) {
+    AddSquare("Square", {1, 0, 0, 1});
+    std::vector<std::string> calls;
+    const Vec2 all[4] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
+    int late = system->AddOverlay(
+        [&](Renderer& r) {
+            calls.push_back("late");
+            r.DrawQuad(nullptr, {0, 0, 1, 1}, all, {0, 1, 0, 1});
+        },
+        10);
+    system->AddOverlay(
+        [&](Renderer& r) {
+            calls.push_back("early");
+            r.SetClip({0, 0, 5, 5});
+            r.DrawQuad(nullptr, {0, 0, 1, 1}, all, {0, 0, 1, 1});
+        },
+        -1);
+    system->AddOverlay([&](Renderer&) {
+        calls.push_back("failing");
+        throw std::runtime_error("broken canvas");
+    });
+    LogCapture log;
+    Image img = Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"early", "failing", "late"}));
+    EXPECT_EQ(PixelAt(img, 20, 15), GREEN);
+    EXPECT_EQ(PixelAt(img, 39, 29), GREEN) << "the early overlay's clip was cleared";
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_NE(log.Errors()[0].find("broken canvas"), std::string::npos);
+
+    system->RemoveOverlay(late);
+    calls.clear();
+    Image without = Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"early", "failing"}));
+    EXPECT_EQ(PixelAt(without, 20, 15), RED);
+}
+
+TEST_F(RenderSystemTest, AnOverlayMayRemoveAnotherDuringTheFrame) {
+    int second = 0;
+    int calls = 0;
+    system->AddOverlay([&](Renderer&) { system->RemoveOverlay(second); });
+    second = system->AddOverlay([&](Renderer&) { ++calls; });
+    Frame();
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(system->LastFrame().overlays, 1);
+}
+
+TEST_F(RenderSystemTest, AfterFrameTaskSeesTheFinishedFrameOnce) {
+    AddSquare("Square", {1, 0, 0, 1});
+    const Vec2 corner[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    system->AddOverlay([&](Renderer& r) { r.DrawQuad(nullptr, {0, 0, 1, 1}, corner, {0, 1, 0, 1}); });
+    std::vector<Rgba> seen;
+    system->RunAfterNextFrame([&](Renderer& r) {
+        Image img = r.ReadPixels();
+        seen.push_back(PixelAt(img, 20, 15));
+        seen.push_back(PixelAt(img, 1, 1));
+    });
+    Frame();
+    Frame();
+    EXPECT_EQ(seen, (std::vector<Rgba>{RED, GREEN}));
+}
+
+TEST_F(RenderSystemTest, InstalledSystemDrawsEachWorldStepUntilItGoes) {
+    AddSquare("Square", {1, 0, 0, 1});
+    system->Install(world);
+    world.Step(1 / 60.f);
+    EXPECT_EQ(PixelAt(renderer->ReadPixels(), 20, 15), RED);
+    EXPECT_EQ(system->LastFrame().spritesDrawn, 1);
+    EXPECT_EQ(RenderSystem::Current(), system.get());
+    system.reset();
+    EXPECT_EQ(RenderSystem::Current(), nullptr);
+    world.Step(1 / 60.f); // the hook went with it
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/render/RenderTestKit.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/SdlTexture.h"
+
+using namespace eng;
+using namespace eng::test;
+
+namespace {
+
+const Rgba BLUE{0, 0, 255, 255};
+const Rgba RED{255, 0, 0, 255};
+
+std::unique_ptr<SdlRenderer> Make(int w, int h) {
+    std::string why;
+    auto r = SdlRenderer::Create(w, h, nullptr, &why);
+    EXPECT_TRUE(r) << why;
+    return r;
+}
+
+void Fill(Renderer& r, Color c) {
+    const Vec2 all[4] = {
+        {0, 0}, {float(r.Width()), 0}, {float(r.Width()), float(r.Height())}, {0, float(r.Height())}};
+    r.DrawQuad(nullptr, {0, 0, 1, 1}, all, c);
+}
+
+void Blit(Renderer& r, const Texture* t, float x, float y, float w, float h, Color c = Color::White()) {
+    const Vec2 at[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    r.DrawQuad(t, {0, 0, 1, 1}, at, c);
+}
+
+// Four distinct pixels per row, three rows: any flip or offset shows.
+Image Pattern() {
+    Image img = SolidImage(4, 3, {0, 0, 0, 255});
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            uint8_t* p = &img.rgba[size_t(y * 4 + x) * 4];
+            p[0] = uint8_t(60 * x + 20);
+            p[1] = uint8_t(100 * y + 10);
+            p[2] = uint8_t(200 - 40 * x);
+        }
+    return img;
+}
+
+TEST(SdlRendererTest, DrawsWithTheOriginAtTheBottomLeftAndBlendsByAlpha) {
+    auto r = Make(8, 6);
+    r->BeginFrame({0, 0, 1, 0.2f}); // the frame stays opaque whatever the clear alpha
+    Blit(*r, nullptr, 0, 0, 2, 1, {1, 0, 0, 1});
+    Blit(*r, nullptr, 6, 5, 2, 1, {1, 0, 0, 0.5f});
+    Image img = r->ReadPixels();
+    ASSERT_EQ(img.width, 8);
+    ASSERT_EQ(img.height, 6);
+    EXPECT_EQ(PixelAt(img, 0, 0), RED);
+    EXPECT_EQ(PixelAt(img, 1, 0), RED);
+    EXPECT_EQ(PixelAt(img, 2, 0), BLUE);
+    EXPECT_EQ(PixelAt(img, 0, 1), BLUE);
+    // The last rows of the picture are the bottom of the screen.
+    EXPECT_EQ((Rgba{img.rgba[(5 * 8) * 4], img.rgba[(5 * 8) * 4 + 1], img.rgba[(5 * 8) * 4 + 2], 255}), RED);
+    Rgba blended = PixelAt(img, 7, 5);
+    EXPECT_TRUE(Near(blended, {128, 0, 127, 255}, 2)) << Show(blended);
+}
+
+TEST(SdlRendererTest, TextureAtItsOwnSizeGivesBackItsPixelsAndTintMultiplies) {
+    auto r = Make(10, 8);
+    Image src = Pattern();
+    auto t = r->CreateTexture(src);
+    ASSERT_EQ(t->width, 4);
+    ASSERT_EQ(t->height, 3);
+    r->BeginFrame({0, 0, 0, 1});
+    Blit(*r, t.get(), 1, 2, 4, 3);
+    Blit(*r, t.get(), 6, 2, 4, 3, {1, 0.5f, 0, 1});
+    Image img = r->ReadPixels();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) {
+            const uint8_t* p = &src.rgba[size_t(y * 4 + x) * 4];
+            Rgba want{p[0], p[1], p[2], 255};
+            // Row 0 of the picture is its top, which lands highest on screen.
+            EXPECT_EQ(PixelAt(img, 1 + x, 4 - y), want) << "x=" << x << " y=" << y;
+            Rgba tinted = PixelAt(img, 6 + x, 4 - y);
+            EXPECT_TRUE(Near(tinted, {p[0], p[1] / 2, 0, 255}, 1)) << Show(tinted);
+        }
+}
+
+TEST(SdlRendererTest, ClipHoldsUntilClearedOrTheNextFrame) {
+    auto r = Make(6, 4);
+    r->BeginFrame({0, 0, 1, 1});
+    r->SetClip({1, 0, 2, 2}); // columns 1-2, the two bottom rows
+    Fill(*r, {1, 0, 0, 1});
+    Image clipped = r->ReadPixels();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(PixelAt(clipped, x, y), (x >= 1 && x <= 2 && y <= 1) ? RED : BLUE) << x << "," << y;
+
+    r->SetClip({2, 2, 0.2f, 0.2f}); // rounds away to nothing: nothing drawn, not everything
+    Fill(*r, {0, 1, 0, 1});
+    EXPECT_EQ(PixelAt(r->ReadPixels(), 5, 3), BLUE);
+
+    r->SetClip({});
+    Fill(*r, {1, 0, 0, 1});
+    EXPECT_EQ(PixelAt(r->ReadPixels(), 5, 3), RED);
+
+    r->SetClip({0, 0, 1, 1});
+    r->BeginFrame({0, 0, 1, 1});
+    Fill(*r, {1, 0, 0, 1});
+    EXPECT_EQ(PixelAt(r->ReadPixels(), 5, 3), RED) << "a new frame starts without a clip";
+}
+
+TEST(SdlRendererTest, TexturesOutliveResizesAndRenderers) {
+    auto first = Make(4, 4);
+    auto texture = first->CreateTexture(SolidImage(2, 2, {255, 0, 0, 255}));
+    first->BeginFrame({0, 0, 1, 1});
+    Blit(*first, texture.get(), 0, 0, 2, 2);
+    auto* own = static_cast<SdlTexture*>(texture.get());
+    EXPECT_EQ(own->RendererTextureCount(), 1u);
+
+    // A resize replaces SDL's renderer and with it every texture SDL made for it.
+    first->Resize(6, 5);
+    EXPECT_EQ(first->Width(), 6);
+    EXPECT_EQ(first->Height(), 5);
+    first->BeginFrame({0, 0, 1, 1});
+    Blit(*first, texture.get(), 4, 3, 2, 2);
+    Image after = first->ReadPixels();
+    EXPECT_EQ(after.width, 6);
+    EXPECT_EQ(PixelAt(after, 5, 4), RED);
+    EXPECT_EQ(PixelAt(after, 0, 0), BLUE);
+
+    auto second = Make(4, 4);
+    second->BeginFrame({0, 0, 1, 1});
+    Blit(*second, texture.get(), 0, 0, 2, 2);
+    first.reset();
+    second->BeginFrame({0, 0, 1, 1});
+    Blit(*second, texture.get(), 2, 2, 2, 2);
+    EXPECT_EQ(PixelAt(second->ReadPixels(), 3, 3), RED);
+    texture.reset(); // frees its texture of the live renderer only
+    second.reset();
+}
+
+TEST(SdlRendererTest, RefusesBadTrianglesAndPicturesWithoutPixels) {
+    auto r = Make(4, 4);
+    LogCapture log;
+    r->BeginFrame({0, 0, 1, 1});
+    std::vector<Vertex> v = {
+        {{0, 0}, Color::White(), {}}, {{4, 0}, Color::White(), {}}, {{4, 4}, Color::White(), {}}};
+    r->DrawTriangles(nullptr, v, {0, 1});
+    r->DrawTriangles(nullptr, v, {0, 1, 3});
+    EXPECT_EQ(log.Errors().size(), 2u);
+
+    Texture placeholder; // what Resources makes when no loader is installed
+    placeholder.width = placeholder.height = 4;
+    placeholder.path = "art/doll.svg";
+    r->DrawTriangles(&placeholder, v, {0, 1, 2});
+    r->DrawTriangles(&placeholder, v, {0, 1, 2});
+    ASSERT_EQ(log.Warnings().size(), 1u);
+    EXPECT_NE(log.Warnings()[0].find("art/doll.svg"), std::string::npos);
+    EXPECT_EQ(PixelAt(r->ReadPixels(), 3, 0), BLUE);
+    EXPECT_EQ(r->FrameStats().drawCalls, 0);
+}
+
+TEST(SdlRendererTest, ShrunkPictureIsSmoothedRatherThanSparkling) {
+    Image checker = SolidImage(64, 64, {0, 0, 0, 255});
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            if ((x + y) % 2)
+                std::fill_n(&checker.rgba[size_t(y * 64 + x) * 4], 3, uint8_t(255));
+    auto r = Make(8, 8);
+    auto t = r->CreateTexture(checker);
+    r->BeginFrame({1, 0, 0, 1});
+    Blit(*r, t.get(), 0, 0, 8, 8);
+    Image img = r->ReadPixels();
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Rgba p = PixelAt(img, x, y);
+            EXPECT_TRUE(Near(p, {128, 128, 128, 255}, 12)) << x << "," << y << " " << Show(p);
+        }
+}
+
+} // namespace
