@@ -1,0 +1,22 @@
+#pragma once
+#include <ctime>
+#include <string>
+
+#include "platform/render/Renderer.h"
+
+namespace eng {
+
+// For the automation `screenshot FILE` command: the last frame drawn, as a PNG.
+bool SaveScreenshot(Renderer& renderer, const std::string& path, std::string* error = nullptr);
+
+// Letters, digits, '-' and '_' stay; each run of anything else (spaces, slashes, dots,
+// accented letters) becomes one '_', trimmed at the ends. "Screenshot" when nothing is left.
+std::string SafeFileName(const std::string& text);
+// "Dolly Dress Up" at 13:05:01 on 23 Dec 2026, local time: "Dolly_Dress_Up_2026-12-23_13-05-01".
+std::string ScreenshotBaseName(const std::string& productName, std::time_t when);
+// Creates the first of <folder>/<base>.png, <base>-2.png, <base>-3.png ... that does not
+// exist yet (made atomically, so two writers never share one) and returns its path.
+// Makes the folder when missing. Empty on failure, with the reason in `error`.
+std::string CreateUniquePng(const std::string& folder, const std::string& base, std::string* error = nullptr);
+
+} // namespace eng

@@ -1,0 +1,73 @@
+#pragma once
+#include <ctime>
+#include <functional>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/SceneEvent.h"
+#include "platform/render/Renderer.h"
+
+namespace eng {
+
+// Saves the current picture to the player's pictures folder, one PNG per configured
+// size, named after the product and the time ("Dolly_Dress_Up_2026-12-23_13-05-01.png",
+// then "-2", "-3" ... rather than overwrite anything).
+//
+// The frame is read on the main thread; scaling and writing happen on a worker, so
+// the tap does not stall the game. Each picture's outcome comes back on the main
+// thread through MainThread (run by the frame loop at the start of a frame): the
+// listeners first, then the scene bindings.
+class ScreenshotManager : public Behaviour {
+    ENG_CLASS(ScreenshotManager)
+  public:
+    static void Describe(ClassBuilder<ScreenshotManager>& c);
+    ~ScreenshotManager() override;
+
+    // Pixel sizes of the pictures saved per capture. A picture of another shape than
+    // the frame is cut from its middle, not stretched; a zero height keeps the frame's
+    // shape at that width. Empty: one picture at the frame's size.
+    std::vector<Vec2> sizes;
+    SceneEvent onExportSuccess;
+    SceneEvent onExportFailure;
+
+    // Captures the frame now being drawn, once complete (the UI included), from the
+    // current RenderSystem. Fails (with a notice) when nothing is drawing.
+    void TakeScreenshot();
+    // Captures the last frame the renderer drew, now.
+    void CaptureFrom(Renderer& renderer);
+
+    // Called per picture with its path, or with the reason it was not saved.
+    int AddSuccessListener(std::function<void(const std::string& path)> listener);
+    int AddFailureListener(std::function<void(const std::string& reason)> listener);
+    void RemoveListener(int id);
+
+    // "" (the default) means Application::PicturesFolder().
+    void SetPicturesFolder(std::string folder) { picturesFolder = std::move(folder); }
+    std::string PicturesFolder() const;
+    // The time that names the pictures; the wall clock unless set.
+    void SetClock(std::function<std::time_t()> now) { clock = std::move(now); }
+
+    // Waits until every picture started has been written; the notices still arrive
+    // through MainThread.
+    void WaitForWrites();
+
+  private:
+    void Save(Image frame);
+    void Notify(bool ok, const std::string& text);
+    void PostFailure(const std::string& reason);
+
+    std::string picturesFolder;
+    std::function<std::time_t()> clock;
+    struct Listener {
+        int id;
+        std::function<void(const std::string&)> onSuccess;
+        std::function<void(const std::string&)> onFailure;
+    };
+    std::vector<Listener> listeners;
+    int nextListenerId = 1;
+    std::vector<std::future<void>> writes;
+};
+
+} // namespace eng

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/app/Application.h"
+#include "platform/app/Screenshot.h"
+#include "platform/app/ScreenshotManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageIO.h"
+#include "platform/render/RenderClasses.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/RenderTestKit.h"
+#include "platform/render/SdlRenderer.h"
+
+using namespace eng;
+using namespace eng::test;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string TempDir(const std::string& name) {
+    auto dir = fs::temp_directory_path() / ("dressup-shots-" + name + "-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    return dir.string();
+}
+
+std::time_t LocalTime(int year, int month, int day, int h, int m, int s) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = h;
+    t.tm_min = m;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return std::mktime(&t);
+}
+
+TEST(ScreenshotNameTest, ProductNamesBecomeSafeFileNames) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Dolly Dress Up", "Dolly_Dress_Up"},
+        {"  Dolly  Dress-Up! ", "Dolly_Dress-Up"},
+        {"a/b\\c:d*e?f\"g<h>i|j", "a_b_c_d_e_f_g_h_i_j"},
+        {"../../etc", "etc"},
+        {"Poupée Habillage", "Poup_e_Habillage"},
+        {"", "Screenshot"},
+        {"***", "Screenshot"},
+    };
+    for (auto& [in, out] : cases)
+        EXPECT_EQ(SafeFileName(in), out) << in;
+    EXPECT_EQ(ScreenshotBaseName("Dolly Dress Up", LocalTime(2026, 12, 23, 13, 5, 1)),
+              "Dolly_Dress_Up_2026-12-23_13-05-01");
+}
+
+TEST(ScreenshotNameTest, NamesAreNeverReusedAndFailuresSayWhy) {
+    std::string dir = TempDir("names");
+    std::string why;
+    std::string first = CreateUniquePng(dir + "/made", "Shot", &why);
+    EXPECT_EQ(first, dir + "/made/Shot.png") << why;
+    EXPECT_EQ(CreateUniquePng(dir + "/made", "Shot"), dir + "/made/Shot-2.png");
+    fs::remove(dir + "/made/Shot.png");
+    std::ofstream(dir + "/made/Shot-3.png") << "someone else's";
+    EXPECT_EQ(CreateUniquePng(dir + "/made", "Shot"), dir + "/made/Shot.png") << "a freed name is free";
+    EXPECT_EQ(CreateUniquePng(dir + "/made", "Shot"), dir + "/made/Shot-4.png");
+    std::ifstream kept(dir + "/made/Shot-3.png");
+    std::string text;
+    std::getline(kept, text);
+    EXPECT_EQ(text, "someone else's");
+
+    std::ofstream(dir + "/file") << "x";
+    EXPECT_EQ(CreateUniquePng(dir + "/file/below", "Shot", &why), "");
+    EXPECT_NE(why.find(dir + "/file/below"), std::string::npos) << why;
+    fs::remove_all(dir);
+}
+
+// A 40x30 frame with a camera whose background is the picture.
+class ScreenshotManagerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        RegisterRenderClasses();
+        ClassRegistry::Register<ScreenshotManager>();
+        MainThread::Clear();
+        folder = TempDir("manager");
+        renderer = SdlRenderer::Create(40, 30);
+        system = std::make_unique<RenderSystem>(*renderer);
+        system->Install(world);
+        auto* cam = world.ActiveScene().CreateNode("Camera")->AddComponent<Camera>();
+        cam->backgroundColor = {1, 0.5f, 0, 1};
+        manager = world.ActiveScene().CreateNode("Shots")->AddComponent<ScreenshotManager>();
+        manager->SetPicturesFolder(folder);
+        manager->SetClock([] { return LocalTime(2026, 12, 23, 13, 5, 1); });
+        manager->AddSuccessListener([this](const std::string& p) { saved.push_back(p); });
+        manager->AddFailureListener([this](const std::string& r) { failed.push_back(r); });
+    }
+    void TearDown() override {
+        if (manager)
+            manager->WaitForWrites();
+        MainThread::Clear();
+        system.reset();
+        fs::remove_all(folder);
+    }
+    // The pictures are written off the main thread; their notices come with a frame.
+    void Deliver() {
+        manager->WaitForWrites();
+        MainThread::RunPending();
+    }
+
+    World world;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<RenderSystem> system;
+    ScreenshotManager* manager = nullptr;
+    std::string folder;
+    std::vector<std::string> saved, failed;
+};
+
+TEST_F(ScreenshotManagerTest, SavesOnePicturePerSizeOfTheFinishedFrame) {
+    manager->sizes = {{40, 30}, {20, 0}, {10, 10}};
+    const Vec2 corner[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+    system->AddOverlay([&](Renderer& r) { r.DrawQuad(nullptr, {0, 0, 1, 1}, corner, {0, 0, 1, 1}); });
+    manager->TakeScreenshot();
+    EXPECT_TRUE(saved.empty());
+    world.Step(1 / 60.f);
+    EXPECT_TRUE(saved.empty()) << "the notices arrive on the main thread, later";
+    Deliver();
+    ASSERT_TRUE(failed.empty()) << failed[0];
+    std::string base = folder + "/" + SafeFileName(Application::ProductName()) + "_2026-12-23_13-05-01";
+    EXPECT_EQ(saved, (std::vector<std::string>{base + ".png", base + "-2.png", base + "-3.png"}));
+
+    auto full = LoadImageFile(saved[0]);
+    ASSERT_TRUE(full);
+    EXPECT_EQ(full->rgba, renderer->ReadPixels().rgba) << "the overlay (the UI) is in the picture";
+    struct Want {
+        int w, h;
+    };
+    const Want sizes[] = {{40, 30}, {20, 15}, {10, 10}};
+    for (size_t i = 0; i < saved.size(); ++i) {
+        auto img = LoadImageFile(saved[i]);
+        ASSERT_TRUE(img) << saved[i];
+        EXPECT_EQ(img->width, sizes[i].w) << saved[i];
+        EXPECT_EQ(img->height, sizes[i].h) << saved[i];
+        EXPECT_TRUE(Near(PixelAt(*img, img->width / 2, img->height - 1), {255, 128, 0, 255}, 2));
+    }
+
+    manager->sizes.clear();
+    manager->TakeScreenshot();
+    world.Step(1 / 60.f);
+    Deliver();
+    ASSERT_EQ(saved.size(), 4u);
+    EXPECT_EQ(saved[3], base + "-4.png") << "no size given: the frame's own, under a fresh name";
+}
+
+TEST_F(ScreenshotManagerTest, EachPictureThatCannotBeSavedIsReportedWithItsReason) {
+    std::ofstream(folder + ".blocker") << "x";
+    manager->SetPicturesFolder(folder + ".blocker/pictures");
+    manager->sizes = {{40, 30}, {0, 10}};
+    LogCapture log;
+    manager->CaptureFrom(*renderer);
+    Deliver();
+    EXPECT_TRUE(saved.empty());
+    ASSERT_EQ(failed.size(), 2u);
+    EXPECT_NE(failed[0].find("pictures"), std::string::npos) << failed[0];
+    EXPECT_NE(failed[1].find("cannot be made"), std::string::npos) << failed[1];
+    EXPECT_EQ(log.Warnings().size(), 2u);
+    fs::remove(folder + ".blocker");
+
+    system.reset();
+    manager->TakeScreenshot();
+    Deliver();
+    ASSERT_EQ(failed.size(), 3u);
+    EXPECT_EQ(failed[2], "no frame is being drawn");
+}
+
+TEST_F(ScreenshotManagerTest, SceneBindingsHearTheOutcomeAndAGoneManagerHearsNothing) {
+    int fromScene = 0;
+    manager->onExportSuccess.AddListener([&] { ++fromScene; });
+    manager->CaptureFrom(*renderer);
+    Deliver();
+    EXPECT_EQ(fromScene, 1);
+    ASSERT_EQ(saved.size(), 1u);
+
+    manager->CaptureFrom(*renderer);
+    world.DestroyImmediate(manager->Node()); // waits for its writes as it goes
+    manager = nullptr;
+    MainThread::RunPending();
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_EQ(fromScene, 1);
+}
+
+TEST_F(ScreenshotManagerTest, AutomationScreenshotIsTheLastFrame) {
+    world.Step(1 / 60.f);
+    std::string why;
+    fs::create_directories(folder);
+    ASSERT_TRUE(SaveScreenshot(*renderer, folder + "/shot.png", &why)) << why;
+    EXPECT_EQ(LoadImageFile(folder + "/shot.png")->rgba, renderer->ReadPixels().rgba);
+    EXPECT_FALSE(SaveScreenshot(*renderer, folder + "/missing/shot.png", &why));
+}
+
+} // namespace
