@@ -1,0 +1,37 @@
+#include "platform/ui/UiRenderer.h"
+
+#include "platform/core/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/LayoutGroup.h"
+
+namespace eng {
+
+void UiRenderer::DrawCanvases(World& world, Renderer& renderer) {
+    LayoutGroup::ApplyAll(world);
+    std::vector<CanvasGraphic> graphics;
+    bool clipping = false;
+    Rect clip;
+    for (Canvas* canvas : Canvas::InDrawOrder(world)) {
+        graphics.clear();
+        canvas->CollectGraphics(graphics);
+        for (const CanvasGraphic& g : graphics) {
+            if (g.clipped && (g.clip.width <= 0 || g.clip.height <= 0))
+                continue; // masked away entirely
+            if (g.clipped != clipping || (g.clipped && !(g.clip == clip))) {
+                renderer.SetClip(g.clipped ? g.clip : Rect{});
+                clipping = g.clipped;
+                clip = g.clip;
+            }
+            Ref<Graphic> keep(g.graphic);
+            GuardedCall("UI drawing", [&] { g.graphic->Draw(renderer); });
+            if (!keep)
+                break; // drawing must not destroy, but if it did the list is stale
+        }
+    }
+    if (clipping)
+        renderer.SetClip({});
+}
+
+} // namespace eng
