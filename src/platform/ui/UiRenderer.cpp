@@ -1,6 +1,7 @@
 #include "platform/ui/UiRenderer.h"
 
 #include "platform/core/World.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
@@ -32,6 +33,16 @@ void UiRenderer::DrawCanvases(World& world, Renderer& renderer) {
     }
     if (clipping)
         renderer.SetClip({});
+}
+
+int UiRenderer::Install(RenderSystem& render, int order) {
+    // The world is looked up per frame: the render system may outlive a test's world.
+    return render.AddOverlay(
+        [](Renderer& r) {
+            if (World::HasCurrent())
+                DrawCanvases(World::Current(), r);
+        },
+        order);
 }
 
 } // namespace eng
