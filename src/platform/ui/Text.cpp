@@ -82,13 +82,10 @@ eng::Image Text::Rasterize(const TextLayoutResult& layout, FontGlyphSource& sour
     img.width = width;
     img.height = height;
     // Clear pixels carry the text colour, so filtering at glyph edges does not darken them.
+    const uint8_t clear[4] = {ToByte(background.r), ToByte(background.g), ToByte(background.b), 0};
     img.rgba.resize(size_t(width) * size_t(height) * 4);
-    for (size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = ToByte(background.r);
-        img.rgba[i + 1] = ToByte(background.g);
-        img.rgba[i + 2] = ToByte(background.b);
-        img.rgba[i + 3] = 0;
-    }
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        std::copy(clear, clear + 4, &img.rgba[i]);
     for (const PlacedGlyph& pg : layout.glyphs) {
         Font* f = source.FontAt(pg.font);
         if (!f || pg.codepoint == ' ')
@@ -96,25 +93,27 @@ eng::Image Text::Rasterize(const TextLayoutResult& layout, FontGlyphSource& sour
         const GlyphBitmap& g = f->Bitmap(pg.codepoint);
         if (g.alpha.empty())
             continue;
-        int ox = int(std::lround(pg.x)) + g.left;
-        int oy = int(std::lround(pg.baseline)) - g.top;
-        float cr = Clamp01(pg.color.r), cg = Clamp01(pg.color.g), cb = Clamp01(pg.color.b),
-              ca = Clamp01(pg.color.a);
+        const int ox = int(std::lround(pg.x)) + g.left;
+        const int oy = int(std::lround(pg.baseline)) - g.top;
+        const uint8_t ink[3] = {ToByte(pg.color.r), ToByte(pg.color.g), ToByte(pg.color.b)};
+        const int inkAlpha = ToByte(pg.color.a);
         for (int y = std::max(0, -oy); y < g.height && oy + y < height; ++y) {
+            const uint8_t* coverage = &g.alpha[size_t(y) * size_t(g.width)];
+            uint8_t* row = &img.rgba[size_t(oy + y) * size_t(width) * 4];
             for (int x = std::max(0, -ox); x < g.width && ox + x < width; ++x) {
-                float sa = ca * float(g.alpha[size_t(y) * size_t(g.width) + size_t(x)]) / 255;
-                if (sa <= 0)
+                int sa = (int(coverage[x]) * inkAlpha + 127) / 255;
+                if (sa == 0)
                     continue;
-                uint8_t* px = &img.rgba[(size_t(oy + y) * size_t(width) + size_t(ox + x)) * 4];
-                float da = float(px[3]) / 255;
-                float oa = sa + da * (1 - sa);
-                auto mix = [&](uint8_t dst, float src) {
-                    return ToByte((src * sa + float(dst) / 255 * da * (1 - sa)) / oa);
-                };
-                px[0] = mix(px[0], cr);
-                px[1] = mix(px[1], cg);
-                px[2] = mix(px[2], cb);
-                px[3] = ToByte(oa);
+                uint8_t* px = row + size_t(ox + x) * 4;
+                if (px[3] == 0) { // the usual case: glyphs rarely overlap
+                    px[0] = ink[0], px[1] = ink[1], px[2] = ink[2], px[3] = uint8_t(sa);
+                    continue;
+                }
+                // Source over, straight alpha.
+                float s = float(sa) / 255, d = float(px[3]) / 255 * (1 - s), out = s + d;
+                for (int k = 0; k < 3; ++k)
+                    px[k] = uint8_t(std::lround((float(ink[k]) * s + float(px[k]) * d) / out));
+                px[3] = uint8_t(std::lround(out * 255));
             }
         }
     }
