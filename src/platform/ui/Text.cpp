@@ -68,14 +68,6 @@ TextLayoutResult Text::Layout() const {
     return TextLayout::Build(text, SettingsFor(w, h), fonts);
 }
 
-Vec2 Text::PreferredSize() const {
-    int w, h;
-    float scale;
-    PixelBox(w, h, scale);
-    TextLayoutResult l = Layout();
-    return {l.width / scale, l.height / scale};
-}
-
 eng::Image Text::Rasterize(const TextLayoutResult& layout, FontGlyphSource& source, int width, int height,
                            Color background) {
     eng::Image img;

@@ -29,8 +29,6 @@ class Text : public Graphic {
 
     // The layout as it is drawn now, in pixels of the texture (top-left origin).
     TextLayoutResult Layout() const;
-    // The text's size in canvas units at the rectangle's current width.
-    Vec2 PreferredSize() const;
     void Draw(Renderer& renderer) override;
 
     // How many times the texture was made, and the current one (tests, dumps).
