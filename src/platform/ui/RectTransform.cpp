@@ -40,8 +40,11 @@ UiGeometry RectTransform::Geometry(const SceneNode& node) {
     Vec2 aMin{pr.x + rt->anchorMin.x * pr.width, pr.y + rt->anchorMin.y * pr.height};
     Vec2 aMax{pr.x + rt->anchorMax.x * pr.width, pr.y + rt->anchorMax.y * pr.height};
     Vec2 size = aMax - aMin + rt->sizeDelta;
-    Vec2 pivotAt{Lerp(aMin.x, aMax.x, rt->pivot.x) + rt->anchoredPosition.x,
-                 Lerp(aMin.y, aMax.y, rt->pivot.y) + rt->anchoredPosition.y};
+    // The node's own local position moves it too, so game code can place UI nodes
+    // (pooled buttons, edge buttons) through the scene tree like any other node.
+    Vec3 local = node.GetLocalPosition();
+    Vec2 pivotAt{Lerp(aMin.x, aMax.x, rt->pivot.x) + rt->anchoredPosition.x + local.x,
+                 Lerp(aMin.y, aMax.y, rt->pivot.y) + rt->anchoredPosition.y + local.y};
     Vec3 scale = node.GetLocalScale();
 
     UiGeometry g;

@@ -16,8 +16,9 @@ struct UiGeometry {
 
 // The layout of a UI node inside its parent's rectangle. Anchors are fractions of
 // the parent's rectangle; sizeDelta is what the node adds to the anchored span;
-// anchoredPosition moves the pivot from its anchored spot. The node's own
-// rotation and scale (SceneNode) apply about the pivot; its localPosition is unused.
+// anchoredPosition moves the pivot from its anchored spot, and so does the node's
+// own local position (in canvas units, in the parent's space). The node's rotation
+// and scale (SceneNode) apply about the pivot.
 class RectTransform : public Component {
     ENG_CLASS(RectTransform)
   public:

@@ -195,3 +195,27 @@ TEST_F(RectTransformTest, SetScreenPositionPutsThePivotThereUnderAScaledCanvas) 
 
 } // namespace
 } // namespace uitest
+
+namespace uitest {
+namespace {
+
+// Game code places pooled buttons by their node's local position and moves edge
+// buttons by world position; both must move what is drawn and hit.
+TEST_F(RectTransformTest, NodeLocalAndWorldPositionMoveTheDrawnRectangle) {
+    SceneNode* canvas = MakeCanvas("Canvas", 0, 2);
+    SceneNode* panel = canvas->CreateChild("Panel");
+    auto* prt = panel->AddComponent<RectTransform>();
+    prt->Stretch();
+    SceneNode* btn = panel->CreateChild("Btn");
+    auto* rt = btn->AddComponent<RectTransform>();
+    rt->sizeDelta = {20, 10};
+    Rect before = rt->GetScreenRect();
+    btn->SetLocalPosition({30, -5, 0});
+    ExpectRectNear(rt->GetScreenRect(), {before.x + 60, before.y - 10, before.width, before.height});
+    btn->SetPosition(btn->GetPosition() - Vec3{40, 0, 0});
+    ExpectRectNear(rt->GetScreenRect(), {before.x - 20, before.y - 10, before.width, before.height});
+    EXPECT_TRUE(rt->ContainsScreenPoint(rt->GetScreenRect().Center()));
+}
+
+} // namespace
+} // namespace uitest
