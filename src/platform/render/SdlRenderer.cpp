@@ -171,77 +171,130 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
 }
 
 bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* six) {
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (int k = 0; k < 6; ++k) {
-        const SDL_FPoint& p = scratch[size_t(six[k])].position;
-        x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    if (x1 - x0 < 1e-3f || y1 - y0 < 1e-3f)
-        return false;
-    // Each corner of the box: the vertex on it (its colour and texture coordinate).
-    const SDL_Vertex* corner[4] = {}; // left-top, right-top, left-bottom, right-bottom in SDL's terms
     auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
-    for (int t = 0; t < 2; ++t) {
-        int seen = 0;
-        for (int k = 0; k < 3; ++k) {
-            const SDL_Vertex& v = scratch[size_t(six[t * 3 + k])];
-            bool left = near(v.position.x, x0), right = near(v.position.x, x1);
-            bool top = near(v.position.y, y0), bottom = near(v.position.y, y1);
-            if ((!left && !right) || (!top && !bottom))
+    auto same = [&](const SDL_Vertex& a, const SDL_Vertex& b) {
+        return near(a.position.x, b.position.x) && near(a.position.y, b.position.y);
+    };
+    // The distinct corners, and how many of them each triangle shares with the other.
+    const SDL_Vertex* corners[4] = {};
+    int count = 0, shared = 0;
+    for (int k = 0; k < 6; ++k) {
+        const SDL_Vertex& v = scratch[size_t(six[k])];
+        int found = -1;
+        for (int i = 0; i < count; ++i)
+            if (same(*corners[i], v))
+                found = i;
+        if (found < 0) {
+            if (count == 4)
                 return false;
-            int c = (right ? 1 : 0) + (bottom ? 2 : 0);
-            if (seen & (1 << c))
-                return false; // a flat triangle
-            seen |= 1 << c;
-            if (corner[c]) {
-                const SDL_Vertex& o = *corner[c];
-                if (!near(o.tex_coord.x, v.tex_coord.x) || !near(o.tex_coord.y, v.tex_coord.y) ||
-                    std::memcmp(&o.color, &v.color, sizeof v.color) != 0)
-                    return false;
-            } else {
-                corner[c] = &v;
-            }
+            corners[count++] = &v;
+            continue;
         }
-    }
-    for (auto* c : corner)
-        if (!c)
+        if (k < 3)
+            return false; // a corner repeated within the first triangle: flat
+        const SDL_Vertex& o = *corners[found];
+        if (!near(o.tex_coord.x, v.tex_coord.x) || !near(o.tex_coord.y, v.tex_coord.y) ||
+            std::memcmp(&o.color, &v.color, sizeof v.color) != 0)
             return false;
-    const SDL_Vertex& lt = *corner[0];
-    const SDL_Vertex& rt = *corner[1];
-    const SDL_Vertex& lb = *corner[2];
-    const SDL_Vertex& rb = *corner[3];
-    if (std::memcmp(&lt.color, &rb.color, sizeof lt.color) != 0 ||
-        std::memcmp(&rt.color, &lb.color, sizeof lt.color))
+        ++shared;
+    }
+    if (count != 4 || shared != 2)
         return false;
-    // Upright mapping only: u follows x, v follows y (a quarter turn does not qualify).
-    if (!near(lt.tex_coord.x, lb.tex_coord.x) || !near(rt.tex_coord.x, rb.tex_coord.x) ||
-        !near(lt.tex_coord.y, rt.tex_coord.y) || !near(lb.tex_coord.y, rb.tex_coord.y))
-        return false;
-    float u0 = lt.tex_coord.x, u1 = rt.tex_coord.x, v0 = lt.tex_coord.y, v1 = lb.tex_coord.y;
+    for (int i = 1; i < 4; ++i)
+        if (std::memcmp(&corners[0]->color, &corners[i]->color, sizeof corners[0]->color) != 0)
+            return false;
+
+    // Name the corners by their place in the picture: A (u0,v0), B (u1,v0), C (u1,v1), D (u0,v1).
+    float u0 = corners[0]->tex_coord.x, v0 = corners[0]->tex_coord.y, u1 = u0, v1 = v0;
+    for (auto* k : corners) {
+        u0 = std::min(u0, k->tex_coord.x), u1 = std::max(u1, k->tex_coord.x);
+        v0 = std::min(v0, k->tex_coord.y), v1 = std::max(v1, k->tex_coord.y);
+    }
     if (near(u0, u1) || near(v0, v1))
         return false;
-
-    SDL_FRect dst{x0, y0, x1 - x0, y1 - y0};
-    SDL_Color col = lt.color;
-    if (!texture) {
-        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRectF(renderer, &dst);
-        return true;
+    const SDL_Vertex* named[4] = {};
+    for (auto* k : corners) {
+        bool uLow = near(k->tex_coord.x, u0), uHigh = near(k->tex_coord.x, u1);
+        bool vLow = near(k->tex_coord.y, v0), vHigh = near(k->tex_coord.y, v1);
+        if ((!uLow && !uHigh) || (!vLow && !vHigh))
+            return false;
+        int slot = vLow ? (uLow ? 0 : 1) : (uLow ? 3 : 2);
+        if (named[slot])
+            return false;
+        named[slot] = k;
     }
-    int flip = SDL_FLIP_NONE;
-    if (u0 > u1)
-        std::swap(u0, u1), flip |= SDL_FLIP_HORIZONTAL;
-    if (v0 > v1)
-        std::swap(v0, v1), flip |= SDL_FLIP_VERTICAL;
+    SDL_FPoint a = named[0]->position, b = named[1]->position, cc = named[2]->position,
+               d = named[3]->position;
+    // The two triangles must meet along a diagonal, and the corners make a rectangle.
+    bool acShared = false, bdShared = false;
+    {
+        int inFirst = 0;
+        for (int k = 0; k < 3; ++k) {
+            const SDL_Vertex& v = scratch[size_t(six[k])];
+            inFirst |= (same(v, *named[0]) ? 1 : 0) | (same(v, *named[1]) ? 2 : 0) |
+                       (same(v, *named[2]) ? 4 : 0) | (same(v, *named[3]) ? 8 : 0);
+        }
+        int inSecond = 0;
+        for (int k = 3; k < 6; ++k) {
+            const SDL_Vertex& v = scratch[size_t(six[k])];
+            inSecond |= (same(v, *named[0]) ? 1 : 0) | (same(v, *named[1]) ? 2 : 0) |
+                        (same(v, *named[2]) ? 4 : 0) | (same(v, *named[3]) ? 8 : 0);
+        }
+        int both = inFirst & inSecond;
+        acShared = both == (1 | 4);
+        bdShared = both == (2 | 8);
+    }
+    if (!acShared && !bdShared)
+        return false;
+    SDL_FPoint e1{b.x - a.x, b.y - a.y}, e2{d.x - a.x, d.y - a.y};
+    float l1 = std::hypot(e1.x, e1.y), l2 = std::hypot(e2.x, e2.y);
+    if (l1 < 1e-3f || l2 < 1e-3f || !near(a.x + cc.x, b.x + d.x) || !near(a.y + cc.y, b.y + d.y) ||
+        std::abs(e1.x * e2.x + e1.y * e2.y) > 1e-3f * l1 * l2)
+        return false;
+
+    SDL_Color col = named[0]->color;
     int sx0 = int(std::lround(u0 * texW)), sx1 = int(std::lround(u1 * texW));
     int sy0 = int(std::lround(v0 * texH)), sy1 = int(std::lround(v1 * texH));
-    if (sx1 <= sx0 || sy1 <= sy0)
+    if (texture && (sx1 <= sx0 || sy1 <= sy0))
         return false;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
-    SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
-    SDL_SetTextureAlphaMod(texture, col.a);
-    SDL_RenderCopyExF(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+    if (texture) {
+        SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(texture, col.a);
+    }
+
+    if (std::abs(e1.y) < 1e-3f && std::abs(e2.x) < 1e-3f) {
+        // Upright: whole pixels, each edge rounded on its own, so tiles that share an
+        // edge meet without a gap and a picture at its own size stays unscaled (SDL's
+        // scaled copy with blending is several times slower than a plain one).
+        float x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+        float y0 = std::min(a.y, d.y), y1 = std::max(a.y, d.y);
+        int left = int(std::lround(x0)), top = int(std::lround(y0));
+        SDL_Rect dst{left, top, int(std::lround(x1)) - left, int(std::lround(y1)) - top};
+        if (dst.w <= 0 || dst.h <= 0)
+            return true; // thinner than a pixel: nothing to fill
+        if (!texture) {
+            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+            SDL_RenderFillRect(renderer, &dst);
+            return true;
+        }
+        int flip = (e1.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (e2.y < 0 ? SDL_FLIP_VERTICAL : 0);
+        if (flip == SDL_FLIP_NONE)
+            SDL_RenderCopy(renderer, texture, &src, &dst);
+        else
+            SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        return true;
+    }
+    if (!texture)
+        return false; // a turned solid rectangle is cheap enough as triangles
+    // Turned: SDL turns the picture as a whole, about twice as fast as its triangles.
+    // Its angle is clockwise on a screen growing downwards, which is where the picture's
+    // top edge (A to B) points; a mirrored picture turns the other way round.
+    double angle = std::atan2(double(e1.y), double(e1.x)) * 180 / 3.14159265358979323846;
+    bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
+    SDL_FRect dst{(a.x + cc.x) / 2 - l1 / 2, (a.y + cc.y) / 2 - l2 / 2, l1, l2};
+    SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, nullptr,
+                      mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return true;
 }
 

@@ -138,32 +138,41 @@ TEST_F(RenderSystemTest, CamerasDrawByDepthAndClearOnlyWhenAsked) {
 }
 
 TEST_F(RenderSystemTest, SpritesFollowTheirNodesTransform) {
-    // A 2x1-pixel picture: its left pixel red, its right pixel green, pivot at the left.
-    Image two = SolidImage(2, 1, {255, 0, 0, 255});
-    two.rgba[4] = 0, two.rgba[5] = 255;
-    auto sprite = MakeSprite(renderer->CreateTexture(two), 1, {0, 0.5f});
+    // Two by two pixels, red and green above blue and white, pivot at the left middle;
+    // at 1 pixel per unit under a parent at half scale it is a 10x10 pixel square.
+    Image quad = SolidImage(2, 2, {255, 255, 255, 255});
+    const Rgba colours[4] = {RED, GREEN, BLUE, {255, 255, 255, 255}};
+    for (int i = 0; i < 4; ++i)
+        for (int k = 0; k < 4; ++k)
+            quad.rgba[size_t(i * 4 + k)] = uint8_t(colours[i][size_t(k)]);
     SceneNode* parent = world.ActiveScene().CreateNode("Parent");
     parent->SetLocalScale({0.5f, 0.5f, 1});
     SceneNode* n = parent->CreateChild("Child");
     auto* sr = n->AddComponent<SpriteRenderer>();
-    sr->SetSprite(sprite);
-    // 2 pixels at 1 per unit, halved by the parent: 1 unit long, 0.5 high, from the origin.
-    Image straight = Frame();
-    EXPECT_EQ(PixelAt(straight, 22, 15), RED);
-    EXPECT_EQ(PixelAt(straight, 27, 15), GREEN);
-    EXPECT_EQ(PixelAt(straight, 17, 15), GREY);
+    sr->SetSprite(MakeSprite(renderer->CreateTexture(quad), 1, {0, 0.5f}));
 
-    sr->flipX = true;
-    Image flipped = Frame();
-    EXPECT_EQ(PixelAt(flipped, 17, 15), RED);
-    EXPECT_EQ(PixelAt(flipped, 12, 15), GREEN);
-
-    sr->flipX = false;
-    n->SetLocalRotation(90);
-    Image turned = Frame();
-    EXPECT_EQ(PixelAt(turned, 20, 17), RED);
-    EXPECT_EQ(PixelAt(turned, 20, 23), GREEN);
-    EXPECT_EQ(PixelAt(turned, 26, 15), GREY);
+    struct Case {
+        bool flipX;
+        float degrees;
+        int at[4][2]; // where red, green, blue and white land
+    };
+    const Case cases[] = {
+        {false, 0, {{22, 17}, {27, 17}, {22, 12}, {27, 12}}},
+        {true, 0, {{17, 17}, {12, 17}, {17, 12}, {12, 12}}},
+        {false, 90, {{17, 17}, {17, 22}, {22, 17}, {22, 22}}},
+        {true, 90, {{17, 12}, {17, 7}, {22, 12}, {22, 7}}},
+        {false, 30, {{20, 18}, {25, 20}, {23, 14}, {27, 16}}},
+        {true, 30, {{16, 15}, {12, 13}, {19, 11}, {14, 9}}},
+    };
+    for (const Case& c : cases) {
+        sr->flipX = c.flipX;
+        n->SetLocalRotation(c.degrees);
+        Image img = Frame();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(PixelAt(img, c.at[i][0], c.at[i][1]), colours[i])
+                << "flipX " << c.flipX << ", " << c.degrees << " degrees, colour " << i;
+        EXPECT_EQ(PixelAt(img, 35, 25), GREY);
+    }
 }
 
 TEST_F(RenderSystemTest, OverlaysDrawOnTopInOrderWithTheClipCleared) {

@@ -83,6 +83,25 @@ TEST(SdlRendererTest, TextureAtItsOwnSizeGivesBackItsPixelsAndTintMultiplies) {
         }
 }
 
+TEST(SdlRendererTest, TrianglesReachEveryTexel) {
+    // A trapezoid is no rectangle, so it goes through SDL's triangles, which on their
+    // own never sample a picture's last column or row.
+    auto r = Make(20, 10);
+    Image pair = SolidImage(2, 2, {255, 0, 0, 255});
+    for (int y = 0; y < 2; ++y)
+        pair.rgba[size_t(y * 2 + 1) * 4] = 0, pair.rgba[size_t(y * 2 + 1) * 4 + 1] = 255;
+    pair.rgba[0] = 0, pair.rgba[2] = 255; // top left blue
+    auto t = r->CreateTexture(pair);
+    r->BeginFrame({0, 0, 0, 1});
+    const Vec2 trapezoid[4] = {{0, 0}, {20, 0}, {16, 10}, {4, 10}};
+    r->DrawQuad(t.get(), {0, 0, 1, 1}, trapezoid, Color::White());
+    Image img = r->ReadPixels();
+    EXPECT_EQ(PixelAt(img, 3, 1), RED);
+    EXPECT_EQ(PixelAt(img, 16, 1), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(PixelAt(img, 7, 8), BLUE);
+    EXPECT_EQ(PixelAt(img, 13, 8), (Rgba{0, 255, 0, 255}));
+}
+
 TEST(SdlRendererTest, ClipHoldsUntilClearedOrTheNextFrame) {
     auto r = Make(6, 4);
     r->BeginFrame({0, 0, 1, 1});
