@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -89,14 +90,10 @@ int Display::FingerIndex(int64_t sdlFinger, bool allocate) {
         return it->second;
     if (!allocate)
         return -1;
+    // The lowest number no finger down has, as a phone numbers its touches.
     int n = 0;
-    for (bool taken = true; taken; ++n) {
-        taken = false;
-        for (auto& [id, index] : fingers)
-            taken = taken || index == n;
-        if (!taken)
-            break;
-    }
+    while (std::any_of(fingers.begin(), fingers.end(), [n](const auto& f) { return f.second == n; }))
+        ++n;
     fingers[sdlFinger] = n;
     return n;
 }

@@ -145,10 +145,10 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         scratch[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
         scratch[i].tex_coord = {v.uv.x, v.uv.y};
     }
-    // Pairs that make an upright rectangle are copied pixel for pixel; the rest go one
-    // triangle per call, in order. SDL's own rectangle shortcut, taken when two
-    // triangles of one call make a rectangle, ignores quarter turns and would read the
-    // coordinates against the padded texture (see SdlTexture::TextureFor).
+    // Pairs that make a rectangle, upright or turned, are copied with SDL's blits; the
+    // rest go one triangle per call, in order. SDL's own rectangle shortcut, taken when
+    // two triangles of one call make a rectangle, ignores quarter turns and would read
+    // the coordinates against the padded texture (see SdlTexture::TextureFor).
     size_t triangles = indices.size() / 3;
     for (size_t i = 0; i < triangles;) {
         if (i + 1 < triangles && CopyRectangle(sdlTexture, texW, texH, &indices[i * 3])) {
