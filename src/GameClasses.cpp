@@ -1,5 +1,15 @@
 #include "GameClasses.h"
 
-#include "platform/core/TypeInfo.h"
+#include "ads/AdsClasses.h"
+#include "gate/GateClasses.h"
+#include "locks/LocksClasses.h"
+#include "scenes/ScenesClasses.h"
+#include "wardrobe/WardrobeClasses.h"
 
-void RegisterGameClasses() {}
+void RegisterGameClasses() {
+    RegisterWardrobeClasses(); // also the framework's
+    RegisterAdsClasses();
+    RegisterGateClasses();
+    RegisterLocksClasses();
+    RegisterScenesClasses();
+}

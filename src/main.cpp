@@ -1,1 +1,16 @@
-int main() { return 0; }
+#include <iostream>
+
+#include "GameClasses.h"
+#include "platform/app/App.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = eng::ParseAppOptions(args);
+    if (!parsed.error.empty()) {
+        std::cerr << "dressup: " << parsed.error << "\n";
+        return 2;
+    }
+    // The game opens on the loading screen, which hands over to the dress-up screen.
+    eng::App app(parsed.options, RegisterGameClasses, "Loading");
+    return app.Run();
+}
