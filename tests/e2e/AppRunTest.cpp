@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "support/RunGame.h"
+#include "support/TestSupport.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -64,14 +64,14 @@ TEST(AppRunTest, ScriptTapsAButtonAndWritesAScreenshotAndDumps) {
                          "scene Tiny\n"
                          "frames 2\n"
                          "click Canvas/Quit   # the button fills in the field\n"
-                         "screenshot " + out / "shot.png" + "\n"
-                         "dump tree " + out / "tree.json" + "\n"
-                         "dump prefs " + out / "prefs.json" + "\n"
-                         "dump log " + out / "log.json" + "\n";
+                         "screenshot " + out.File("shot.png") + "\n"
+                         "dump tree " + out.File("tree.json") + "\n"
+                         "dump prefs " + out.File("prefs.json") + "\n"
+                         "dump log " + out.File("log.json") + "\n";
     auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
-    std::string png = ReadFile(out / "shot.png");
+    std::string png = ReadFile(out.File("shot.png"));
     ASSERT_GT(png.size(), 24u);
     EXPECT_EQ(png.substr(1, 3), "PNG");
     auto be32 = [&](size_t at) {
@@ -81,7 +81,7 @@ TEST(AppRunTest, ScriptTapsAButtonAndWritesAScreenshotAndDumps) {
     EXPECT_EQ(be32(16), 800u);
     EXPECT_EQ(be32(20), 600u);
 
-    json tree = json::parse(ReadFile(out / "tree.json"));
+    json tree = json::parse(ReadFile(out.File("tree.json")));
     const json* field = FindNode(tree, {"Canvas", "Field"});
     ASSERT_NE(field, nullptr);
     bool sawText = false;
@@ -91,8 +91,8 @@ TEST(AppRunTest, ScriptTapsAButtonAndWritesAScreenshotAndDumps) {
     const json* smile = FindNode(tree, {"Smile"});
     ASSERT_NE(smile, nullptr);
     EXPECT_EQ((*smile)["position"], json::array({-1.0, 0.0, 0.0}));
-    EXPECT_TRUE(json::parse(ReadFile(out / "prefs.json")).is_object());
-    EXPECT_TRUE(json::parse(ReadFile(out / "log.json")).is_array());
+    EXPECT_TRUE(json::parse(ReadFile(out.File("prefs.json"))).is_object());
+    EXPECT_TRUE(json::parse(ReadFile(out.File("log.json"))).is_array());
 }
 
 TEST(AppRunTest, ScriptErrorsStopTheRunWithTheLineNumber) {

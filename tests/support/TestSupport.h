@@ -21,7 +21,9 @@ public:
     ~TempDir();
     TempDir(const TempDir&) = delete;
     const std::string& Path() const { return path; }
-    std::string operator/(const std::string& name) const { return path + "/" + name; }
+    std::string File(const std::string& name) const { return path + "/" + name; }
+    // Names in the folder that start with `prefix`, sorted.
+    std::vector<std::string> Names(const std::string& prefix) const;
 
 private:
     std::string path;
