@@ -3,9 +3,12 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 TEST_BUILD ?= build-test
+TSAN_BUILD ?= build-tsan
+# Tests that hand work between threads, run again under ThreadSanitizer.
+THREAD_TESTS = test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd*
 BENCH_BUILD ?= build-bench
 
-.PHONY: all deps build run test bench check clean
+.PHONY: all deps build run test test-threads bench check clean
 
 all: build
 
@@ -24,10 +27,20 @@ run: build
 check: build
 	$(BUILD)/bin/dressup --check
 
-test: deps
+# The thread tests run first so that ctest's summary closes the output.
+test: deps test-threads
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON -DDRESSUP_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true ctest --output-on-failure -j $(JOBS)
+
+test-threads: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_TSAN=ON -DDRESSUP_TESTS=ON
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target $(foreach t,$(THREAD_TESTS),$(firstword $(subst :, ,$(t))))
+	@set -e; for t in $(THREAD_TESTS); do \
+	  bin=$${t%%:*}; filter=$${t#*:}; \
+	  echo "== $$bin under ThreadSanitizer ($$filter)"; \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/$$bin --gtest_filter="$$filter"; \
+	done
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DDRESSUP_TESTS=OFF -DDRESSUP_BENCH=ON
@@ -35,4 +48,4 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
