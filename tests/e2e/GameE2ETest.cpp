@@ -1,0 +1,178 @@
+// The shipped scenes, driven through the game binary's automation script: the way a
+// player reaches the dress-up screen, dresses a doll, finds the outfit again after a
+// restart and unlocks an item without any advertisement.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+// The loading screen holds for five seconds before the dress-up screen replaces it.
+const std::string PAST_LOADING = "seconds 6.5\n";
+
+GameRun RunScript(const TempDir& data, const std::string& script) {
+    return RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+}
+
+std::vector<std::string> StoredOutfit(const json& prefs) {
+    std::vector<std::string> out;
+    int n = prefs.value("alst_EquippedItemsList_cnt", 0);
+    for (int i = 0; i < n; ++i)
+        out.push_back(prefs.value("alst_EquippedItemsList_" + std::to_string(i), std::string("<missing>")));
+    return out;
+}
+
+bool Has(const std::vector<std::string>& list, const std::string& s) {
+    return std::find(list.begin(), list.end(), s) != list.end();
+}
+
+const json* FindRoot(const json& tree, const std::string& name) {
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (root["name"] == name) return &root;
+    return nullptr;
+}
+
+const json* FindBelow(const json& node, const std::string& name) {
+    if (node["name"] == name) return &node;
+    for (auto& child : node["children"])
+        if (const json* found = FindBelow(child, name)) return found;
+    return nullptr;
+}
+
+std::vector<std::string> ChildNames(const json& node) {
+    std::vector<std::string> names;
+    for (auto& child : node["children"]) names.push_back(child["name"]);
+    return names;
+}
+
+uint32_t Be32(const std::string& bytes, size_t at) {
+    return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+           (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+}
+
+TEST(GameE2ETest, ShippedContentPassesTheCheck) {
+    auto run = RunGame({"--check", "--content", CONTENT});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.out.find("is fine"), std::string::npos) << run.out;
+}
+
+TEST(GameE2ETest, TheOutfitIsStoredAsItChangesAndWornAgainAfterARestart) {
+    TempDir data, out;
+    // Group 0 of the first doll is the skin: its second button is the second skin tone.
+    // Then the top is taken off by touching it on the doll: at 1280 x 720 the first doll
+    // stands at x = -5.2 world units (40 pixels each, the camera at the origin), its top
+    // about half a unit above the doll's centre.
+    std::string first = "size 1280 720\n" + PAST_LOADING +
+                        "dump prefs " + out.File("before.json") + "\n"
+                        "click BtnItem1\n"
+                        "frames 2\n"
+                        "tap 432 314\n"
+                        "frames 2\n"
+                        "dump tree " + out.File("question.json") + "\n"
+                        "click Canvas/PopupUnequipQ/Panel/BtnYes\n"
+                        "frames 2\n"
+                        "dump prefs " + out.File("after.json") + "\n"
+                        "screenshot " + out.File("shot.png") + "\n";
+    auto run = RunScript(data, first);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    auto before = StoredOutfit(json::parse(ReadFile(out.File("before.json"))));
+    EXPECT_TRUE(Has(before, "Skin1/skin1")) << json(before).dump();
+    EXPECT_TRUE(Has(before, "Tops1/top1")) << json(before).dump();
+    EXPECT_TRUE(Has(before, "Backgrounds/bedroom")) << json(before).dump();
+
+    json question = json::parse(ReadFile(out.File("question.json")));
+    const json* canvas = FindRoot(question, "Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const json* popup = FindBelow(*canvas, "PopupUnequipQ");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE((*popup)["active"].get<bool>()) << "a touch on the worn top asks whether to take it off";
+
+    auto after = StoredOutfit(json::parse(ReadFile(out.File("after.json"))));
+    EXPECT_TRUE(Has(after, "Skin1/skin2")) << json(after).dump();
+    EXPECT_FALSE(Has(after, "Skin1/skin1")) << json(after).dump();
+    EXPECT_FALSE(Has(after, "Tops1/top1")) << json(after).dump();
+    EXPECT_TRUE(Has(after, "Skin2/skin4")) << "the second doll keeps its own defaults";
+
+    std::string png = ReadFile(out.File("shot.png"));
+    ASSERT_GT(png.size(), 1000u);
+    EXPECT_EQ(png.substr(1, 3), "PNG");
+    EXPECT_EQ(Be32(png, 16), 1280u);
+    EXPECT_EQ(Be32(png, 20), 720u);
+
+    std::string second = "size 1024 768\n" + PAST_LOADING +
+                         "dump tree " + out.File("tree.json") + "\n"
+                         "dump prefs " + out.File("restarted.json") + "\n";
+    run = RunScript(data, second);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    EXPECT_EQ(StoredOutfit(json::parse(ReadFile(out.File("restarted.json")))), after)
+        << "putting the stored outfit back on does not rewrite it";
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    const json* doll1 = FindRoot(tree, "Doll1");
+    ASSERT_NE(doll1, nullptr);
+    auto worn = ChildNames(*doll1);
+    EXPECT_TRUE(Has(worn, "skin2")) << json(worn).dump();
+    EXPECT_FALSE(Has(worn, "skin1")) << json(worn).dump();
+    EXPECT_FALSE(Has(worn, "top1")) << json(worn).dump();
+    EXPECT_TRUE(Has(worn, "hair1")) << json(worn).dump();
+    const json* scene = FindRoot(tree, "SceneDoll");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(ChildNames(*scene), std::vector<std::string>{"bedroom"});
+}
+
+TEST(GameE2ETest, ALockedItemIsUnlockedForGoodWhenNoVideoComesWithinTenSeconds) {
+    TempDir data, out;
+    // Group 3 of the first doll is the hair; its third item is lockable.
+    std::string script = "size 1280 720\n" + PAST_LOADING +
+                         "click BtnItemGroup3\n"
+                         "frames 30\n"
+                         "click Lock2\n"
+                         "frames 2\n"
+                         "click Canvas/DialogUnlock/Panel/BtnYes\n"
+                         "seconds 5\n"
+                         "dump prefs " + out.File("waiting.json") + "\n"
+                         "dump tree " + out.File("waiting_tree.json") + "\n"
+                         "seconds 6\n"
+                         "dump prefs " + out.File("unlocked.json") + "\n"
+                         "seconds 3\n"
+                         "dump tree " + out.File("tree.json") + "\n";
+    auto run = RunScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    const std::string key = "Lock2Group3number_doll0";
+    json waiting = json::parse(ReadFile(out.File("waiting.json")));
+    EXPECT_FALSE(waiting.contains(key)) << waiting.dump();
+    json waitingTree = json::parse(ReadFile(out.File("waiting_tree.json")));
+    const json* canvas = FindRoot(waitingTree, "Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const json* dialog = FindBelow(*canvas, "DialogUnlock");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_TRUE((*dialog)["active"].get<bool>()) << "the dialog waits for a video";
+
+    json unlocked = json::parse(ReadFile(out.File("unlocked.json")));
+    EXPECT_EQ(unlocked.value(key, 0), 1) << unlocked.dump();
+
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    canvas = FindRoot(tree, "Canvas");
+    ASSERT_NE(canvas, nullptr);
+    dialog = FindBelow(*canvas, "DialogUnlock");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE((*dialog)["active"].get<bool>());
+    const json* marker = FindBelow(*canvas, "Lock2");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE((*marker)["active"].get<bool>()) << "the marker leaves once its exit has played";
+}
+
+} // namespace

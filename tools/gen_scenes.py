@@ -1,0 +1,599 @@
+#!/usr/bin/env python3
+"""Builds the shipped scenes from the art manifest (tools/wardrobe.json).
+
+Writes, deterministically:
+  content/templates/<doll>/<group>/<item>.json   one template per wardrobe item, its
+                                                 layers with sprites and tap shapes
+  content/templates/scene/backgrounds/*.json     the backgrounds
+  content/templates/dolls/*.json                 the two dolls and the scene's doll
+  content/scenes/Loading.json, GameDressUp.json
+  content/anim/lock_marker.json, unlock_dialog.json
+  content/loc/en.json, fr.json                   the game's terms (other keys are kept)
+
+Tap shapes come from drawing each layer with rsvg-convert; the outputs do not need it.
+
+    python3 tools/gen_scenes.py
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from scenegen import png, shapes  # noqa: E402
+from scenegen.nodes import (button, call, comp, image, node, rect, ref, stretch,  # noqa: E402
+                            template_ref, text)
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CONTENT = os.path.join(ROOT, "content")
+HEADER = "// Made by tools/gen_scenes.py from tools/wardrobe.json: change the generator, not this file.\n"
+
+# World layout. The game sets the camera's size to 11 on 4:3 screens and 9 on 16:9 or
+# wider ones, so a doll's height in world units decides how much of the screen it takes.
+DOLL_PPU = 64            # doll canvas 400 x 900 px -> 6.25 x 14.06 units
+BACKGROUND_PPU = 45      # 2000 x 1000 px -> 44.4 x 22.2 units: covers 4:3 at size 11 and 2:1 at size 9
+CAMERA_Z = -10
+# Doll centres: between the left button column, the group strip on top and the item
+# column on the right (see the canvas layout below).
+DOLL_POS = {
+    "doll1": {"min": (-4.95, -2.0, 0), "max": (-5.2, -1.62, 0)},
+    "doll2": {"min": (3.1, -2.0, 0), "max": (3.8, -1.62, 0)},
+}
+DOLL_Y = -1.8
+# Group framings, as the camera's centre height and half height; x follows the doll.
+FRAMINGS = {
+    "face": {"y": DOLL_Y + 4.1, "size": 4.2},
+    "feet": {"y": DOLL_Y - 5.2, "size": 3.6},
+}
+CAMERA_GLIDE_SEC = 0.6
+
+# Canvas layout in canvas units: the canvas is 720 high on every screen (it follows the
+# height), 960 wide at 4:3, 1280 at 16:9 and 1440 at 2:1.
+REF_RES = (1280, 720)
+TOP_H = 130              # group strip along the top
+LEFT_W = 150             # list switch and reset buttons
+RIGHT_W = 190            # music button above, item strip below
+GROUP_BTN, GROUP_STEP = 100, 112
+ITEM_BTN, ITEM_STEP = 136, 148
+EDGE_BTN = 104
+ARROW = 58
+
+UI = "art/ui/"
+CAM = "Main Camera"
+SCREEN = "GameDressUp"
+TEXT_DARK = "#7a4fb8"
+
+TERMS = {
+    "en": {
+        "game_title": "Dolly Dress Up",
+        "loading": "Loading...",
+        "unequip_question": "Take it off?",
+        "unlock_offer": "Watch a <color=#ff6fb0>video</color> to unlock it!",
+        "unlock_wait": "The video is on its way...",
+        "screenshot_saved": "Picture saved!",
+    },
+    "fr": {
+        "game_title": "Dolly Dress Up",
+        "loading": "Chargement...",
+        "unequip_question": "On l'enlève ?",
+        "unlock_offer": "Regarde une <color=#ff6fb0>vidéo</color> pour le débloquer !",
+        "unlock_wait": "La vidéo arrive...",
+        "screenshot_saved": "Photo enregistrée !",
+    },
+}
+
+
+def write_json(rel, data, header=True):
+    path = os.path.join(CONTENT, rel)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    body = json.dumps(data, indent=2, ensure_ascii=False) + "\n"
+    with open(path, "w", encoding="utf-8") as f:
+        f.write((HEADER if header else "") + body)
+
+
+def sprite(path, ppu):
+    return {"path": path, "pixelsPerUnit": ppu}
+
+
+def group_node_name(group_id, doll_index):
+    return group_id[:1].upper() + group_id[1:] + (str(doll_index) if doll_index else "")
+
+
+# ---------------------------------------------------------------- item templates
+
+def tap_shapes(svg_rel, canvas):
+    """Polygon colliders around the opaque parts of a layer, in the layer's local units."""
+    w, h = canvas["width"], canvas["height"]
+    cell = 4
+    alpha = png.rasterise_alpha(os.path.join(CONTENT, svg_rel), w // cell, h // cell)
+    out = []
+    for poly in shapes.polygons_from_alpha(alpha):
+        pts = [[round((x * cell - w / 2) / DOLL_PPU, 3), round((h / 2 - y * cell) / DOLL_PPU, 3)]
+               for x, y in poly]
+        out.append(comp("PolygonCollider2D", points=pts))
+    return out
+
+
+def item_template(item, slots, template_id, canvas, ppu, with_colliders):
+    layers = []
+    for layer in item["layers"]:
+        name = os.path.splitext(os.path.basename(layer["sprite"]))[0]
+        components = [comp("SpriteRenderer", sprite=sprite(layer["sprite"], ppu), sortingOrder=layer["order"])]
+        if with_colliders:
+            components += tap_shapes(layer["sprite"], canvas)
+        layers.append(node(name, components))
+    fields = {
+        "neededSlots": slots,
+        "iconSprite": item["icon"],
+        "iconColor": "#ffffff",
+        "locking": bool(item.get("lockable")),
+        "templateId": template_id,
+    }
+    return node(item["id"], [comp("EquippableItem", **fields)], layers)
+
+
+class Wardrobe:
+    """The manifest as the scene needs it: groups with node names, item template paths."""
+
+    def __init__(self, manifest):
+        self.manifest = manifest
+        self.canvas = manifest["canvas"]
+        self.dolls = []
+        for index, doll in enumerate(manifest["dolls"], start=1):
+            groups = []
+            for g in doll["groups"]:
+                gname = group_node_name(g["id"], index)
+                items = [self._item(doll["id"], g["id"], gname, it, doll["slotPrefix"]) for it in g["items"]]
+                groups.append({"id": g["id"], "name": gname, "icon": g["icon"], "camera": g.get("camera"),
+                               "items": items})
+            self.dolls.append({"id": doll["id"], "index": index, "icon": doll["switchIcon"], "groups": groups})
+        self.shared = []
+        for g in manifest["shared"]["groups"]:
+            gname = group_node_name(g["id"], 0)
+            items = [self._item("scene", g["id"], gname, it, "") for it in g["items"]]
+            self.shared.append({"id": g["id"], "name": gname, "icon": g["icon"], "camera": g.get("camera"),
+                                "items": items})
+
+    @staticmethod
+    def _item(owner, group_id, group_name, item, prefix):
+        slots = [s if s == "BackgroundPicture" else prefix + s for s in item["slots"]]
+        return {"data": item, "slots": slots, "owner": owner,
+                "template": f"templates/{owner}/{group_id}/{item['id']}.json",
+                "templateId": f"{group_name}/{item['id']}"}
+
+    def all_items(self):
+        for doll in self.dolls:
+            for g in doll["groups"]:
+                yield from g["items"]
+        for g in self.shared:
+            yield from g["items"]
+
+
+def write_item_templates(wardrobe):
+    for it in wardrobe.all_items():
+        is_background = it["owner"] == "scene"
+        data = item_template(it["data"], it["slots"], it["templateId"], wardrobe.canvas,
+                             BACKGROUND_PPU if is_background else DOLL_PPU,
+                             with_colliders=not is_background)
+        write_json(it["template"], data)
+
+
+def item_ref(it):
+    return template_ref(it["template"], "EquippableItem")
+
+
+def write_doll_templates(wardrobe):
+    for doll in wardrobe.dolls:
+        defaults = [item_ref(it) for g in doll["groups"] for it in g["items"] if it["data"].get("default")]
+        write_json(f"templates/dolls/{doll['id']}.json",
+                   node(doll["id"].capitalize(), [comp("Doll", defaultDollSpecificItems=defaults)]))
+    # Backgrounds are worn by this one: it stands at the origin whatever the screen's shape.
+    write_json("templates/dolls/scene.json", node("SceneDoll", [comp("Doll", defaultDollSpecificItems=None)]))
+
+
+# ---------------------------------------------------------------- animations
+
+def write_animations():
+    lock = {
+        "parameters": {"StarExit": False},
+        "defaultState": "Rest",
+        "clips": {
+            "Rest": {
+                "loop": True,
+                "length": 2.4,
+                "tracks": [
+                    {"path": "", "property": "alpha", "keys": [[0, 0.6]]},
+                    {"path": "Icon", "property": "alpha", "keys": [[0, 1]]},
+                    {"path": "Icon", "property": "scale", "keys": [[0, [1, 1]]]},
+                    {"path": "Icon", "property": "rotation",
+                     "keys": [[0, 0], [1.8, 0], [1.95, -12], [2.1, 10], [2.25, -5], [2.4, 0]]},
+                ],
+            },
+            "Exit": {
+                "length": 1.2,
+                "tracks": [
+                    {"path": "", "property": "alpha", "keys": [[0, 0.6], [0.7, 0]]},
+                    {"path": "Icon", "property": "scale",
+                     "keys": [[0, [1, 1]], [0.35, [1.7, 1.7]], [1.2, [0, 0]]]},
+                    {"path": "Icon", "property": "rotation", "keys": [[0, 0], [1.2, 360]]},
+                    {"path": "Icon", "property": "alpha", "keys": [[0, 1], [0.5, 1], [1.2, 0]]},
+                ],
+            },
+        },
+        "states": {
+            "Rest": {"clip": "Rest",
+                     "transitions": [{"to": "Exit", "conditions": [{"parameter": "StarExit", "equals": True}]}]},
+            "Exit": {"clip": "Exit",
+                     "transitions": [{"to": "Rest", "conditions": [{"parameter": "StarExit", "equals": False}]}]},
+        },
+    }
+    offer_on = [["Panel/BtnYes", True], ["Panel/BtnNo", True], ["Panel/Bar", False],
+                ["Title", True], ["TitleWait", False]]
+    dialog = {
+        "parameters": {"inDownload": False},
+        "defaultState": "Offer",
+        "clips": {
+            "Offer": {
+                "loop": True,
+                "length": 1.6,
+                "tracks": [{"path": p, "property": "active", "keys": [[0, v]]} for p, v in offer_on] + [
+                    {"path": "Panel/BtnYes", "property": "scale",
+                     "keys": [[0, [1, 1]], [0.8, [1.08, 1.08]], [1.6, [1, 1]]]},
+                ],
+            },
+            "Waiting": {
+                "loop": True,
+                "length": 1.2,
+                "tracks": [{"path": p, "property": "active", "keys": [[0, not v]]} for p, v in offer_on] + [
+                    {"path": "TitleWait", "property": "alpha", "keys": [[0, 1], [0.6, 0.45], [1.2, 1]]},
+                ],
+            },
+        },
+        "states": {
+            "Offer": {"clip": "Offer",
+                      "transitions": [{"to": "Waiting",
+                                       "conditions": [{"parameter": "inDownload", "equals": True}]}]},
+            "Waiting": {"clip": "Waiting",
+                        "transitions": [{"to": "Offer",
+                                         "conditions": [{"parameter": "inDownload", "equals": False}]}]},
+        },
+    }
+    write_json("anim/lock_marker.json", lock)
+    write_json("anim/unlock_dialog.json", dialog)
+
+
+# ---------------------------------------------------------------- the dress-up scene
+
+def camera_marker(kind):
+    f = FRAMINGS[kind]
+    # Disabled: only its place and size are read; an enabled one would draw the scene again.
+    return node("Framing" + kind.capitalize(), [comp("Camera", enabled=False, orthographicSize=f["size"])],
+                position=(0, f["y"], CAMERA_Z))
+
+
+def group_node(g):
+    children = [camera_marker(g["camera"])] if g["camera"] in FRAMINGS else []
+    fields = {
+        "icon": g["icon"],
+        "bg": UI + "group_button.svg",
+        "bgSelected": UI + "group_button_selected.svg",
+        "itemBg": UI + "item_button.svg",
+        "itemBgEquipped": UI + "item_button_worn.svg",
+        "items": [item_ref(it) for it in g["items"]],
+        "zoom": g["camera"] in FRAMINGS,
+        "forceCamSize": False,
+    }
+    return node(g["name"], [comp("EquippableItemGroup", **fields)], children)
+
+
+def wardrobe_root(wardrobe):
+    shared_paths = [ref("Wardrobe/" + g["name"]) for g in wardrobe.shared]
+    lists = []
+    for doll in wardrobe.dolls:
+        pos = DOLL_POS[doll["id"]]
+        name = f"Doll{doll['index']}Wardrobe"
+        fields = {
+            "icon": doll["icon"],
+            "dollTemplate": template_ref(f"templates/dolls/{doll['id']}.json"),
+            "minDollPos": list(pos["min"]),
+            "maxDollPos": list(pos["max"]),
+            "groups": [ref(f"Wardrobe/{name}/{g['name']}") for g in doll["groups"]] + shared_paths,
+        }
+        lists.append(node(name, [comp("EquippableItemGroupList", **fields)], [group_node(g) for g in doll["groups"]]))
+    # The last list to name a group owns it, so the backgrounds are worn by the scene's doll.
+    scene_fields = {
+        "icon": wardrobe.shared[0]["icon"],
+        "dollTemplate": template_ref("templates/dolls/scene.json"),
+        "minDollPos": [0, 0, 0],
+        "maxDollPos": [0, 0, 0],
+        "groups": shared_paths,
+    }
+    lists.append(node("SceneWardrobe", [comp("EquippableItemGroupList", **scene_fields)]))
+    return node("Wardrobe", children=lists + [group_node(g) for g in wardrobe.shared])
+
+
+def screen_call(method, arg=None):
+    return call(CAM, SCREEN, method, arg)
+
+
+def edge_button(name, anchor, pos, sprite_path, bindings, extra_components=(), children=(), size=EDGE_BTN):
+    return node(name, [rect(anchor, anchor, (0.5, 0.5), pos, (size, size)), image(sprite_path),
+                       button(*bindings)] + list(extra_components), children)
+
+
+def arrow(name, anchor, pos, direction, method):
+    return node(name, [rect(anchor, anchor, (0.5, 0.5), pos, (ARROW, ARROW)),
+                       image(UI + f"arrow_{direction}.svg"), button(screen_call(method))])
+
+
+def group_strip():
+    base = "Canvas/GroupBar/ScrollPaneItemGroups/PanelItemGroups/"
+
+    def group_button(i):
+        path = base + f"BtnItemGroup{i}"
+        return node(f"BtnItemGroup{i}", [
+            rect((0, 0.5), (0, 0.5), (0.5, 0.5), (0, 0), (GROUP_BTN, GROUP_BTN)),
+            image(UI + "group_button.svg"),
+            button(screen_call("OnItemGroupBtnPressed", ref(path))),
+        ], [node("Icon", [rect(size=(GROUP_BTN * 0.62, GROUP_BTN * 0.62)), image(raycast=False, preserveAspect=True)])],
+            position=(GROUP_STEP * (i + 0.5), 0))
+
+    panel = node("PanelItemGroups", [rect((0, 0), (0, 1), (0, 0.5), (0, 0), (GROUP_STEP * 2, 0))],
+                 [group_button(0), group_button(1)])
+    pane = node("ScrollPaneItemGroups", [
+        stretch((ARROW + 14, 6, ARROW + 14, 6)),
+        image(color="#ffffff00"),
+        comp("RectMask2D"),
+        comp("ScrollRect", content=ref("Canvas/GroupBar/ScrollPaneItemGroups/PanelItemGroups"),
+             horizontal=True, vertical=False, movementType="Elastic", elasticity=0.1, inertia=True,
+             decelerationRate=0.2),
+    ], [panel])
+    return node("GroupBar", [
+        comp("RectTransform", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
+             anchoredPosition=[(LEFT_W - RIGHT_W) / 2, -4], sizeDelta=[-(LEFT_W + RIGHT_W), TOP_H - 8]),
+        image(UI + "group_panel.svg"),
+    ], [
+        arrow("BtnGroupsLeft", (0, 0.5), (ARROW / 2 + 10, 0), "left", "ScrollLeftItemGroupsList"),
+        pane,
+        arrow("BtnGroupsRight", (1, 0.5), (-ARROW / 2 - 10, 0), "right", "ScrollRightItemGroupsList"),
+    ])
+
+
+def lock_marker(i, button_path):
+    path = f"{button_path}/Lock{i}"
+    return node(f"Lock{i}", [
+        stretch(),
+        image(UI + "item_button.svg", color=[1, 1, 1, 0.6]),
+        button(call("Canvas", "Locking", "BtnLock", ref(path))),
+        comp("Animator", controller="anim/lock_marker.json"),
+        comp("LockItemScript", icon=ref(path + "/Icon")),
+    ], [node("Icon", [rect((1, 0), (1, 0), (0.5, 0.5), (-ITEM_BTN * 0.24, ITEM_BTN * 0.24), (ITEM_BTN * 0.5, ITEM_BTN * 0.5)),
+                      image(UI + "lock_badge.svg", raycast=False, preserveAspect=True)])])
+
+
+def item_strip():
+    base = "Canvas/ItemBar/ScrollPaneItems/PanelItems/"
+
+    def item_button(i):
+        path = base + f"BtnItem{i}"
+        return node(f"BtnItem{i}", [
+            rect((0.5, 1), (0.5, 1), (0.5, 0.5), (0, 0), (ITEM_BTN, ITEM_BTN)),
+            image(UI + "item_button.svg"),
+            button(screen_call("OnItemBtnPressed", ref(path))),
+        ], [
+            node("Icon", [rect(size=(ITEM_BTN * 0.7, ITEM_BTN * 0.7)), image(raycast=False, preserveAspect=True)]),
+            lock_marker(i, path),
+        ], position=(0, -ITEM_STEP * (i + 0.5)))
+
+    panel = node("PanelItems", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, ITEM_STEP * 2))],
+                 [item_button(0), item_button(1)])
+    pane = node("ScrollPaneItems", [
+        stretch((0, ARROW + 16, 0, ARROW + 16)),
+        image(color="#ffffff00"),
+        comp("RectMask2D"),
+        comp("ScrollRect", content=ref("Canvas/ItemBar/ScrollPaneItems/PanelItems"),
+             horizontal=False, vertical=True, movementType="Elastic", elasticity=0.1, inertia=True,
+             decelerationRate=0.2),
+    ], [panel])
+    return node("ItemBar", [
+        comp("RectTransform", anchorMin=[1, 0], anchorMax=[1, 1], pivot=[1, 0.5],
+             anchoredPosition=[-6, -(TOP_H - 4) / 2], sizeDelta=[RIGHT_W - 12, -(TOP_H + 4)]),
+        image(UI + "item_panel.svg"),
+    ], [
+        arrow("BtnItemsUp", (0.5, 1), (0, -ARROW / 2 - 8), "up", "ScrollUpItemsList"),
+        pane,
+        arrow("BtnItemsDown", (0.5, 0), (0, ARROW / 2 + 8), "down", "ScrollDownItemsList"),
+    ])
+
+
+def dimmer():
+    return image(color=[0.18, 0.08, 0.25, 0.55])
+
+
+PANEL_W, PANEL_H = 520, 390   # the 800 x 600 dialog art at 0.65
+PANEL_Y = -40
+PANEL_SCALE = PANEL_W / 800
+
+
+def panel_y(art_y):
+    """A height in the dialog art (from its top) as an offset from the panel's centre."""
+    return (300 - art_y) * PANEL_SCALE
+
+
+def title(name, value, y, active=True):
+    return node(name, [rect(pos=(0, y), size=(860, 64)), text(value, 42)], active=active)
+
+
+def unequip_popup():
+    band = panel_y(510)
+    return node("PopupUnequipQ", [stretch(), dimmer()], [
+        title("Title", TERMS["en"]["unequip_question"], PANEL_Y + PANEL_H / 2 + 42),
+        node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "question_panel.svg")], [
+            node("ImgItem", [rect(pos=(0, panel_y(230)), size=(140, 140)), image(raycast=False, preserveAspect=True)]),
+            node("BtnNo", [rect(pos=(-90, band), size=(104, 104)), image(UI + "button_no.svg"),
+                           button(screen_call("OnUnequipItemA", False))]),
+            node("BtnYes", [rect(pos=(90, band), size=(104, 104)), image(UI + "button_yes.svg"),
+                            button(screen_call("OnUnequipItemA", True))]),
+        ]),
+    ], active=False)
+
+
+def unlock_dialog():
+    band = panel_y(510)
+    frame_w = 420
+    s = frame_w / 1000
+    fill = node("Fill", [rect((0, 1), (0, 1), (0, 1), (20 * s, -20 * s), (960 * s, 76 * s)),
+                         image(UI + "loading_bar_fill.svg", raycast=False, type="Filled",
+                               fillMethod="Horizontal", fillOrigin="Left", fillAmount=0)])
+    bar = node("Bar", [rect(pos=(0, band), size=(frame_w, 120 * s)), image(UI + "loading_bar_frame.svg", raycast=False)],
+               [fill], active=False)
+    return node("DialogUnlock", [stretch(), dimmer(), comp("Animator", controller="anim/unlock_dialog.json")], [
+        title("Title", TERMS["en"]["unlock_offer"], PANEL_Y + PANEL_H / 2 + 42),
+        title("TitleWait", TERMS["en"]["unlock_wait"], PANEL_Y + PANEL_H / 2 + 42, active=False),
+        node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
+            node("BtnNo", [rect(pos=(-90, band), size=(104, 104)), image(UI + "button_no.svg"),
+                           button(call("Canvas", "Locking", "BtnNoReward"))]),
+            node("BtnYes", [rect(pos=(90, band), size=(104, 104)), image(UI + "play_video.svg"),
+                            button(call("Canvas", "Locking", "BtnReward"))]),
+            bar,
+        ]),
+    ], active=False)
+
+
+def screenshot_popup():
+    return node("PopupScreenshot", [stretch(), dimmer()], [
+        node("Panel", [rect(size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
+            node("Text", [rect(pos=(0, 20), size=(PANEL_W - 60, 120)), text(TERMS["en"]["screenshot_saved"], 40, TEXT_DARK)]),
+        ]),
+    ], active=False)
+
+
+def canvas_root(wardrobe):
+    dialog = "Canvas/DialogUnlock"
+    first_list_icon = wardrobe.dolls[0]["icon"]
+    cycle_children = [
+        node("Icon", [rect(size=(EDGE_BTN * 0.86, EDGE_BTN * 0.86)), image(first_list_icon, raycast=False)]),
+        node("Badge", [rect((1, 0), (1, 0), (0.5, 0.5), (-12, 12), (46, 46)), image(UI + "arrow_right.svg", raycast=False)]),
+    ]
+    children = [
+        group_strip(),
+        item_strip(),
+        edge_button("BtnCycleList", (0, 1), (LEFT_W / 2, -TOP_H / 2), UI + "item_button.svg",
+                    [screen_call("CycleItemGroupList", ref("Canvas/BtnCycleList", "Button"))], children=cycle_children),
+        edge_button("BtnReset", (0, 0), (LEFT_W / 2, EDGE_BTN / 2 + 20), UI + "button_reset.svg",
+                    [screen_call("OnBtnResetPressed")]),
+        edge_button("BtnMusic", (1, 1), (-RIGHT_W / 2, -TOP_H / 2), UI + "music_on.svg",
+                    [call("Canvas/BtnMusic", "Music", "BtnSound")], [comp("Music")]),
+        node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (LEFT_W / 2, 200), (EDGE_BTN, EDGE_BTN)),
+                            image(UI + "button_back.svg"), button()], active=False),
+        unequip_popup(),
+        unlock_dialog(),
+        screenshot_popup(),
+    ]
+    components = [
+        comp("Canvas"),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
+        comp("GraphicRaycaster"),
+        comp("Locking", dialogUnlock=ref(dialog), unlock=None),
+        comp("LoadingReward", fillLoading=ref(dialog + "/Panel/Bar/Fill"),
+             btnNo=ref(dialog + "/Panel/BtnNo", "Button"), btnYes=ref(dialog + "/Panel/BtnYes", "Button"),
+             dialog=ref(dialog)),
+    ]
+    return node("Canvas", components, children)
+
+
+def dress_up_scene(wardrobe):
+    never_empty = wardrobe.manifest["neverEmpty"]
+    cant_be_empty = [f"{d['slotPrefix']}{s}" for d in wardrobe.manifest["dolls"] for s in never_empty]
+    # A tap on the background must not offer to take the scene away.
+    cant_be_empty.append("BackgroundPicture")
+    common_defaults = [item_ref(it) for g in wardrobe.shared for it in g["items"] if it["data"].get("default")]
+    screen_fields = {
+        "panelDollSelection": None,
+        "dollInsteadOfSelector": ref("Wardrobe/Doll1Wardrobe"),
+        "itemGroupsLists": [ref("Wardrobe/Doll1Wardrobe"), ref("Wardrobe/Doll2Wardrobe"), ref("Wardrobe/SceneWardrobe")],
+        "itemsEquippedByDefault": common_defaults,
+        "slotsThatCantBeEmpty": cant_be_empty,
+        "popupScreenshot": ref("Canvas/PopupScreenshot"),
+        "popupUnequipQ": ref("Canvas/PopupUnequipQ"),
+        "imgItemToUnequip": ref("Canvas/PopupUnequipQ/Panel/ImgItem", "Image"),
+        "cameraTransitionDurationSec": CAMERA_GLIDE_SEC,
+        "buttonSafeRight": [ref("Canvas/BtnMusic")],
+        "buttonSafeLeft": [ref("Canvas/BtnCycleList"), ref("Canvas/BtnReset")],
+        "restartBtn": ref("Canvas/BtnRestart"),
+    }
+    camera = node(CAM, [
+        comp("Camera", orthographicSize=9, backgroundColor="#fbe3f1"),
+        comp("TouchScreen", rootUICanvas=ref("Canvas"), tapTolerancePixels=10),
+        comp("GameDressUp", **screen_fields),
+    ], position=(0, 0, CAMERA_Z), tag="MainCamera")
+    roots = [
+        camera,
+        wardrobe_root(wardrobe),
+        canvas_root(wardrobe),
+        node("EventSystem", [comp("EventSystem")]),
+        node("Music", [comp("AudioSource", clip="audio/music_loop.ogg", loop=True, playOnAwake=True, volume=1),
+                       comp("AudioS")]),
+        node("AdsRewarded", [comp("CarefulRewardAdmobAds")]),
+        node("AdsInterstitial", [comp("InterstitialAds")]),
+        node("AdsBanner", [comp("BannerAds")]),
+    ]
+    write_json("scenes/GameDressUp.json", {"roots": roots})
+
+
+# ---------------------------------------------------------------- the loading scene
+
+def loading_scene():
+    frame_w = 640
+    s = frame_w / 1000
+    bar = node("Bar", [rect(pos=(0, -205), size=(frame_w, 120 * s)), image(UI + "loading_bar_frame.svg", raycast=False)], [
+        node("Fill", [rect((0, 1), (0, 1), (0, 1), (20 * s, -20 * s), (960 * s, 76 * s)),
+                      image(UI + "loading_bar_fill.svg", raycast=False, type="Filled", fillMethod="Horizontal",
+                            fillOrigin="Left", fillAmount=0)]),
+    ])
+    canvas = node("Canvas", [
+        comp("Canvas"),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
+    ], [
+        # 2:1 at the canvas's fixed height: it covers every screen from 4:3 to 2:1.
+        node("Background", [rect(size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)]),
+        node("Logo", [rect(pos=(0, 95), size=(760, 380)), image(UI + "logo.svg", raycast=False, preserveAspect=True)]),
+        node("Title", [rect(pos=(0, -110), size=(900, 90)), text(TERMS["en"]["game_title"], 58, TEXT_DARK)]),
+        bar,
+        node("LoadingText", [rect(pos=(0, -275), size=(600, 60)), text(TERMS["en"]["loading"], 30, TEXT_DARK)]),
+    ])
+    roots = [
+        node(CAM, [comp("Camera", orthographicSize=5, backgroundColor="#f6d5ee")], position=(0, 0, CAMERA_Z),
+             tag="MainCamera"),
+        canvas,
+        node("Loader", [comp("Loading", fill=ref("Canvas/Bar/Fill", "Image"))]),
+    ]
+    write_json("scenes/Loading.json", {"roots": roots})
+
+
+# ---------------------------------------------------------------- terms
+
+def write_terms():
+    for lang, terms in TERMS.items():
+        path = os.path.join(CONTENT, "loc", f"{lang}.json")
+        with open(path, encoding="utf-8") as f:
+            table = json.load(f)
+        table.update(terms)
+        with open(path, "w", encoding="utf-8") as f:
+            f.write(json.dumps(table, indent=2, ensure_ascii=False) + "\n")
+
+
+def main():
+    with open(os.path.join(ROOT, "tools", "wardrobe.json"), encoding="utf-8") as f:
+        wardrobe = Wardrobe(json.load(f))
+    write_item_templates(wardrobe)
+    write_doll_templates(wardrobe)
+    write_animations()
+    dress_up_scene(wardrobe)
+    loading_scene()
+    write_terms()
+    print("scenes, templates, animations and terms written under", CONTENT)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,1 @@
+"""Helpers for tools/gen_scenes.py: PNG reading, tap shapes, scene node builders."""
