@@ -43,7 +43,7 @@ DOLL_Y = -1.8
 # Group framings, as the camera's centre height and half height; x follows the doll.
 FRAMINGS = {
     "face": {"y": DOLL_Y + 4.1, "size": 4.2},
-    "feet": {"y": DOLL_Y - 5.2, "size": 3.6},
+    "feet": {"y": DOLL_Y - 4.7, "size": 3.8},
 }
 CAMERA_GLIDE_SEC = 0.6
 
