@@ -1,0 +1,403 @@
+#include "dressup/GameDressUp.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ads/BannerAds.h"
+#include "ads/InterstitialAds.h"
+#include "framework/TouchScreen.h"
+#include "gate/WebLinks.h"
+#include "locks/Locking.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ScrollRect.h"
+#include "wardrobe/Doll.h"
+#include "wardrobe/EquippableItem.h"
+#include "wardrobe/EquippableItemGroup.h"
+#include "wardrobe/EquippableItemGroupList.h"
+#include "wardrobe/RestoringDollState.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float SQUAREST_ASPECT = 1.3333334f; // 4:3
+constexpr float WIDEST_ASPECT = 1.7777778f;   // 16:9
+
+void SetShown(const Ref<SceneNode>& node, bool shown) {
+    if (SceneNode* n = node.Get())
+        n->SetActive(shown);
+}
+
+} // namespace
+
+void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
+    c.base<Game>();
+    c.requireComponents<Camera, TouchScreen>();
+    // Run-time state is never written by a scene, so it is not stored with one either.
+    c.privateField("touchScreen", &GameDressUp::touchScreen).mark<AutoLink>().nonSerialized();
+    c.field("panelDollSelection", &GameDressUp::panelDollSelection).mark<CanBeNull>();
+    c.privateField("dolls", &GameDressUp::dolls).nonSerialized();
+    c.field("dollInsteadOfSelector", &GameDressUp::dollInsteadOfSelector).mark<CanBeNull>();
+    c.field("itemGroupsLists", &GameDressUp::itemGroupsLists);
+    c.privateField("viewedItemGroupListIndex", &GameDressUp::viewedItemGroupListIndex).nonSerialized();
+    c.privateField("selectedItemGroupIndex", &GameDressUp::selectedItemGroupIndex).nonSerialized();
+    c.privateField("panelItemGroups", &GameDressUp::panelItemGroups).nonSerialized();
+    c.privateField("btnItemGroup0", &GameDressUp::btnItemGroup0).nonSerialized();
+    c.privateField("btnItemGroup1", &GameDressUp::btnItemGroup1).nonSerialized();
+    c.privateField("viewedItemGroups", &GameDressUp::viewedItemGroups).nonSerialized();
+    c.privateField("btnItemGroups", &GameDressUp::btnItemGroups).nonSerialized();
+    c.privateField("itemGroup0LocalPos", &GameDressUp::itemGroup0LocalPos).nonSerialized();
+    c.privateField("itemGroupsButtonsStep", &GameDressUp::itemGroupsButtonsStep).nonSerialized();
+    c.privateField("panelItems", &GameDressUp::panelItems).nonSerialized();
+    c.privateField("btnItem0", &GameDressUp::btnItem0).nonSerialized();
+    c.privateField("btnItem1", &GameDressUp::btnItem1).nonSerialized();
+    c.privateField("scrollPaneItemGroups", &GameDressUp::scrollPaneItemGroups).nonSerialized();
+    c.privateField("scrollPaneItems", &GameDressUp::scrollPaneItems).nonSerialized();
+    c.privateField("itemsInSelectedGroup", &GameDressUp::itemsInSelectedGroup).nonSerialized();
+    c.privateField("btnItems", &GameDressUp::btnItems).nonSerialized();
+    c.privateField("item0LocalPos", &GameDressUp::item0LocalPos).nonSerialized();
+    c.privateField("itemsButtonsStep", &GameDressUp::itemsButtonsStep).nonSerialized();
+    c.field("itemsEquippedByDefault", &GameDressUp::itemsEquippedByDefault).mark<CanBeEmpty>();
+    c.field("slotsThatCantBeEmpty", &GameDressUp::slotsThatCantBeEmpty).mark<CanBeEmpty>();
+    c.field("popupScreenshot", &GameDressUp::popupScreenshot);
+    c.field("popupUnequipQ", &GameDressUp::popupUnequipQ);
+    c.privateField("displayedItemToUnequip", &GameDressUp::displayedItemToUnequip).nonSerialized();
+    c.field("imgItemToUnequip", &GameDressUp::imgItemToUnequip);
+    c.privateField("camera", &GameDressUp::camera).nonSerialized();
+    c.privateField("defaultCameraPos", &GameDressUp::defaultCameraPos).nonSerialized();
+    c.privateField("defaultCameraOrthoSize", &GameDressUp::defaultCameraOrthoSize).nonSerialized();
+    c.field("cameraTransitionDurationSec", &GameDressUp::cameraTransitionDurationSec).mark<CanBeZero>();
+    c.field("_itemIndex", &GameDressUp::_itemIndex);
+    c.field("buttonSafeRight", &GameDressUp::buttonSafeRight);
+    c.field("buttonSafeLeft", &GameDressUp::buttonSafeLeft);
+    c.field("restartBtn", &GameDressUp::restartBtn);
+    c.privateField("camStart", &GameDressUp::camStart).nonSerialized();
+    // restoreDict is a map, which the registry has no kind for; it is rebuilt at every wake.
+
+    c.method("StartGameWithDoll", &GameDressUp::StartGameWithDoll);
+    c.method("SetButtonScaleModeficator", &GameDressUp::SetButtonScaleModeficator);
+    c.method("OnItemBtnPressed", &GameDressUp::OnItemBtnPressed);
+    c.method("OnBtnResetPressed", &GameDressUp::OnBtnResetPressed);
+    c.method("OnBtnMoreGamesPressed", &GameDressUp::OnBtnMoreGamesPressed);
+    c.method("OnBtnGiveRatingPressed", &GameDressUp::OnBtnGiveRatingPressed);
+    c.method("HideBanner", &GameDressUp::HideBanner);
+    c.method("CycleItemGroupList", &GameDressUp::CycleItemGroupList);
+    c.method("ViewItemGroupList", &GameDressUp::ViewItemGroupList);
+    c.method("OnItemGroupBtnPressed", &GameDressUp::OnItemGroupBtnPressed);
+    c.method("CheckingUnlockItem", &GameDressUp::CheckingUnlockItem);
+    c.method("ScrollUpItemGroupsList", &GameDressUp::ScrollUpItemGroupsList);
+    c.method("ScrollDownItemGroupsList", &GameDressUp::ScrollDownItemGroupsList);
+    c.method("ScrollLeftItemGroupsList", &GameDressUp::ScrollLeftItemGroupsList);
+    c.method("ScrollRightItemGroupsList", &GameDressUp::ScrollRightItemGroupsList);
+    c.method("ScrollUpItemsList", &GameDressUp::ScrollUpItemsList);
+    c.method("ScrollDownItemsList", &GameDressUp::ScrollDownItemsList);
+    c.method("ScrollLeftItemsList", &GameDressUp::ScrollLeftItemsList);
+    c.method("ScrollRightItemsList", &GameDressUp::ScrollRightItemsList);
+    c.method("SetCameraDynamicSize", &GameDressUp::SetCameraDynamicSize);
+    c.method("BtnEnumGirl", &GameDressUp::BtnEnumGirl);
+    c.method("OnUnequipItemA", &GameDressUp::OnUnequipItemA);
+}
+
+void GameDressUp::OnAwake() {
+    InterstitialAds::Show();
+
+    // Only a left inset counts: that is how notched phones report a notch on either side
+    // in landscape.
+    if (Screen::safeArea().x > 0) {
+        for (auto& ref : buttonSafeRight)
+            if (SceneNode* n = ref.Get())
+                n->SetPosition(n->GetPosition() - Vec3{SAFE_AREA_SHIFT, 0, 0});
+        for (auto& ref : buttonSafeLeft)
+            if (SceneNode* n = ref.Get())
+                n->SetPosition(n->GetPosition() + Vec3{SAFE_AREA_SHIFT, 0, 0});
+    }
+
+    Game::OnAwake();
+
+    camera = Node()->GetComponent<Camera>();
+    defaultCameraPos = Node()->GetPosition();
+    if (camera)
+        defaultCameraOrthoSize = camera->orthographicSize;
+
+    panelsFound = FindPanels();
+    if (!panelsFound)
+        return; // each missing part was logged; without the panels no game can start
+
+    btnItemGroups.push_back(btnItemGroup0);
+    btnItemGroups.push_back(btnItemGroup1);
+    btnItems.push_back(btnItem0);
+    btnItems.push_back(btnItem1);
+
+    InitEquippableItems();
+    ResetDressUp();
+    SetShown(restartBtn, false);
+}
+
+void GameDressUp::OnEnable() {
+    if (auto* ts = touchScreen.Get())
+        ts->OnTouchDownEvent.Subscribe(this, &GameDressUp::HandleOnTouchDownEvent);
+}
+
+void GameDressUp::OnDisable() {
+    if (auto* ts = touchScreen.Get())
+        ts->OnTouchDownEvent.Unsubscribe(this, &GameDressUp::HandleOnTouchDownEvent);
+}
+
+bool GameDressUp::FindPanels() {
+    bool ok = true;
+    World& world = World::Current();
+    auto find = [&](const char* name) -> SceneNode* {
+        SceneNode* n = world.Find(name);
+        if (!n) {
+            Log::Error(std::string("GameDressUp: the scene has no active node named \"") + name +
+                       "\"; the dress-up screen cannot start");
+            ok = false;
+        }
+        return n;
+    };
+    auto scrollOf = [&](const char* name) -> ScrollRect* {
+        SceneNode* n = find(name);
+        ScrollRect* scroll = n ? n->GetComponent<ScrollRect>() : nullptr;
+        if (n && !scroll) {
+            Log::Error(std::string("GameDressUp: node \"") + name +
+                       "\" has no ScrollRect; the dress-up screen cannot start");
+            ok = false;
+        }
+        return scroll;
+    };
+
+    panelItemGroups = find("PanelItemGroups");
+    btnItemGroup0 = find("BtnItemGroup0");
+    btnItemGroup1 = find("BtnItemGroup1");
+    panelItems = find("PanelItems");
+    btnItem0 = find("BtnItem0");
+    btnItem1 = find("BtnItem1");
+    scrollPaneItemGroups = scrollOf("ScrollPaneItemGroups");
+    scrollPaneItems = scrollOf("ScrollPaneItems");
+    if (!ok)
+        return false;
+
+    itemGroup0LocalPos = btnItemGroup0->GetLocalPosition();
+    itemGroupsButtonsStep = btnItemGroup1->GetLocalPosition() - itemGroup0LocalPos;
+    item0LocalPos = btnItem0->GetLocalPosition();
+    itemsButtonsStep = btnItem1->GetLocalPosition() - item0LocalPos;
+
+    if (!Locking::Instance())
+        Log::Error("GameDressUp: no Locking on the node \"Canvas\"; lock markers will not be refreshed");
+    return true;
+}
+
+void GameDressUp::InitEquippableItems() {
+    for (auto& listRef : itemGroupsLists) {
+        EquippableItemGroupList* list = listRef.Get();
+        if (!list)
+            continue;
+        for (auto& groupRef : list->groups) {
+            EquippableItemGroup* group = groupRef.Get();
+            if (!group)
+                continue;
+            group->groupList = list;
+            for (auto& itemRef : group->items) {
+                EquippableItem* item = itemRef.Get();
+                if (!item)
+                    continue;
+                item->group = group;
+                item->templateId = group->Node()->GetName() + "/" + item->Node()->GetName();
+                restoreDict.try_emplace(item->templateId, item); // the first one wins
+            }
+        }
+    }
+}
+
+void GameDressUp::ResetDressUp() {
+    SetShown(popupScreenshot, false);
+    SetShown(popupUnequipQ, false);
+    if (!dollInsteadOfSelector)
+        SetShown(panelDollSelection, true); // the selection panel's controls start the game
+    else
+        StartGameWithDoll(nullptr);
+    SetShown(restartBtn, false);
+}
+
+void GameDressUp::StartGameWithDoll(SceneNode*) {
+    if (!panelsFound) {
+        Log::Warning("GameDressUp: the panels are missing, so no game can start");
+        return;
+    }
+    SetShown(panelDollSelection, false);
+
+    float l = GetDollPosModeficator();
+    SetButtonScaleModeficator(l);
+    SetCameraDynamicSize(l);
+
+    for (auto& listRef : itemGroupsLists) {
+        EquippableItemGroupList* list = listRef.Get();
+        if (!list || !list->dollTemplate)
+            continue;
+        SceneNode* clone = World::Current().Instantiate(*list->dollTemplate);
+        clone->SetPosition(Vec3::Lerp(list->minDollPos, list->maxDollPos, l));
+        Ref<Doll> doll(clone->GetComponent<Doll>());
+        if (!doll) {
+            // A doll nobody can dress would only stand in the way; the list stays without one.
+            Log::Warning("GameDressUp: the doll template " + list->dollTemplate->GetName() + " of " +
+                         list->Node()->GetName() + " has no Doll");
+            clone->SetActive(false);
+            Object::Destroy(clone);
+            continue;
+        }
+        list->instDoll = doll;
+        dolls.push_back(doll);
+    }
+
+    if (!itemGroupsLists.empty())
+        ViewItemGroupList(0);
+
+    if (RestoringDollState::Inst().GetSavedCount() != 0)
+        RestoreSavedOutfit();
+    else
+        EquipDefaultItems();
+}
+
+// The store may hold names of items the wardrobe has since lost, or damaged elements;
+// neither may stop the doll start, and the doll is never left bare.
+void GameDressUp::RestoreSavedOutfit() {
+    std::vector<std::string> stored = RestoringDollState::LoadStrList(EQUIPPED_ITEMS_LIST);
+    std::vector<std::string> readable;
+    for (const std::string& text : stored) {
+        try {
+            RestoringDollState::Item parsed(text);
+            readable.push_back(text);
+        } catch (const RestoringDollState::SplittingError&) {
+            Log::Warning("GameDressUp: stored outfit element \"" + text +
+                         "\" is not a group/item name; it is dropped from the stored outfit");
+        }
+    }
+    // Written once without them, so that every later outfit change can load the list again.
+    if (readable.size() != stored.size())
+        RestoringDollState::SaveStrList(EQUIPPED_ITEMS_LIST, readable);
+
+    for (const std::string& text : readable) {
+        auto it = restoreDict.find(text);
+        if (it == restoreDict.end() || !it->second) {
+            Log::Warning("GameDressUp: stored outfit element \"" + text +
+                         "\" names no item of the wardrobe; skipped");
+            continue;
+        }
+        ToggleItemEquippedState(it->second, false);
+    }
+
+    bool anyWorn = std::any_of(restoreDict.begin(), restoreDict.end(), [](const auto& entry) {
+        Doll* doll = entry.second ? DollOf(*entry.second) : nullptr;
+        return doll && doll->HasItemEquipped(entry.second);
+    });
+    if (!anyWorn) {
+        Log::Warning("GameDressUp: the stored outfit put nothing on; the default outfit goes on instead");
+        EquipDefaultItems();
+    }
+}
+
+float GameDressUp::GetDollPosModeficator() {
+    int width = Screen::width();
+    int height = Screen::height();
+    Log::Info(std::to_string(width) + " " + std::to_string(height));
+    float r = height > 0 ? float(width) / float(height) : SQUAREST_ASPECT;
+    r = std::clamp(r, SQUAREST_ASPECT, WIDEST_ASPECT);
+    return (r - SQUAREST_ASPECT) / (WIDEST_ASPECT - SQUAREST_ASPECT);
+}
+
+void GameDressUp::SetButtonScaleModeficator(float l) {
+    float s = Lerp(0.8f, 1.0f, l);
+    for (auto* edge : {&buttonSafeRight, &buttonSafeLeft})
+        for (auto& ref : *edge)
+            if (SceneNode* n = ref.Get())
+                n->SetLocalScale({s, s, s});
+}
+
+Doll* GameDressUp::DollOf(const EquippableItem& item) {
+    EquippableItemGroup* group = item.group.Get();
+    EquippableItemGroupList* list = group ? group->groupList.Get() : nullptr;
+    return list ? list->instDoll.Get() : nullptr;
+}
+
+void GameDressUp::ToggleItemEquippedState(Ref<EquippableItem> item, bool needSave) {
+    if (!item)
+        return;
+    if (Doll* doll = DollOf(*item)) {
+        if (!doll->HasItemEquipped(item))
+            doll->EquipItem(item, needSave);
+        else if (CanUnequipItemWithoutReplacement(item))
+            doll->UnequipItem(item, false);
+    } else {
+        Log::Warning("GameDressUp: " + item->templateId +
+                     " belongs to a wardrobe without a doll; nothing changes");
+    }
+    RefreshEquipStateOfItemsPanel();
+}
+
+void GameDressUp::EquipDefaultItems() {
+    for (auto& item : itemsEquippedByDefault) {
+        if (!item)
+            continue;
+        if (Doll* doll = DollOf(*item))
+            doll->EquipItem(item, true);
+        else
+            Log::Warning("GameDressUp: default item " + item->templateId +
+                         " belongs to a wardrobe without a doll; it is not put on");
+    }
+    for (auto& doll : dolls)
+        if (doll)
+            doll->EquipDefaultDollSpecificItems();
+    RefreshEquipStateOfItemsPanel();
+}
+
+void GameDressUp::OnItemBtnPressed(SceneNode* btnItem) {
+    if (!btnItem)
+        return;
+    for (size_t i = 0; i < btnItems.size(); ++i)
+        if (btnItems[i].Get() == btnItem) {
+            if (i < itemsInSelectedGroup.size())
+                ToggleItemEquippedState(itemsInSelectedGroup[i], true);
+            return;
+        }
+}
+
+bool GameDressUp::CanUnequipItemWithoutReplacement(Ref<EquippableItem> item) const {
+    if (!item)
+        return false;
+    for (Slot s : item->neededSlots)
+        if (std::find(slotsThatCantBeEmpty.begin(), slotsThatCantBeEmpty.end(), s) !=
+            slotsThatCantBeEmpty.end())
+            return false;
+    return true;
+}
+
+void GameDressUp::OnBtnResetPressed() {
+    RestoringDollState::Inst().ClearSaved();
+    for (auto& doll : dolls)
+        if (doll) {
+            SceneNode* node = doll->Node();
+            // Hidden now, gone at the end of the frame: the new doll must not share a frame with it.
+            node->SetActive(false);
+            Object::Destroy(node);
+        }
+    dolls.clear();
+    ResetDressUp();
+    InterstitialAds::ShowSometimes();
+}
+
+void GameDressUp::OnBtnMoreGamesPressed() {
+    WebLinks::OpenMoreGames();
+}
+
+void GameDressUp::OnBtnGiveRatingPressed() {
+    WebLinks::RateGame();
+}
+
+void GameDressUp::HideBanner() {
+    BannerAds::Hide();
+}

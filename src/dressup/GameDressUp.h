@@ -1,0 +1,189 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/Game.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneNode.h"
+#include "platform/core/StepRoutine.h"
+#include "wardrobe/Slot.h"
+
+class Doll;
+class EquippableItem;
+class EquippableItemGroup;
+class EquippableItemGroupList;
+class TouchScreen;
+namespace eng {
+class Button;
+class Camera;
+class Collider2D;
+class ScrollRect;
+class SpriteRenderer;
+namespace ui {
+class Image;
+}
+} // namespace eng
+
+// The dress-up screen. Sits on the scene's camera node with a TouchScreen. At wake it
+// fits the edge buttons to the screen, finds and measures the two panels, wires the
+// wardrobe and starts the game; then it routes item buttons, group buttons, arrows,
+// the reset button and touches on the doll to the wardrobe model.
+class GameDressUp : public Game {
+    ENG_CLASS(GameDressUp)
+  public:
+    static void Describe(eng::ClassBuilder<GameDressUp>& c);
+
+    // The outfit list in the store, as RestoringDollState names it.
+    static constexpr const char* EQUIPPED_ITEMS_LIST = "EquippedItemsList";
+    // How far the edge buttons move off a screen edge with a notch, in world units.
+    static constexpr float SAFE_AREA_SHIFT = 40.0f;
+    // What one arrow press adds to a scroll view's velocity, in UI units per second.
+    static constexpr float SCROLL_PUSH = 500.0f;
+
+    eng::Ref<eng::SceneNode> panelDollSelection;
+    // When set, the doll start runs at once instead of showing the selection panel.
+    eng::Ref<eng::SceneNode> dollInsteadOfSelector;
+    // All wardrobes, one per doll.
+    std::vector<eng::Ref<EquippableItemGroupList>> itemGroupsLists;
+    // What every new game starts with, each put on the doll of its own list.
+    std::vector<eng::Ref<EquippableItem>> itemsEquippedByDefault;
+    // A tap never leaves these empty.
+    std::vector<Slot> slotsThatCantBeEmpty;
+    eng::Ref<eng::SceneNode> popupScreenshot;
+    eng::Ref<eng::SceneNode> popupUnequipQ;
+    eng::Ref<eng::ui::Image> imgItemToUnequip;
+    // Zero makes every camera change immediate.
+    float cameraTransitionDurationSec = 0;
+    // Position of the item button whose picture was set last.
+    int32_t _itemIndex = 0;
+    std::vector<eng::Ref<eng::SceneNode>> buttonSafeRight;
+    std::vector<eng::Ref<eng::SceneNode>> buttonSafeLeft;
+    eng::Ref<eng::SceneNode> restartBtn;
+
+    // Outfit commands.
+    void StartGameWithDoll(eng::SceneNode* unused);
+    // 0 for screens of 4:3 or narrower, 1 for 16:9 or wider, linear in between.
+    float GetDollPosModeficator();
+    void SetButtonScaleModeficator(float l);
+    void ToggleItemEquippedState(eng::Ref<EquippableItem> item, bool needSave);
+    void OnItemBtnPressed(eng::SceneNode* btnItem);
+    void OnBtnResetPressed();
+    void OnBtnMoreGamesPressed();
+    void OnBtnGiveRatingPressed();
+    void HideBanner();
+
+    // Group panel.
+    void CycleItemGroupList(eng::Button* btnCycle);
+    void ViewItemGroupList(int32_t index);
+    void OnItemGroupBtnPressed(eng::SceneNode* btnItemGroup);
+
+    // Lock marker of the item button at that position.
+    void CheckingUnlockItem(int32_t itemIndex);
+
+    // Arrow buttons: each gives its scroll view a push.
+    void ScrollUpItemGroupsList();
+    void ScrollDownItemGroupsList();
+    void ScrollLeftItemGroupsList();
+    void ScrollRightItemGroupsList();
+    void ScrollUpItemsList();
+    void ScrollDownItemsList();
+    void ScrollLeftItemsList();
+    void ScrollRightItemsList();
+
+    // Camera framing.
+    void SetCameraDynamicSize(float l);
+    void BtnEnumGirl(int32_t index);
+
+    // The unequip question's answer buttons.
+    void OnUnequipItemA(bool wantsToUnequip);
+
+    // Read-only views for tools and tests.
+    const std::vector<eng::Ref<Doll>>& Dolls() const { return dolls; }
+    const std::vector<eng::Ref<eng::SceneNode>>& ItemGroupButtons() const { return btnItemGroups; }
+    const std::vector<eng::Ref<eng::SceneNode>>& ItemButtons() const { return btnItems; }
+    const std::vector<eng::Ref<EquippableItem>>& ItemsInSelectedGroup() const { return itemsInSelectedGroup; }
+    int32_t ViewedItemGroupListIndex() const { return viewedItemGroupListIndex; }
+    int32_t SelectedItemGroupIndex() const { return selectedItemGroupIndex; }
+    eng::Ref<EquippableItem> DisplayedItemToUnequip() const { return displayedItemToUnequip; }
+    eng::Vec3 DefaultCameraPos() const { return defaultCameraPos; }
+    float DefaultCameraOrthoSize() const { return defaultCameraOrthoSize; }
+
+  protected:
+    void OnAwake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    // Start-up and outfit (GameDressUp.cpp).
+    bool FindPanels();
+    void InitEquippableItems();
+    void ResetDressUp();
+    void RestoreSavedOutfit();
+    void EquipDefaultItems();
+    bool CanUnequipItemWithoutReplacement(eng::Ref<EquippableItem> item) const;
+    static Doll* DollOf(const EquippableItem& item);
+
+    // Panels (GameDressUpPanels.cpp).
+    void PopulateItemGroupsButtons();
+    void AdjustItemGroupsPanelSize();
+    void ResetItemGroupsScrollPane();
+    void CreateNewItemGroupsButtons();
+    void CreateNewItemGroupButton(int32_t itemGroupIndex);
+    void UpdateItemGroupBtnPos(int32_t itemGroupIndex);
+    void UpdateItemGroupBtnImage(int32_t itemGroupIndex);
+    void SelectItemGroup(int32_t groupIndex);
+    void RefreshSelectedStateOfItemGroupsPanel();
+    void PopulateItemsButtons();
+    void RefreshEquipStateOfItemsPanel();
+    void AdjustItemsPanelSize();
+    void ResetItemsScrollPane();
+    void CreateNewItemsButtons();
+    void CreateNewItemButton(int32_t itemIndex);
+    void UpdateItemBtnPos(int32_t itemIndex);
+    void UpdateItemBtnImage(int32_t itemIndex);
+    void CorrectScrollPos(eng::ScrollRect* scroll);
+    void Push(eng::Ref<eng::ScrollRect> scroll, eng::Vec2 amount);
+
+    // Camera and taps (GameDressUpCamera.cpp).
+    void SetCameraParamsForItemGroup(int32_t groupIndex);
+    void LerpCameraToPosAndSize(eng::Vec3 reqPos, float reqSize);
+    void SetCameraPosAndSize(eng::Vec3 reqPos, float reqSize);
+    eng::StepRoutine LerpCameraToPosAndSizeRoutine(eng::Vec3 reqPos, float reqSize);
+    eng::StepRoutine MoveCameraSize(float z);
+    void HandleOnTouchDownEvent(eng::Vec3 tapPos);
+    eng::Ref<eng::SpriteRenderer> GetFrontmostSpriteAtTapPos(eng::Vec3 tapPos);
+    static eng::Ref<eng::SpriteRenderer>
+    GetFrontmostSpriteFromColliders(const std::vector<eng::Collider2D*>& colliders);
+
+    eng::Ref<TouchScreen> touchScreen;
+    std::vector<eng::Ref<Doll>> dolls;
+    int32_t viewedItemGroupListIndex = 0;
+    int32_t selectedItemGroupIndex = -1;
+    eng::Ref<eng::SceneNode> panelItemGroups;
+    eng::Ref<eng::SceneNode> btnItemGroup0;
+    eng::Ref<eng::SceneNode> btnItemGroup1;
+    std::vector<eng::Ref<EquippableItemGroup>> viewedItemGroups;
+    std::vector<eng::Ref<eng::SceneNode>> btnItemGroups;
+    eng::Vec3 itemGroup0LocalPos;
+    eng::Vec3 itemGroupsButtonsStep;
+    eng::Ref<eng::SceneNode> panelItems;
+    eng::Ref<eng::SceneNode> btnItem0;
+    eng::Ref<eng::SceneNode> btnItem1;
+    eng::Ref<eng::ScrollRect> scrollPaneItemGroups;
+    eng::Ref<eng::ScrollRect> scrollPaneItems;
+    std::vector<eng::Ref<EquippableItem>> itemsInSelectedGroup;
+    std::vector<eng::Ref<eng::SceneNode>> btnItems;
+    eng::Vec3 item0LocalPos;
+    eng::Vec3 itemsButtonsStep;
+    eng::Ref<EquippableItem> displayedItemToUnequip;
+    eng::Ref<eng::Camera> camera;
+    eng::Vec3 defaultCameraPos{0, 0, -10};
+    float defaultCameraOrthoSize = 8;
+    bool camStart = false;
+    // Stored name (templateId) to item template; the first item met under a name wins.
+    std::map<std::string, eng::Ref<EquippableItem>> restoreDict;
+    // Set once the panels were found; without them no doll start can run.
+    bool panelsFound = false;
+};

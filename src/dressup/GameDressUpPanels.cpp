@@ -1,0 +1,319 @@
+// The group panel, the item panel, their lock markers and the arrow buttons.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "dressup/GameDressUp.h"
+#include "locks/LockItemScript.h"
+#include "locks/Locking.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
+#include "wardrobe/Doll.h"
+#include "wardrobe/EquippableItem.h"
+#include "wardrobe/EquippableItemGroup.h"
+#include "wardrobe/EquippableItemGroupList.h"
+
+using namespace eng;
+
+namespace {
+
+ui::Image* ImageOn(SceneNode* node) {
+    return node ? node->GetComponent<ui::Image>() : nullptr;
+}
+
+ui::Image* ImageOnChild(SceneNode* node, size_t child) {
+    return node ? ImageOn(node->GetChild(child)) : nullptr;
+}
+
+// A strip's size along its run is the number of buttons times the step; across the run
+// it is left to the anchors, so a step pointing left or down still gives a positive size.
+void SetPanelSize(SceneNode* panel, Vec3 step, size_t count) {
+    auto* rect = panel ? panel->GetComponent<RectTransform>() : nullptr;
+    if (!rect)
+        return;
+    float n = float(count);
+    rect->sizeDelta = {std::fabs(step.x * n), std::fabs(step.y * n)};
+}
+
+// A newly shown strip starts at its first button: the left end, the top end.
+void ScrollToStart(ScrollRect* scroll) {
+    if (!scroll)
+        return;
+    scroll->SetHorizontalNormalizedPosition(0);
+    scroll->SetVerticalNormalizedPosition(1);
+}
+
+} // namespace
+
+void GameDressUp::CycleItemGroupList(Button* btnCycle) {
+    if (itemGroupsLists.empty())
+        return;
+    viewedItemGroupListIndex = (viewedItemGroupListIndex + 1) % int32_t(itemGroupsLists.size());
+    if (btnCycle)
+        if (ui::Image* icon = ImageOnChild(btnCycle->Node(), 0))
+            if (auto* list = itemGroupsLists[size_t(viewedItemGroupListIndex)].Get())
+                icon->sprite = list->icon;
+    ViewItemGroupList(viewedItemGroupListIndex);
+}
+
+void GameDressUp::ViewItemGroupList(int32_t index) {
+    if (index < 0 || size_t(index) >= itemGroupsLists.size()) {
+        Log::Warning("GameDressUp: there is no item group list " + std::to_string(index));
+        return;
+    }
+    PrefsStore::SetInt(Locking::NUMBER_DOLL_KEY, index);
+    viewedItemGroupListIndex = index;
+    auto* list = itemGroupsLists[size_t(index)].Get();
+    viewedItemGroups = list ? list->groups : std::vector<Ref<EquippableItemGroup>>{};
+    PopulateItemGroupsButtons();
+    if (!viewedItemGroups.empty())
+        SelectItemGroup(0);
+    CheckingUnlockItem(_itemIndex);
+}
+
+void GameDressUp::OnItemGroupBtnPressed(SceneNode* btnItemGroup) {
+    if (!btnItemGroup)
+        return;
+    for (size_t i = 0; i < btnItemGroups.size(); ++i)
+        if (btnItemGroups[i].Get() == btnItemGroup) {
+            // Only buttons of existing groups are shown, but a binding can be pressed by code.
+            if (i < viewedItemGroups.size())
+                SelectItemGroup(int32_t(i));
+            return;
+        }
+}
+
+void GameDressUp::PopulateItemGroupsButtons() {
+    AdjustItemGroupsPanelSize();
+    ResetItemGroupsScrollPane();
+    if (btnItemGroups.size() < viewedItemGroups.size())
+        CreateNewItemGroupsButtons();
+    for (size_t i = 0; i < btnItemGroups.size(); ++i) {
+        SceneNode* btn = btnItemGroups[i].Get();
+        if (!btn)
+            continue;
+        if (i < viewedItemGroups.size()) {
+            btn->SetActive(true);
+            UpdateItemGroupBtnPos(int32_t(i));
+            UpdateItemGroupBtnImage(int32_t(i));
+        } else {
+            btn->SetActive(false);
+        }
+    }
+}
+
+void GameDressUp::AdjustItemGroupsPanelSize() {
+    // Both scene buttons always stand at their laid-out places, so this is the measured step.
+    Vec3 step = btnItemGroup1->GetLocalPosition() - btnItemGroup0->GetLocalPosition();
+    SetPanelSize(panelItemGroups.Get(), step, viewedItemGroups.size());
+}
+
+void GameDressUp::ResetItemGroupsScrollPane() {
+    ScrollToStart(scrollPaneItemGroups.Get());
+}
+
+void GameDressUp::CreateNewItemGroupsButtons() {
+    for (size_t i = btnItemGroups.size(); i < viewedItemGroups.size(); ++i)
+        CreateNewItemGroupButton(int32_t(i));
+}
+
+void GameDressUp::CreateNewItemGroupButton(int32_t itemGroupIndex) {
+    SceneNode* clone = World::Current().Instantiate(*btnItemGroup0, panelItemGroups.Get());
+    clone->SetName("BtnItemGroup" + std::to_string(itemGroupIndex));
+    btnItemGroups.emplace_back(clone);
+    UpdateItemGroupBtnPos(itemGroupIndex);
+}
+
+void GameDressUp::UpdateItemGroupBtnPos(int32_t itemGroupIndex) {
+    if (SceneNode* btn = btnItemGroups[size_t(itemGroupIndex)].Get())
+        btn->SetLocalPosition(itemGroup0LocalPos + itemGroupsButtonsStep * float(itemGroupIndex));
+}
+
+void GameDressUp::UpdateItemGroupBtnImage(int32_t itemGroupIndex) {
+    ui::Image* icon = ImageOnChild(btnItemGroups[size_t(itemGroupIndex)].Get(), 0);
+    auto* group = viewedItemGroups[size_t(itemGroupIndex)].Get();
+    if (icon)
+        icon->sprite = group ? group->icon : nullptr;
+}
+
+void GameDressUp::SelectItemGroup(int32_t groupIndex) {
+    if (groupIndex < 0 || size_t(groupIndex) >= viewedItemGroups.size())
+        return;
+    if (auto locking = Locking::Instance())
+        locking->index_group = groupIndex;
+    selectedItemGroupIndex = groupIndex;
+    auto* group = viewedItemGroups[size_t(groupIndex)].Get();
+    itemsInSelectedGroup = group ? group->items : std::vector<Ref<EquippableItem>>{};
+    RefreshSelectedStateOfItemGroupsPanel();
+    PopulateItemsButtons();
+    SetCameraParamsForItemGroup(groupIndex);
+}
+
+void GameDressUp::RefreshSelectedStateOfItemGroupsPanel() {
+    for (size_t i = 0; i < viewedItemGroups.size() && i < btnItemGroups.size(); ++i) {
+        auto* group = viewedItemGroups[i].Get();
+        if (ui::Image* bg = ImageOn(btnItemGroups[i].Get()))
+            bg->sprite = !group                                 ? nullptr
+                         : int32_t(i) == selectedItemGroupIndex ? group->bgSelected
+                                                                : group->bg;
+    }
+}
+
+void GameDressUp::PopulateItemsButtons() {
+    AdjustItemsPanelSize();
+    ResetItemsScrollPane();
+    if (btnItems.size() < itemsInSelectedGroup.size())
+        CreateNewItemsButtons();
+    for (size_t i = 0; i < btnItems.size(); ++i) {
+        SceneNode* btn = btnItems[i].Get();
+        if (!btn)
+            continue;
+        if (i < itemsInSelectedGroup.size()) {
+            btn->SetActive(true);
+            UpdateItemBtnPos(int32_t(i));
+            UpdateItemBtnImage(int32_t(i));
+        } else {
+            btn->SetActive(false);
+        }
+        // Hidden ones too: an exit animation may have been cut short when the panel changed.
+        if (SceneNode* marker = btn->GetChild(1))
+            if (auto* lock = marker->GetComponent<LockItemScript>())
+                lock->DefaultSettings();
+    }
+    RefreshEquipStateOfItemsPanel();
+}
+
+void GameDressUp::RefreshEquipStateOfItemsPanel() {
+    // Before the first selection (or after a list without groups) there is no group to paint with.
+    if (selectedItemGroupIndex < 0 || size_t(selectedItemGroupIndex) >= viewedItemGroups.size())
+        return;
+    auto* selected = viewedItemGroups[size_t(selectedItemGroupIndex)].Get();
+    if (!selected)
+        return;
+    for (size_t i = 0; i < itemsInSelectedGroup.size() && i < btnItems.size(); ++i) {
+        ui::Image* bg = ImageOn(btnItems[i].Get());
+        Ref<EquippableItem> item = itemsInSelectedGroup[i];
+        if (!bg || !item)
+            continue;
+        Doll* doll = DollOf(*item);
+        bg->sprite = doll && doll->HasItemEquipped(item) ? selected->itemBgEquipped : selected->itemBg;
+    }
+}
+
+void GameDressUp::AdjustItemsPanelSize() {
+    SetPanelSize(panelItems.Get(), itemsButtonsStep, itemsInSelectedGroup.size());
+}
+
+void GameDressUp::ResetItemsScrollPane() {
+    ScrollToStart(scrollPaneItems.Get());
+}
+
+void GameDressUp::CreateNewItemsButtons() {
+    for (size_t i = btnItems.size(); i < itemsInSelectedGroup.size(); ++i)
+        CreateNewItemButton(int32_t(i));
+}
+
+void GameDressUp::CreateNewItemButton(int32_t itemIndex) {
+    SceneNode* clone = World::Current().Instantiate(*btnItem0, panelItems.Get());
+    clone->SetName("BtnItem" + std::to_string(itemIndex));
+    // The marker's name is part of the unlock key, so it follows the button's position.
+    if (SceneNode* marker = clone->GetChild(1))
+        marker->SetName("Lock" + std::to_string(itemIndex));
+    btnItems.emplace_back(clone);
+    UpdateItemBtnPos(itemIndex);
+}
+
+void GameDressUp::UpdateItemBtnPos(int32_t itemIndex) {
+    if (SceneNode* btn = btnItems[size_t(itemIndex)].Get())
+        btn->SetLocalPosition(item0LocalPos + itemsButtonsStep * float(itemIndex));
+}
+
+void GameDressUp::UpdateItemBtnImage(int32_t itemIndex) {
+    SpriteRef sprite;
+    Color color = Color::White();
+    if (auto* item = itemsInSelectedGroup[size_t(itemIndex)].Get())
+        item->GetIcon(sprite, color);
+    if (ui::Image* icon = ImageOnChild(btnItems[size_t(itemIndex)].Get(), 0)) {
+        icon->sprite = sprite;
+        icon->color = color;
+    }
+    CheckingUnlockItem(itemIndex);
+    _itemIndex = itemIndex;
+}
+
+void GameDressUp::CheckingUnlockItem(int32_t itemIndex) {
+    if (itemIndex < 0 || size_t(itemIndex) >= btnItems.size())
+        return;
+    int32_t numberDoll = PrefsStore::GetInt(Locking::NUMBER_DOLL_KEY, 0);
+    SceneNode* btn = btnItems[size_t(itemIndex)].Get();
+    SceneNode* marker = btn ? btn->GetChild(1) : nullptr;
+    auto locking = Locking::Instance();
+    if (!marker || !locking)
+        return; // a missing Locking was reported at wake
+    std::string key = Locking::UnlockKey(marker->GetName(), locking->index_group, numberDoll);
+    if (PrefsStore::GetInt(key, 0) == 0) {
+        // A position past the group's items (the last refreshed one of an earlier, longer
+        // group) has no item, so nothing to lock.
+        EquippableItem* item = size_t(itemIndex) < itemsInSelectedGroup.size()
+                                   ? itemsInSelectedGroup[size_t(itemIndex)].Get()
+                                   : nullptr;
+        marker->SetActive(item && item->locking);
+        if (auto* animator = marker->GetComponent<Animator>())
+            animator->SetBool(Locking::STAR_EXIT, false);
+    } else {
+        marker->SetActive(false);
+    }
+}
+
+void GameDressUp::CorrectScrollPos(ScrollRect* scroll) {
+    auto* rect = scroll->GetComponent<RectTransform>();
+    if (!rect)
+        return;
+    Rect r = rect->GetRect();
+    // Only the position along the strip's long side is moved off an exact end.
+    if (r.width > r.height)
+        scroll->SetHorizontalNormalizedPosition(
+            std::clamp(scroll->horizontalNormalizedPosition(), 0.0001f, 0.9999f));
+    else
+        scroll->SetVerticalNormalizedPosition(
+            std::clamp(scroll->verticalNormalizedPosition(), 0.0001f, 0.9999f));
+}
+
+void GameDressUp::Push(Ref<ScrollRect> scroll, Vec2 amount) {
+    ScrollRect* s = scroll.Get();
+    if (!s)
+        return;
+    CorrectScrollPos(s);
+    s->velocity = s->velocity + amount;
+}
+
+void GameDressUp::ScrollUpItemGroupsList() {
+    Push(scrollPaneItemGroups, {0, -SCROLL_PUSH});
+}
+void GameDressUp::ScrollDownItemGroupsList() {
+    Push(scrollPaneItemGroups, {0, SCROLL_PUSH});
+}
+void GameDressUp::ScrollLeftItemGroupsList() {
+    Push(scrollPaneItemGroups, {SCROLL_PUSH, 0});
+}
+void GameDressUp::ScrollRightItemGroupsList() {
+    Push(scrollPaneItemGroups, {-SCROLL_PUSH, 0});
+}
+void GameDressUp::ScrollUpItemsList() {
+    Push(scrollPaneItems, {0, -SCROLL_PUSH});
+}
+void GameDressUp::ScrollDownItemsList() {
+    Push(scrollPaneItems, {0, SCROLL_PUSH});
+}
+void GameDressUp::ScrollLeftItemsList() {
+    Push(scrollPaneItems, {SCROLL_PUSH, 0});
+}
+void GameDressUp::ScrollRightItemsList() {
+    Push(scrollPaneItems, {-SCROLL_PUSH, 0});
+}
