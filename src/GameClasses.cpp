@@ -1,6 +1,7 @@
 #include "GameClasses.h"
 
 #include "ads/AdsClasses.h"
+#include "dressup/DressupClasses.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
 #include "scenes/ScenesClasses.h"
@@ -12,4 +13,5 @@ void RegisterGameClasses() {
     RegisterGateClasses();
     RegisterLocksClasses();
     RegisterScenesClasses();
+    RegisterDressupClasses();
 }
