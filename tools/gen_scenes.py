@@ -51,11 +51,11 @@ CAMERA_GLIDE_SEC = 0.6
 # height), 960 wide at 4:3, 1280 at 16:9 and 1440 at 2:1.
 REF_RES = (1280, 720)
 TOP_H = 130              # group strip along the top
-LEFT_W = 150             # list switch and reset buttons
+LEFT_W = 160             # list switch and reset buttons
 RIGHT_W = 190            # music button above, item strip below
 GROUP_BTN, GROUP_STEP = 100, 112
 ITEM_BTN, ITEM_STEP = 136, 148
-EDGE_BTN = 104
+EDGE_BTN = 96
 ARROW = 58
 
 UI = "art/ui/"
