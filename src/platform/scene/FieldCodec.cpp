@@ -230,16 +230,16 @@ bool ParseRef(const json& v, const std::string& ptr, LoadContext& ctx, bool allo
 }
 
 // The second pass: the node or component a reference names, null with an error when it does not resolve.
-Object* ResolveRef(const RefSpec& spec, bool wantComponent, const TypeInfo* refType, const std::string& ptr,
+Object* ResolveRef(const RefSpec& want, bool wantComponent, const TypeInfo* refType, const std::string& ptr,
                    LoadContext& ctx, bool& ok) {
     ok = false;
     SceneNode* node = nullptr;
     std::string why, shown;
-    if (spec.isTemplate) {
-        std::string path = ContentFile::Normalize(spec.templatePath);
+    if (want.isTemplate) {
+        std::string path = ContentFile::Normalize(want.templatePath);
         if (path.empty()) {
             ctx.Error(ptr,
-                      "template path '" + spec.templatePath + "' is not a path inside the content folder");
+                      "template path '" + want.templatePath + "' is not a path inside the content folder");
             return nullptr;
         }
         auto t = TemplateLibrary::Get(path, ctx.Prefetched());
@@ -254,17 +254,17 @@ Object* ResolveRef(const RefSpec& spec, bool wantComponent, const TypeInfo* refT
         }
         shown = "template '" + path + "'";
         node = t.root.Get();
-        if (node && spec.hasInner) {
-            shown += " node '" + spec.inner + "'";
-            node = FindBelow(*node, spec.inner, why);
+        if (node && want.hasInner) {
+            shown += " node '" + want.inner + "'";
+            node = FindBelow(*node, want.inner, why);
             if (!node) {
                 ctx.Error(ptr, "broken reference: " + shown + " not found (" + why + ")");
                 return nullptr;
             }
         }
     } else {
-        shown = "node '" + spec.node + "'";
-        node = ctx.FindNode(spec.node, why);
+        shown = "node '" + want.node + "'";
+        node = ctx.FindNode(want.node, why);
         if (!node) {
             ctx.Error(ptr, "broken reference: " + shown + " not found (" + why + ")");
             return nullptr;
@@ -276,7 +276,7 @@ Object* ResolveRef(const RefSpec& spec, bool wantComponent, const TypeInfo* refT
         ok = true;
         return node;
     }
-    const TypeInfo* type = spec.componentType ? spec.componentType : refType;
+    const TypeInfo* type = want.componentType ? want.componentType : refType;
     Component* c = node->GetComponent(*type);
     if (!c) {
         ctx.Error(ptr, "broken reference: " + shown + " has no " + type->Name() + " component");
@@ -741,13 +741,13 @@ bool FieldCodec::ReadValue(const ValueType& t, void* slot, const json& v, const 
             return true;
         }
         bool isComponent = t.kind == FieldKind::Component;
-        RefSpec spec;
-        if (!ParseRef(v, ptr, ctx, isComponent, Expected(t), spec))
+        RefSpec want;
+        if (!ParseRef(v, ptr, ctx, isComponent, Expected(t), want))
             return false;
         const ValueType* type = &t;
-        ctx.Defer([type, slot, spec, ptr, isComponent, &ctx] {
+        ctx.Defer([type, slot, want, ptr, isComponent, &ctx] {
             bool ok = false;
-            Object* o = ResolveRef(spec, isComponent, type->refType, ptr, ctx, ok);
+            Object* o = ResolveRef(want, isComponent, type->refType, ptr, ctx, ok);
             if (ok)
                 type->setRef(slot, o);
         });
