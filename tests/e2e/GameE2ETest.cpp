@@ -83,7 +83,8 @@ TEST(GameE2ETest, TheOutfitIsStoredAsItChangesAndWornAgainAfterARestart) {
                         "click Canvas/PopupUnequipQ/Panel/BtnYes\n"
                         "frames 2\n"
                         "dump prefs " + out.File("after.json") + "\n"
-                        "screenshot " + out.File("shot.png") + "\n";
+                        "screenshot " + out.File("shot.png") + "\n"
+                        "dump log " + out.File("log.json") + "\n";
     auto run = RunScript(data, first);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -104,6 +105,10 @@ TEST(GameE2ETest, TheOutfitIsStoredAsItChangesAndWornAgainAfterARestart) {
     EXPECT_FALSE(Has(after, "Skin1/skin1")) << json(after).dump();
     EXPECT_FALSE(Has(after, "Tops1/top1")) << json(after).dump();
     EXPECT_TRUE(Has(after, "Skin2/skin4")) << "the second doll keeps its own defaults";
+
+    // A scene field left empty or a broken link is reported at wake, not at the check.
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
+        EXPECT_NE(line["level"], "error") << line["text"];
 
     std::string png = ReadFile(out.File("shot.png"));
     ASSERT_GT(png.size(), 1000u);
