@@ -21,7 +21,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from scenegen import png, shapes  # noqa: E402
-from scenegen.nodes import (button, call, comp, image, node, rect, ref, stretch,  # noqa: E402
+from scenegen.nodes import (button, call, comp, image, localized, node, rect, ref, stretch,  # noqa: E402
                             template_ref, text)
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -420,14 +420,14 @@ def panel_y(art_y):
     return (300 - art_y) * PANEL_SCALE
 
 
-def title(name, value, y, active=True):
-    return node(name, [rect(pos=(0, y), size=(860, 64)), text(value, 42)], active=active)
+def title(name, term, y, active=True):
+    return node(name, [rect(pos=(0, y), size=(860, 64)), text(TERMS["en"][term], 42), localized(term)], active=active)
 
 
 def unequip_popup():
     band = panel_y(510)
     return node("PopupUnequipQ", [stretch(), dimmer()], [
-        title("Title", TERMS["en"]["unequip_question"], PANEL_Y + PANEL_H / 2 + 42),
+        title("Title", "unequip_question", PANEL_Y + PANEL_H / 2 + 42),
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "question_panel.svg")], [
             node("ImgItem", [rect(pos=(0, panel_y(230)), size=(140, 140)), image(raycast=False, preserveAspect=True)]),
             node("BtnNo", [rect(pos=(-90, band), size=(104, 104)), image(UI + "button_no.svg"),
@@ -448,8 +448,8 @@ def unlock_dialog():
     bar = node("Bar", [rect(pos=(0, band), size=(frame_w, 120 * s)), image(UI + "loading_bar_frame.svg", raycast=False)],
                [fill], active=False)
     return node("DialogUnlock", [stretch(), dimmer(), comp("Animator", controller="anim/unlock_dialog.json")], [
-        title("Title", TERMS["en"]["unlock_offer"], PANEL_Y + PANEL_H / 2 + 42),
-        title("TitleWait", TERMS["en"]["unlock_wait"], PANEL_Y + PANEL_H / 2 + 42, active=False),
+        title("Title", "unlock_offer", PANEL_Y + PANEL_H / 2 + 42),
+        title("TitleWait", "unlock_wait", PANEL_Y + PANEL_H / 2 + 42, active=False),
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
             node("BtnNo", [rect(pos=(-90, band), size=(104, 104)), image(UI + "button_no.svg"),
                            button(call("Canvas", "Locking", "BtnNoReward"))]),
@@ -463,7 +463,7 @@ def unlock_dialog():
 def screenshot_popup():
     return node("PopupScreenshot", [stretch(), dimmer()], [
         node("Panel", [rect(size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
-            node("Text", [rect(pos=(0, 20), size=(PANEL_W - 60, 120)), text(TERMS["en"]["screenshot_saved"], 40, TEXT_DARK)]),
+            node("Text", [rect(pos=(0, 20), size=(PANEL_W - 60, 120)), text(TERMS["en"]["screenshot_saved"], 40, TEXT_DARK), localized("screenshot_saved")]),
         ]),
     ], active=False)
 
@@ -483,7 +483,9 @@ def canvas_root(wardrobe):
         edge_button("BtnReset", (0, 0), (LEFT_W / 2, EDGE_BTN / 2 + 20), UI + "button_reset.svg",
                     [screen_call("OnBtnResetPressed")]),
         edge_button("BtnMusic", (1, 1), (-RIGHT_W / 2, -TOP_H / 2), UI + "music_on.svg",
-                    [call("Canvas/BtnMusic", "Music", "BtnSound")], [comp("Music")]),
+                    [call("Canvas/BtnMusic", "Music", "BtnSound")],
+                    [comp("Music"), comp("MusicButtonLook", image=ref("Canvas/BtnMusic", "Image"),
+                                         spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (LEFT_W / 2, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
         unequip_popup(),
@@ -558,9 +560,9 @@ def loading_scene():
         # 2:1 at the canvas's fixed height: it covers every screen from 4:3 to 2:1.
         node("Background", [rect(size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)]),
         node("Logo", [rect(pos=(0, 95), size=(760, 380)), image(UI + "logo.svg", raycast=False, preserveAspect=True)]),
-        node("Title", [rect(pos=(0, -110), size=(900, 90)), text(TERMS["en"]["game_title"], 58, TEXT_DARK)]),
+        node("Title", [rect(pos=(0, -110), size=(900, 90)), text(TERMS["en"]["game_title"], 58, TEXT_DARK), localized("game_title")]),
         bar,
-        node("LoadingText", [rect(pos=(0, -275), size=(600, 60)), text(TERMS["en"]["loading"], 30, TEXT_DARK)]),
+        node("LoadingText", [rect(pos=(0, -275), size=(600, 60)), text(TERMS["en"]["loading"], 30, TEXT_DARK), localized("loading")]),
     ])
     roots = [
         node(CAM, [comp("Camera", orthographicSize=5, backgroundColor="#f6d5ee")], position=(0, 0, CAMERA_Z),

@@ -8,6 +8,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "scenes/AudioS.h"
 #include "scenes/Music.h"
+#include "scenes/MusicButtonLook.h"
 #include "scenes/ScenesClasses.h"
 
 using namespace eng;
@@ -88,6 +89,32 @@ TEST_F(MusicTest, FollowingSourcesGoSilentAndBackToFullVolumeOnTheNextFrame) {
     EXPECT_EQ(music->volume, 1);
     EXPECT_EQ(toy->volume, 1);
     EXPECT_EQ(other->volume, 0.3f) << "a source without AudioS ignores the switch";
+}
+
+} // namespace
+
+namespace {
+
+// The button's picture follows the stored switch from its first frame and after each press.
+TEST_F(MusicTest, ButtonLookShowsTheStoredSwitch) {
+    PrefsStore::DeleteAll();
+    PrefsStore::SetInt("muz", 0);
+    World world;
+    SceneNode* btn = world.ActiveScene().CreateNode("BtnMusic");
+    auto* img = btn->AddComponent<UiImage>();
+    auto* music = btn->AddComponent<Music>();
+    auto* look = btn->AddComponent<MusicButtonLook>();
+    auto on = std::make_shared<Sprite>();
+    auto off = std::make_shared<Sprite>();
+    look->image = Ref<UiImage>(img);
+    look->spriteOn = on;
+    look->spriteOff = off;
+    img->sprite = on; // as authored
+    world.Step(1 / 60.f);
+    EXPECT_EQ(img->sprite, off);
+    music->BtnSound();
+    world.Step(1 / 60.f);
+    EXPECT_EQ(img->sprite, on);
 }
 
 } // namespace

@@ -77,5 +77,10 @@ def text(value, size, color="#ffffff", align="MiddleCenter", font="Comfortaa-Bol
                 raycastTarget=False, wrap=True, richText=True)
 
 
+def localized(term):
+    """Shows the term in the player's language in the Text beside it."""
+    return comp("LocalizedText", term=term)
+
+
 def button(*bindings, **fields):
     return comp("Button", onClick=list(bindings), **fields)

@@ -15,6 +15,7 @@
 #include "platform/anim/AnimatorController.h"
 #include "platform/app/Application.h"
 #include "platform/app/Localization.h"
+#include "platform/app/LocalizedText.h"
 #include "platform/app/Permissions.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/ScreenshotManager.h"
@@ -135,6 +136,7 @@ void RegisterEngineClasses() {
     RegisterAnimClasses();
     RegisterAudioClasses();
     ClassRegistry::Register<ScreenshotManager>();
+    ClassRegistry::Register<LocalizedText>();
 }
 
 // Everything that lives while the game runs, in the order it must be torn down.

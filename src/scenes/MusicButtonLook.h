@@ -1,0 +1,18 @@
+#pragma once
+#include "platform/core/Behaviour.h"
+#include "platform/ui/Image.h"
+
+// Shows the music button as on or off, following the stored switch as AudioS does,
+// so the picture is right from the first frame and after every press.
+class MusicButtonLook : public eng::Behaviour {
+    ENG_CLASS(MusicButtonLook)
+  public:
+    static void Describe(eng::ClassBuilder<MusicButtonLook>& c);
+
+    eng::Ref<eng::UiImage> image;
+    eng::SpriteRef spriteOn;
+    eng::SpriteRef spriteOff;
+
+  protected:
+    void Update() override;
+};
