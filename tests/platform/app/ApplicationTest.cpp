@@ -20,12 +20,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testsupport::ReadFile;
 using testsupport::TempDir;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 void WriteScript(const std::string& path, const std::string& body) {
     {

@@ -21,17 +21,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+using testsupport::ReadFile;
 using testsupport::TempDir;
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
+using testsupport::WriteFile;
 
 std::string Garbage(size_t size) {
     std::string bytes(size, '\0');
