@@ -10,18 +10,8 @@ namespace {
 
 using nlohmann::json;
 
-std::string Escape(const std::string& token) {
-    std::string out;
-    for (char c : token) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
-}
+// One pointer token, with "~" and "/" escaped.
+std::string Escape(const std::string& token) { return (json::json_pointer() / token).to_string().substr(1); }
 
 // Collects errors with the JSON pointer of the value they are about.
 class Reader {

@@ -1,5 +1,7 @@
 #include "platform/scene/ContentError.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace eng {
@@ -25,16 +27,7 @@ std::string FormatErrors(const ContentErrors& errors) {
 }
 
 std::string PointerJoin(const std::string& pointer, const std::string& token) {
-    std::string out = pointer + "/";
-    for (char c : token) {
-        if (c == '~')
-            out += "~0";
-        else if (c == '/')
-            out += "~1";
-        else
-            out += c;
-    }
-    return out;
+    return pointer + (nlohmann::json::json_pointer() / token).to_string();
 }
 
 std::string PointerJoin(const std::string& pointer, size_t index) {
