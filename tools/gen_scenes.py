@@ -67,6 +67,7 @@ TERMS = {
     "en": {
         "game_title": "Dolly Dress Up",
         "loading": "Loading...",
+        "credits_icons": "Group icons: Twemoji by Twitter, Inc and other contributors, CC-BY 4.0",
         "unequip_question": "Take it off?",
         "unlock_offer": "Watch a <color=#ff6fb0>video</color> to unlock it!",
         "unlock_wait": "The video is on its way...",
@@ -75,6 +76,7 @@ TERMS = {
     "fr": {
         "game_title": "Dolly Dress Up",
         "loading": "Chargement...",
+        "credits_icons": "Icônes des groupes : Twemoji par Twitter, Inc et d'autres contributeurs, CC-BY 4.0",
         "unequip_question": "On l'enlève ?",
         "unlock_offer": "Regarde une <color=#ff6fb0>vidéo</color> pour le débloquer !",
         "unlock_wait": "La vidéo arrive...",
@@ -563,6 +565,9 @@ def loading_scene():
         node("Title", [rect(pos=(0, -110), size=(900, 90)), text(TERMS["en"]["game_title"], 58, TEXT_DARK), localized("game_title")]),
         bar,
         node("LoadingText", [rect(pos=(0, -275), size=(600, 60)), text(TERMS["en"]["loading"], 30, TEXT_DARK), localized("loading")]),
+        # The icon licence asks for credit where players can see it.
+        node("Credits", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 8), (1200, 28)),
+                         text(TERMS["en"]["credits_icons"], 16, TEXT_DARK), localized("credits_icons")]),
     ])
     roots = [
         node(CAM, [comp("Camera", orthographicSize=5, backgroundColor="#f6d5ee")], position=(0, 0, CAMERA_Z),
