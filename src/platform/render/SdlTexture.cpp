@@ -31,6 +31,21 @@ void SdlTexture::RetireRendererKey(uint64_t key) {
     LiveKeys().erase(key);
 }
 
+namespace {
+
+// An ARGB8888 surface as RGBA pixels.
+Image SurfaceToImage(SDL_Surface* surface) {
+    Image img;
+    img.width = surface->w;
+    img.height = surface->h;
+    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
+    return img;
+}
+
+} // namespace
+
 std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Surface* source, int logicalWidth, int logicalHeight,
                                                     std::string* error) {
     if (!source) {
@@ -91,12 +106,7 @@ SDL_Surface* SdlTexture::LevelSurface(int level) {
     level = std::clamp(level, 0, MAX_LEVEL);
     while (int(levels.size()) <= level) {
         SDL_Surface* prev = levels.back();
-        Image img;
-        img.width = prev->w;
-        img.height = prev->h;
-        img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-        SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_ARGB8888, prev->pixels, prev->pitch,
-                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
+        Image img = SurfaceToImage(prev);
         Image half = ResizeImage(img, std::max(1, (img.width + 1) / 2), std::max(1, (img.height + 1) / 2));
         SDL_Surface* s =
             SDL_CreateRGBSurfaceWithFormat(0, half.width, half.height, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -117,13 +127,7 @@ int SdlTexture::PixelHeight() const {
 }
 
 Image SdlTexture::ToImage() const {
-    Image img;
-    img.width = surface->w;
-    img.height = surface->h;
-    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch,
-                      SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
-    return img;
+    return SurfaceToImage(surface);
 }
 
 SDL_Texture* SdlTexture::TextureFor(SDL_Renderer* renderer, uint64_t rendererKey, int level) {
