@@ -1,6 +1,7 @@
 #include "platform/render/SdlTexture.h"
 
 #include "platform/render/ImageIO.h"
+#include "platform/render/TextureCache.h"
 
 #include <SDL.h>
 
@@ -82,7 +83,13 @@ std::shared_ptr<SdlTexture> SdlTexture::FromImage(const Image& image) {
     return FromSurface(s, w, h);
 }
 
+SdlTexture::SdlTexture(SDL_Surface* s) : surface(s) {
+    levels.push_back(s);
+    TextureCache::Add(this);
+}
+
 SdlTexture::~SdlTexture() {
+    TextureCache::Remove(this);
     for (auto& p : perRenderer)
         if (LiveKeys().count(p.key))
             SDL_DestroyTexture(p.texture);
@@ -124,6 +131,13 @@ int SdlTexture::PixelWidth() const {
 }
 int SdlTexture::PixelHeight() const {
     return surface->h;
+}
+
+size_t SdlTexture::PixelBytes() const {
+    size_t n = 0;
+    for (SDL_Surface* s : levels)
+        n += size_t(s->pitch) * size_t(s->h);
+    return n;
 }
 
 Image SdlTexture::ToImage() const {

@@ -31,6 +31,8 @@ class SdlTexture final : public Texture {
     // Surface pixels per picture pixel (1 for PNG and pictures made from pixels).
     float Scale() const { return width > 0 ? float(PixelWidth()) / float(width) : 1.f; }
     Image ToImage() const;
+    // Bytes of every surface it keeps (its pixels and their smaller levels).
+    size_t PixelBytes() const;
 
     // SDL samples the nearest pixel, so drawing a picture much smaller than its pixels
     // would sparkle; level n is the picture halved n times with a smooth filter.
@@ -50,7 +52,7 @@ class SdlTexture final : public Texture {
     static void RetireRendererKey(uint64_t key);
 
   private:
-    explicit SdlTexture(SDL_Surface* s) : surface(s) { levels.push_back(s); }
+    explicit SdlTexture(SDL_Surface* s);
     SDL_Surface* surface;
     std::vector<SDL_Surface*> levels; // levels[0] is `surface`
     struct PerRenderer {

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/render/TextureCache.h"
 #include "platform/scene/ContentFile.h"
 
 namespace eng {
@@ -262,6 +263,16 @@ size_t Resources::UnloadUnusedAssets() {
     size_t n = std::erase_if(s.sprites, [](auto& entry) { return entry.second.use_count() == 1; });
     std::erase_if(s.textures, [](auto& entry) { return entry.second.expired(); });
     return n;
+}
+
+Resources::Released Resources::ReleaseUnusedAssets() {
+    TextureCache::Stats before = TextureCache::Current();
+    Released out;
+    out.sprites = UnloadUnusedAssets();
+    TextureCache::Stats after = TextureCache::Current();
+    out.textures = before.textures > after.textures ? before.textures - after.textures : 0;
+    out.bytes = before.bytes > after.bytes ? before.bytes - after.bytes : 0;
+    return out;
 }
 
 size_t Resources::CachedSpriteCount() {

@@ -31,6 +31,17 @@ class Resources {
 
     // Drops sprites nothing but the cache holds; returns how many went.
     static size_t UnloadUnusedAssets();
+
+    // The same, and says what it freed: the pictures that went with those sprites (no
+    // live node or other holder had them) and their decoded bytes, as TextureCache
+    // counts them. A later LoadSprite of a dropped path loads it again. Main thread;
+    // freeing is a few calls to free(), so it is done in place.
+    struct Released {
+        size_t sprites = 0;
+        size_t textures = 0;
+        size_t bytes = 0;
+    };
+    static Released ReleaseUnusedAssets();
     static size_t CachedSpriteCount();
     // Forgets every cached sprite (sprites still held elsewhere stay valid).
     static void Clear();

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/RenderTestKit.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/Resources.h"
 
@@ -117,6 +118,34 @@ TEST_F(ResourcesLoaderTest, InstalledLoaderGivesSpritesDrawablePixels) {
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_NE(log.Warnings()[0].find("broken.png"), std::string::npos);
     EXPECT_NE(log.Warnings()[0].find("not a readable PNG"), std::string::npos);
+}
+
+TEST_F(ResourcesLoaderTest, ReleasingUnusedAssetsFreesWhatNothingHoldsAndSaysHowMuch) {
+    Resources::SetTextureLoader(TextureLoader::ForResources(1.f));
+    const TextureCache::Stats base = TextureCache::Current();
+    SpriteRef shown = Resources::LoadSprite("render/flower.svg").value;
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(Resources::LoadSprite("render/arrow.png").Ok()); // then held by nothing but the cache
+    const TextureCache::Stats loaded = TextureCache::Current();
+    EXPECT_EQ(loaded.textures, base.textures + 2);
+    EXPECT_GT(loaded.bytes, base.bytes);
+
+    Resources::Released gone = Resources::ReleaseUnusedAssets();
+    const TextureCache::Stats after = TextureCache::Current();
+    EXPECT_EQ(gone.sprites, 1u);
+    EXPECT_EQ(gone.textures, 1u);
+    EXPECT_EQ(gone.bytes, loaded.bytes - after.bytes);
+    EXPECT_EQ(after.textures, base.textures + 1) << "the shown flower stays";
+    EXPECT_EQ(shown->texture->width, 40);
+
+    Resources::Released nothing = Resources::ReleaseUnusedAssets();
+    EXPECT_EQ(nothing.sprites + nothing.textures + nothing.bytes, 0u);
+
+    // A later use loads the picture again.
+    auto back = Resources::LoadSprite("render/arrow.png");
+    ASSERT_TRUE(back.Ok());
+    EXPECT_EQ(back.value->texture->width, 32);
+    EXPECT_EQ(TextureCache::Current().textures, base.textures + 2);
 }
 
 } // namespace
