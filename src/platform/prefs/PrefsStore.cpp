@@ -443,6 +443,15 @@ void PrefsStore::CommitFrame() {
     s.pendingDeleteAll = false;
 }
 
+sqlite3* PrefsStore::Database() {
+    return State().db;
+}
+
+std::string PrefsStore::FilePath() {
+    auto& s = State();
+    return s.db && s.path != ":memory:" ? s.path : std::string();
+}
+
 std::vector<PrefsEntry> PrefsStore::Dump() {
     std::vector<PrefsEntry> entries;
     for (const auto& [key, value] : State().mirror) {

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+struct sqlite3;
+
 namespace eng {
 
 // One stored setting as `dump prefs` shows it. An int entry has isInt set, its value in intValue and
@@ -48,6 +50,13 @@ class PrefsStore {
 
     // Every entry, sorted by key.
     static std::vector<PrefsEntry> Dump();
+
+    // The open connection, for game tables that live in the same file as the settings (null when
+    // closed). Valid until Close or the next Open; such tables write in their own transactions,
+    // never inside a frame's.
+    static sqlite3* Database();
+    // The file behind the store; "" when closed or in memory.
+    static std::string FilePath();
 };
 
 } // namespace eng

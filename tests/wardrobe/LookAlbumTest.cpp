@@ -1,0 +1,156 @@
+#include "wardrobe/LookAlbum.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/ImageIO.h"
+#include "support/TestSupport.h"
+
+using namespace eng;
+using testsupport::TempDir;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+Image Picture(int w, int h, uint8_t red) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.assign(size_t(w) * size_t(h) * 4, 255);
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        img.rgba[i + 1] = red; // a colour that tells the looks apart
+    return img;
+}
+
+std::vector<int64_t> Ids(const std::vector<LookAlbum::Look>& looks) {
+    std::vector<int64_t> ids;
+    for (auto& l : looks)
+        ids.push_back(l.id);
+    return ids;
+}
+
+class LookAlbumTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(PrefsStore::Open(store)); }
+    void TearDown() override { PrefsStore::Close(); }
+    void Reopen() {
+        PrefsStore::Close();
+        ASSERT_TRUE(PrefsStore::Open(store));
+    }
+    void RawSql(const std::string& sql) {
+        ASSERT_EQ(sqlite3_exec(PrefsStore::Database(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sql;
+    }
+    TempDir dir;
+    std::string store = dir.File("prefs.sqlite");
+};
+
+TEST_F(LookAlbumTest, SavedLooksComeBackNewestFirstAfterReopeningAndGoWhenDeleted) {
+    const std::vector<std::string> first = {"Skin1/skin2", "Tops1/top3", "Backgrounds/beach"};
+    const std::vector<std::string> second = {"Skin1/skin1", "Dresses1/dress2"};
+    PrefsStore::SetInt("number_doll", 1);
+    PrefsStore::CommitFrame();
+    int64_t a = LookAlbum::Save(first, Picture(32, 18, 10));
+    int64_t b = LookAlbum::Save(second, Picture(32, 18, 200));
+    int64_t c = LookAlbum::Save({}, Image{}); // no picture: kept all the same
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, a);
+    ASSERT_GT(c, b);
+
+    Reopen();
+    auto looks = LookAlbum::List();
+    EXPECT_EQ(Ids(looks), (std::vector<int64_t>{c, b, a}));
+    EXPECT_EQ(LookAlbum::Count(), 3);
+    EXPECT_EQ(looks[2].outfit, first);
+    EXPECT_EQ(looks[1].outfit, second);
+    EXPECT_TRUE(looks[0].outfit.empty());
+    EXPECT_FALSE(looks[1].damaged);
+    EXPECT_TRUE(looks[0].thumbnail.empty());
+    auto picture = LoadImageFile(looks[1].thumbnail);
+    ASSERT_TRUE(picture) << looks[1].thumbnail;
+    EXPECT_EQ(picture->width, 32);
+    EXPECT_EQ(picture->rgba[1], 200);
+    EXPECT_EQ(fs::path(looks[1].thumbnail).parent_path(), fs::path(LookAlbum::PictureFolder()));
+    EXPECT_EQ(LookAlbum::Oldest()->id, a);
+
+    // The looks live beside the settings, not among them.
+    auto prefs = PrefsStore::Dump();
+    ASSERT_EQ(prefs.size(), 1u);
+    EXPECT_EQ(prefs[0].key, "number_doll");
+
+    std::string bPicture = looks[1].thumbnail;
+    EXPECT_TRUE(LookAlbum::Delete(b));
+    EXPECT_FALSE(LookAlbum::Delete(b));
+    EXPECT_FALSE(fs::exists(bPicture));
+    Reopen();
+    EXPECT_EQ(Ids(LookAlbum::List()), (std::vector<int64_t>{c, a}));
+    EXPECT_EQ(LookAlbum::Find(a)->outfit, first);
+    EXPECT_FALSE(LookAlbum::Find(b));
+}
+
+TEST_F(LookAlbumTest, DamagedRowsAndMissingPicturesAreListedBlankWithOneWarningEach) {
+    int64_t good = LookAlbum::Save({"Hair1/hair2"}, Picture(8, 8, 1));
+    int64_t lost = LookAlbum::Save({"Hair1/hair3"}, Picture(8, 8, 2));
+    RawSql("INSERT INTO album_looks(savedAt, outfit) VALUES(0, 'not json')");
+    RawSql("INSERT INTO album_looks(savedAt, outfit) VALUES(0, '[\"Hair1/hair1\", 7]')");
+    RawSql("INSERT INTO album_looks(savedAt, outfit) VALUES(0, x'00ff')");
+    RawSql("UPDATE album_looks SET picture = '../../etc/passwd' WHERE id = " + std::to_string(good));
+    auto lostLook = LookAlbum::Find(lost);
+    fs::remove(lostLook->thumbnail);
+
+    LogCapture log;
+    for (int round = 0; round < 3; ++round) {
+        auto looks = LookAlbum::List();
+        ASSERT_EQ(looks.size(), 5u);
+        EXPECT_TRUE(looks[0].damaged);
+        EXPECT_TRUE(looks[1].damaged);
+        EXPECT_TRUE(looks[2].damaged);
+        EXPECT_TRUE(looks[0].outfit.empty() && looks[1].outfit.empty());
+        EXPECT_FALSE(looks[3].damaged);
+        EXPECT_EQ(looks[3].outfit, std::vector<std::string>{"Hair1/hair3"});
+        EXPECT_TRUE(looks[4].thumbnail.empty()) << "a picture outside the album's folder is not used";
+        for (auto& look : looks)
+            if (look.thumbnail.empty() || !fs::exists(look.thumbnail))
+                LookAlbum::WarnMissingPicture(look);
+    }
+    // Three damaged rows, then the lost picture and the one pointing elsewhere.
+    EXPECT_EQ(log.Warnings().size(), 5u) << ::testing::PrintToString(log.Warnings());
+}
+
+TEST_F(LookAlbumTest, AFullAlbumOffersItsOldestLook) {
+    std::vector<int64_t> ids;
+    for (int i = 0; i < LookAlbum::MAX_LOOKS; ++i) {
+        EXPECT_FALSE(LookAlbum::IsFull()) << i;
+        ids.push_back(LookAlbum::Save({"Hats1/hat" + std::to_string(i)}, Image{}));
+    }
+    EXPECT_TRUE(LookAlbum::IsFull());
+    EXPECT_EQ(LookAlbum::Oldest()->id, ids.front());
+    EXPECT_TRUE(LookAlbum::Delete(ids.front()));
+    EXPECT_FALSE(LookAlbum::IsFull());
+    EXPECT_EQ(LookAlbum::Oldest()->id, ids[1]);
+}
+
+TEST(LookAlbumClosedTest, WithoutAStoreNothingIsSavedOrListed) {
+    PrefsStore::Close();
+    LogCapture log;
+    EXPECT_EQ(LookAlbum::Save({"A/b"}, Image{}), 0);
+    EXPECT_TRUE(LookAlbum::List().empty());
+    EXPECT_EQ(LookAlbum::Count(), 0);
+    EXPECT_FALSE(LookAlbum::Delete(1));
+    EXPECT_FALSE(log.Entries().empty());
+    PrefsStore::OpenInMemory();
+    EXPECT_EQ(LookAlbum::PictureFolder(), "");
+    EXPECT_GT(LookAlbum::Save({"A/b"}, Picture(4, 4, 0)), 0);
+    EXPECT_EQ(LookAlbum::List().size(), 1u);
+    PrefsStore::Close();
+}
+
+} // namespace
