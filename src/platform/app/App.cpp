@@ -51,29 +51,12 @@ using json = nlohmann::json;
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 
-json Vec(Vec3 v) { return json::array({v.x, v.y, v.z}); }
-
-json DumpTreeNode(const SceneNode& node) {
-    json components = json::array();
-    for (size_t i = 0; i < node.ComponentCount(); ++i) {
-        const Component* c = node.GetComponentAt(i);
-        components.push_back({{"type", c->TypeName()}, {"fields", FieldCodec::DumpFields(*c)}});
-    }
-    json children = json::array();
-    for (auto& child : node.Children()) children.push_back(DumpTreeNode(*child));
-    return {{"name", node.GetName()},
-            {"active", node.IsActiveSelf()},
-            {"activeInHierarchy", node.IsActiveInHierarchy()},
-            {"position", Vec(node.GetPosition())},
-            {"components", std::move(components)},
-            {"children", std::move(children)}};
-}
-
 json DumpTree(const World& world) {
     json scenes = json::array();
     for (Scene* s : world.LoadedScenes()) {
         json roots = json::array();
-        for (SceneNode* r : s->Roots()) roots.push_back(DumpTreeNode(*r));
+        for (SceneNode* r : s->Roots())
+            roots.push_back(FieldCodec::DumpNode(*r));
         scenes.push_back({{"name", s->Name()}, {"roots", std::move(roots)}});
     }
     return {{"scenes", std::move(scenes)}};
@@ -81,20 +64,23 @@ json DumpTree(const World& world) {
 
 json DumpPrefs() {
     json out = json::object();
-    for (auto& e : PrefsStore::Dump()) out[e.key] = e.isInt ? json(e.intValue) : json(e.text);
+    for (auto& e : PrefsStore::Dump())
+        out[e.key] = e.isInt ? json(e.intValue) : json(e.text);
     return out;
 }
 
 json DumpLog() {
     json out = json::array();
-    for (auto& e : Log::History()) out.push_back({{"level", LogLevelName(e.level)}, {"text", e.text}});
+    for (auto& e : Log::History())
+        out.push_back({{"level", LogLevelName(e.level)}, {"text", e.text}});
     return out;
 }
 
 void MakeParentFolder(const std::string& path) {
     std::error_code ec;
     fs::path p(path);
-    if (p.has_parent_path()) fs::create_directories(p.parent_path(), ec);
+    if (p.has_parent_path())
+        fs::create_directories(p.parent_path(), ec);
 }
 
 bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
@@ -109,15 +95,22 @@ bool WriteFile(const std::string& path, const std::string& text, std::string& er
 }
 
 std::optional<TouchPhase> ParsePhase(const std::string& name) {
-    if (name == "begin") return TouchPhase::Began;
-    if (name == "move") return TouchPhase::Moved;
-    if (name == "stationary") return TouchPhase::Stationary;
-    if (name == "end") return TouchPhase::Ended;
-    if (name == "cancel") return TouchPhase::Canceled;
+    if (name == "begin")
+        return TouchPhase::Began;
+    if (name == "move")
+        return TouchPhase::Moved;
+    if (name == "stationary")
+        return TouchPhase::Stationary;
+    if (name == "end")
+        return TouchPhase::Ended;
+    if (name == "cancel")
+        return TouchPhase::Canceled;
     return std::nullopt;
 }
 
-Camera* MainCamera() { return Camera::main(); }
+Camera* MainCamera() {
+    return Camera::main();
+}
 
 void SetContentFolder(const std::string& folder) {
     Resources::SetContentFolder(folder);
@@ -160,23 +153,27 @@ struct App::Session {
 
     void Frame(float dt) {
         display->PumpEvents();
-        if (display->CloseRequested()) Application::Quit();
+        if (display->CloseRequested())
+            Application::Quit();
         world->Step(dt);
         Input::EndFrame();
         Application::ReapOpeners();
         ++frames;
-        if (Application::IsQuitRequested()) stop = true;
+        if (Application::IsQuitRequested())
+            stop = true;
     }
 
     void Frames(long long n) {
-        for (long long i = 0; i < n && !stop; ++i) Frame(FIXED_STEP);
+        for (long long i = 0; i < n && !stop; ++i)
+            Frame(FIXED_STEP);
     }
 
     // A whole tap: the press is seen in one frame and the release in the next.
     void Tap(Vec2 p) {
         Input::MousePress(p);
         Frame(FIXED_STEP);
-        if (stop) return;
+        if (stop)
+            return;
         Input::MouseRelease(p);
         Frame(FIXED_STEP);
     }
@@ -196,10 +193,13 @@ int App::Check() {
         for (auto& entry : fs::recursive_directory_iterator(fs::path(folder) / "anim", ec))
             if (entry.is_regular_file() && entry.path().extension() == ".json") {
                 std::string rel = fs::relative(entry.path(), folder).generic_string();
-                for (auto& e : AnimatorController::Load(folder, rel).errors) animErrors.push_back(e);
+                for (auto& e : AnimatorController::Load(folder, rel).errors)
+                    animErrors.push_back(e);
             }
-    if (!errors.empty()) std::cerr << FormatErrors(errors);
-    for (auto& e : animErrors) std::cerr << e << "\n";
+    if (!errors.empty())
+        std::cerr << FormatErrors(errors);
+    for (auto& e : animErrors)
+        std::cerr << e << "\n";
     size_t total = errors.size() + animErrors.size();
     if (total) {
         std::cerr << total << (total == 1 ? " error" : " errors") << " in " << folder << "\n";
@@ -216,8 +216,23 @@ int App::Run() {
     }
     Log::EnableTerminal(true);
     RegisterEngineClasses();
-    if (registerGame) registerGame();
+    if (registerGame)
+        registerGame();
+    if (int code = SetUp(); code >= 0)
+        return code;
+    StartServices();
+    int code = 0;
+    {
+        Session s;
+        code = OpenSession(s);
+        if (code == 0)
+            code = Loop(s);
+    }
+    StopServices();
+    return code;
+}
 
+int App::SetUp() {
     std::string content = Resources::ContentFolder();
     if (!options.contentDir.empty()) {
         std::error_code ec;
@@ -228,121 +243,142 @@ int App::Run() {
         }
     }
     SetContentFolder(content);
-    if (options.check) return Check();
+    if (options.check)
+        return Check();
+    if (options.script.empty())
+        return -1;
 
-    AutomationScript script;
-    if (!options.script.empty()) {
-        std::string text;
-        if (options.script == "-") {
-            text.assign(std::istreambuf_iterator<char>(std::cin), {});
-        } else {
-            std::ifstream in(options.script);
-            if (!in) {
-                std::cerr << "dressup: cannot read the script " << options.script << "\n";
-                return 1;
-            }
-            text.assign(std::istreambuf_iterator<char>(in), {});
+    std::string text;
+    if (options.script == "-") {
+        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+    } else {
+        std::ifstream in(options.script);
+        if (!in) {
+            std::cerr << "dressup: cannot read the script " << options.script << "\n";
+            return 1;
         }
-        script = ParseAutomationScript(text);
-        if (!script.error.empty()) {
-            std::cerr << "dressup: " << options.script << ": " << script.error << "\n";
-            return 2;
-        }
-        options.headless = true;
-        // Set-up lines at the top of the script act like the command-line options.
-        for (auto& c : script.commands) {
-            if (!c.IsSetup()) break;
-            using K = AutomationCommand::Kind;
-            if (c.kind == K::Size) options.width = int(c.numbers[0]), options.height = int(c.numbers[1]);
-            if (c.kind == K::SafeArea) options.safeArea = Rect{c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]};
-            if (c.kind == K::Platform) options.platform = c.text;
-            if (c.kind == K::Lang) options.lang = c.text;
-            if (c.kind == K::Scene) options.scene = c.text;
-        }
+        text.assign(std::istreambuf_iterator<char>(in), {});
     }
+    script = ParseAutomationScript(text);
+    if (!script.error.empty()) {
+        std::cerr << "dressup: " << options.script << ": " << script.error << "\n";
+        return 2;
+    }
+    options.headless = true;
+    // Set-up lines at the top of the script act like the command-line options.
+    for (auto& c : script.commands) {
+        if (!c.IsSetup())
+            break;
+        using K = AutomationCommand::Kind;
+        if (c.kind == K::Size)
+            options.width = int(c.numbers[0]), options.height = int(c.numbers[1]);
+        if (c.kind == K::SafeArea)
+            options.safeArea = Rect{c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]};
+        if (c.kind == K::Platform)
+            options.platform = c.text;
+        if (c.kind == K::Lang)
+            options.lang = c.text;
+        if (c.kind == K::Scene)
+            options.scene = c.text;
+    }
+    return -1;
+}
 
-    if (!options.dataDir.empty()) Application::SetDataFolder(options.dataDir);
+void App::StartServices() {
+    if (!options.dataDir.empty())
+        Application::SetDataFolder(options.dataDir);
     std::string data = Application::DataFolder();
     Log::OpenFile(data + "/dressup.log");
     PrefsStore::Open(data + "/prefs.sqlite");
     if (!options.platform.empty())
-        if (auto p = Application::ParsePlatform(options.platform)) Application::SetPlatform(*p);
+        if (auto p = Application::ParsePlatform(options.platform))
+            Application::SetPlatform(*p);
     Application::SetHeadless(options.headless);
     Localization::Init(options.lang);
-    for (auto& name : options.deniedPermissions) Permissions::Deny(name);
+    for (auto& name : options.deniedPermissions)
+        Permissions::Deny(name);
     Screen::SetSize(options.width, options.height);
-    if (options.safeArea) Screen::SetSafeArea(*options.safeArea);
+    if (options.safeArea)
+        Screen::SetSafeArea(*options.safeArea);
     Time::UseManualClock(options.headless);
     Time::Reset();
+}
 
-    int code = 0;
-    {
-        Session s;
-        std::string error;
-        DisplayOptions d;
-        d.width = options.width;
-        d.height = options.height;
-        d.headless = options.headless;
-        d.title = Application::ProductName();
-        s.display = Display::Open(d, error);
-        if (!s.display) {
-            std::cerr << "dressup: " << error << "\n";
-            PrefsStore::Close();
-            return 1;
-        }
-        Resources::SetTextureLoader(TextureLoader::ForResources());
-        AudioSystem::Init();
-
-        s.world = std::make_unique<World>();
-        s.render = std::make_unique<RenderSystem>(s.display->GetRenderer());
-        s.render->Install(*s.world);
-        UiRenderer::Install(*s.render);
-        SceneManager::InstallFrameHook(*s.world);
-        s.world->AddFrameHook(FramePhase::EndOfFrame, [] { PrefsStore::CommitFrame(); });
-        s.taps.isOverUi = [](Vec2) {
-            EventSystem* es = EventSystem::current();
-            return es && es->IsPointerOverGameObject();
-        };
-        s.taps.screenToWorld = [](Vec3 screen) {
-            Camera* cam = MainCamera();
-            return cam ? cam->ScreenToWorldPoint(screen) : screen;
-        };
-        s.taps.drawOrder = [](const SceneNode& node) {
-            auto* r = node.GetComponent<SpriteRenderer>();
-            return r ? r->sortingOrder : INT_MIN;
-        };
-        s.taps.Attach(*s.world);
-
-        std::string sceneName = options.scene.empty() ? firstScene : options.scene;
-        auto loaded = SceneManager::LoadScene(sceneName);
-        if (!loaded.Ok()) {
-            std::cerr << "dressup: the scene " << sceneName << " cannot start:\n" << FormatErrors(loaded.errors);
-            code = 1;
-        } else if (!options.script.empty()) {
-            code = RunScript(s, script);
-        } else if (options.headless) {
-            if (options.frames >= 0) s.Frames(options.frames);
-            else
-                while (!s.stop) s.Frame(FIXED_STEP);
-        } else {
-            Uint64 last = SDL_GetPerformanceCounter();
-            const double freq = double(SDL_GetPerformanceFrequency());
-            while (!s.stop) {
-                Uint64 now = SDL_GetPerformanceCounter();
-                float dt = float(double(now - last) / freq);
-                last = now;
-                s.Frame(std::min(dt, 0.1f));
-                // About 60 frames a second; the software renderer has no vsync.
-                double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-                if (spent < FIXED_STEP) SDL_Delay(Uint32((FIXED_STEP - spent) * 1000));
-            }
-        }
-    }
+void App::StopServices() {
     AudioSystem::Shutdown();
     Application::WaitForOpeners();
     PrefsStore::Close();
     Log::CloseFile();
-    return code;
+}
+
+int App::OpenSession(Session& s) {
+    std::string error;
+    DisplayOptions d;
+    d.width = options.width;
+    d.height = options.height;
+    d.headless = options.headless;
+    d.title = Application::ProductName();
+    s.display = Display::Open(d, error);
+    if (!s.display) {
+        std::cerr << "dressup: " << error << "\n";
+        return 1;
+    }
+    Resources::SetTextureLoader(TextureLoader::ForResources());
+    AudioSystem::Init();
+
+    s.world = std::make_unique<World>();
+    s.render = std::make_unique<RenderSystem>(s.display->GetRenderer());
+    s.render->Install(*s.world);
+    UiRenderer::Install(*s.render);
+    SceneManager::InstallFrameHook(*s.world);
+    s.world->AddFrameHook(FramePhase::EndOfFrame, [] { PrefsStore::CommitFrame(); });
+    s.taps.isOverUi = [](Vec2) {
+        EventSystem* es = EventSystem::current();
+        return es && es->IsPointerOverGameObject();
+    };
+    s.taps.screenToWorld = [](Vec3 screen) {
+        Camera* cam = MainCamera();
+        return cam ? cam->ScreenToWorldPoint(screen) : screen;
+    };
+    s.taps.drawOrder = [](const SceneNode& node) {
+        auto* r = node.GetComponent<SpriteRenderer>();
+        return r ? r->sortingOrder : INT_MIN;
+    };
+    s.taps.Attach(*s.world);
+
+    std::string sceneName = options.scene.empty() ? firstScene : options.scene;
+    auto loaded = SceneManager::LoadScene(sceneName);
+    if (!loaded.Ok()) {
+        std::cerr << "dressup: the scene " << sceneName << " cannot start:\n" << FormatErrors(loaded.errors);
+        return 1;
+    }
+    return 0;
+}
+
+int App::Loop(Session& s) {
+    if (!options.script.empty())
+        return RunScript(s, script);
+    if (options.headless) {
+        if (options.frames >= 0)
+            s.Frames(options.frames);
+        else
+            while (!s.stop)
+                s.Frame(FIXED_STEP);
+        return 0;
+    }
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = double(SDL_GetPerformanceFrequency());
+    while (!s.stop) {
+        Uint64 now = SDL_GetPerformanceCounter();
+        float dt = float(double(now - last) / freq);
+        last = now;
+        s.Frame(std::min(dt, 0.1f));
+        // About 60 frames a second; the software renderer has no vsync.
+        double spent = double(SDL_GetPerformanceCounter() - now) / freq;
+        if (spent < FIXED_STEP)
+            SDL_Delay(Uint32((FIXED_STEP - spent) * 1000));
+    }
+    return 0;
 }
 
 int App::RunScript(Session& s, const AutomationScript& script) {
@@ -353,7 +389,8 @@ int App::RunScript(Session& s, const AutomationScript& script) {
     };
     bool started = false;
     for (const auto& c : script.commands) {
-        if (s.stop) break;
+        if (s.stop)
+            break;
         std::string error;
         Vec2 at = c.numbers.size() >= 2 ? Vec2{c.numbers[0], c.numbers[1]} : Vec2{};
         switch (c.kind) {
@@ -363,15 +400,28 @@ int App::RunScript(Session& s, const AutomationScript& script) {
                 s.display->OnResized(int(c.numbers[0]), int(c.numbers[1]));
             }
             break;
-        case K::SafeArea: Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]}); break;
-        case K::Platform: Application::SetPlatform(*Application::ParsePlatform(c.text)); break;
-        case K::Lang: Localization::SetLanguage(c.text); break;
-        case K::Scene:
-            if (started) return fail(c, "scene must come before the first frame");
+        case K::SafeArea:
+            Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]});
             break;
-        case K::Frames: s.Frames((long long)c.numbers[0]); break;
-        case K::Seconds: s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4)); break;
-        case K::Tap: s.Tap(at); break;
+        case K::Platform:
+            Application::SetPlatform(*Application::ParsePlatform(c.text));
+            break;
+        case K::Lang:
+            Localization::SetLanguage(c.text);
+            break;
+        case K::Scene:
+            if (started)
+                return fail(c, "scene must come before the first frame");
+            break;
+        case K::Frames:
+            s.Frames((long long)c.numbers[0]);
+            break;
+        case K::Seconds:
+            s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4));
+            break;
+        case K::Tap:
+            s.Tap(at);
+            break;
         case K::Press:
             Input::MousePress(at);
             s.Frame(FIXED_STEP);
@@ -392,7 +442,8 @@ int App::RunScript(Session& s, const AutomationScript& script) {
         case K::Click: {
             SceneNode* node = s.world->Find(c.text);
             auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
-            if (!rt) return fail(c, "no active UI node named " + c.text);
+            if (!rt)
+                return fail(c, "no active UI node named " + c.text);
             s.Tap(rt->GetScreenRect().Center());
             break;
         }
@@ -401,22 +452,30 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             s.Frame(FIXED_STEP);
             break;
         case K::Screenshot:
-            if (s.frames == 0) s.Frame(FIXED_STEP); // there is no picture before the first frame
+            if (s.frames == 0)
+                s.Frame(FIXED_STEP); // there is no picture before the first frame
             MakeParentFolder(c.text);
-            if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error)) return fail(c, error);
+            if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error))
+                return fail(c, error);
             break;
         case K::DumpTree:
-            if (!WriteFile(c.text, DumpTree(*s.world).dump(2), error)) return fail(c, error);
+            if (!WriteFile(c.text, DumpTree(*s.world).dump(2), error))
+                return fail(c, error);
             break;
         case K::DumpPrefs:
-            if (!WriteFile(c.text, DumpPrefs().dump(2), error)) return fail(c, error);
+            if (!WriteFile(c.text, DumpPrefs().dump(2), error))
+                return fail(c, error);
             break;
         case K::DumpLog:
-            if (!WriteFile(c.text, DumpLog().dump(2), error)) return fail(c, error);
+            if (!WriteFile(c.text, DumpLog().dump(2), error))
+                return fail(c, error);
             break;
-        case K::Quit: s.stop = true; break;
+        case K::Quit:
+            s.stop = true;
+            break;
         }
-        if (!c.IsSetup()) started = true;
+        if (!c.IsSetup())
+            started = true;
     }
     return 0;
 }

@@ -15,16 +15,27 @@ void RegisterEngineClasses();
 // scene and runs the frame loop in a window, headless for a number of frames, or
 // fed by an automation script. Returns the process exit code.
 class App {
-public:
+  public:
     App(AppOptions options, std::function<void()> registerGameClasses, std::string firstScene);
     ~App();
     int Run();
 
-private:
+  private:
     struct Session;
+    // The content folder, --check and the automation script: an exit code when
+    // the process ends here, -1 to go on.
+    int SetUp();
+    // The data folder, log, stored settings, platform, language and screen.
+    void StartServices();
+    void StopServices();
+    // The display, the world and its systems, and the first scene; an exit code.
+    int OpenSession(Session& s);
+    // Frames until the game quits: window, headless or scripted.
+    int Loop(Session& s);
     int Check();
     int RunScript(Session& s, const AutomationScript& script);
     AppOptions options;
+    AutomationScript script;
     std::function<void()> registerGame;
     std::string firstScene;
 };

@@ -10,65 +10,13 @@
 
 #include "platform/core/SceneEvent.h"
 #include "platform/core/World.h"
+#include "platform/scene/FieldReferences.h"
 #include "platform/scene/Resources.h"
-#include "platform/scene/TemplateLibrary.h"
 
 namespace eng {
 namespace {
 
 using json = nlohmann::json;
-
-std::vector<std::string> Split(const std::string& path) {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true) {
-        size_t slash = path.find('/', start);
-        parts.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos)
-            return parts;
-        start = slash + 1;
-    }
-}
-
-// Walks `parts[from..]` down from `node`; the first child of each name is taken.
-SceneNode* Walk(const SceneNode* node, const std::vector<std::string>& parts, size_t from, std::string& why) {
-    for (size_t i = from; i < parts.size(); ++i) {
-        const SceneNode* next = nullptr;
-        for (auto& c : node->Children())
-            if (c->GetName() == parts[i]) {
-                next = c.get();
-                break;
-            }
-        if (!next) {
-            why = "'" + node->GetName() + "' has no child '" + parts[i] + "'";
-            return nullptr;
-        }
-        node = next;
-    }
-    return const_cast<SceneNode*>(node);
-}
-
-bool CheckPath(const std::string& path, std::string& why) {
-    if (path.empty()) {
-        why = "the path is empty";
-        return false;
-    }
-    for (auto& part : Split(path))
-        if (part.empty()) {
-            why = "the path has an empty name";
-            return false;
-        }
-    return true;
-}
-
-// A node below a template root: "." is the root itself.
-SceneNode* FindBelow(const SceneNode& root, const std::string& path, std::string& why) {
-    if (path == ".")
-        return const_cast<SceneNode*>(&root);
-    if (!CheckPath(path, why))
-        return nullptr;
-    return Walk(&root, Split(path), 0, why);
-}
 
 std::string Expected(const ValueType& t) {
     switch (t.kind) {
@@ -95,11 +43,6 @@ std::string Expected(const ValueType& t) {
     }
 }
 
-bool WrongKind(LoadContext& ctx, const std::string& ptr, const std::string& expected, const json& v) {
-    ctx.Error(ptr, "wrong kind: expected " + expected + ", found " + FieldCodec::Describe(v));
-    return false;
-}
-
 bool ReadInteger(const json& v, int64_t lo, int64_t hi, int64_t& out, const std::string& ptr,
                  LoadContext& ctx, const std::string& expected) {
     if (v.is_number_unsigned()) {
@@ -120,13 +63,13 @@ bool ReadInteger(const json& v, int64_t lo, int64_t hi, int64_t& out, const std:
         out = i;
         return true;
     }
-    return WrongKind(ctx, ptr, expected, v);
+    return ctx.WrongKind(ptr, expected, v);
 }
 
 bool ReadFloat(const json& v, float& out, const std::string& ptr, LoadContext& ctx,
                const std::string& expected) {
     if (!v.is_number())
-        return WrongKind(ctx, ptr, expected, v);
+        return ctx.WrongKind(ptr, expected, v);
     double d = v.get<double>();
     if (d > FLT_MAX || d < -FLT_MAX) {
         ctx.Error(ptr, "value " + v.dump() + " is out of range for float");
@@ -140,7 +83,7 @@ bool ReadFloat(const json& v, float& out, const std::string& ptr, LoadContext& c
 bool ReadFloats(const json& v, size_t minCount, size_t maxCount, float* out, const std::string& ptr,
                 LoadContext& ctx, const std::string& expected) {
     if (!v.is_array() || v.size() < minCount || v.size() > maxCount)
-        return WrongKind(ctx, ptr, expected, v);
+        return ctx.WrongKind(ptr, expected, v);
     bool ok = true;
     for (size_t i = 0; i < v.size(); ++i)
         ok = ReadFloat(v[i], out[i], PointerJoin(ptr, i), ctx, "a number") && ok;
@@ -162,135 +105,6 @@ bool ReadHexColor(const std::string& text, Color& out) {
     return true;
 }
 
-const TypeInfo* ComponentType(const std::string& name, const std::string& ptr, LoadContext& ctx) {
-    const TypeInfo* t = ClassRegistry::Find(name);
-    if (!t) {
-        ctx.Error(ptr, "unknown component type '" + name + "'");
-        return nullptr;
-    }
-    if (!t->IsComponent()) {
-        ctx.Error(ptr, "'" + name + "' is not a component type");
-        return nullptr;
-    }
-    return t;
-}
-
-// {"node": path} or {"template": path, "path": inner}, each with an optional "component".
-struct RefSpec {
-    std::string node;
-    std::string templatePath;
-    std::string inner;
-    bool isTemplate = false;
-    bool hasInner = false;
-    const TypeInfo* componentType = nullptr;
-};
-
-bool ParseRef(const json& v, const std::string& ptr, LoadContext& ctx, bool allowComponent,
-              const std::string& expected, RefSpec& out) {
-    if (!v.is_object())
-        return WrongKind(ctx, ptr, expected, v);
-    bool ok = true, hasNode = false;
-    for (auto& [key, value] : v.items()) {
-        std::string p = PointerJoin(ptr, key);
-        if (key != "node" && key != "template" && key != "path" && key != "component") {
-            ctx.Error(p, "unknown key '" + key + "' in a reference (use node, template, path, component)");
-            ok = false;
-            continue;
-        }
-        if (!value.is_string()) {
-            ok = WrongKind(ctx, p, "text", value);
-            continue;
-        }
-        std::string text = value.get<std::string>();
-        if (key == "node")
-            hasNode = true, out.node = text;
-        else if (key == "template")
-            out.isTemplate = true, out.templatePath = text;
-        else if (key == "path")
-            out.hasInner = true, out.inner = text;
-        else if (!allowComponent) {
-            ctx.Error(p, "a node reference takes no \"component\"");
-            ok = false;
-        } else if (!(out.componentType = ComponentType(text, p, ctx))) {
-            ok = false;
-        }
-    }
-    if (!ok)
-        return false;
-    if (hasNode == out.isTemplate) {
-        ctx.Error(ptr, hasNode ? "a reference takes \"node\" or \"template\", not both"
-                               : "a reference needs \"node\" (a path in this file) or \"template\"");
-        return false;
-    }
-    if (out.hasInner && !out.isTemplate) {
-        ctx.Error(PointerJoin(ptr, "path"), "\"path\" is only used with \"template\"");
-        return false;
-    }
-    return true;
-}
-
-// The second pass: the node or component a reference names, null with an error when it does not resolve.
-Object* ResolveRef(const RefSpec& want, bool wantComponent, const TypeInfo* refType, const std::string& ptr,
-                   LoadContext& ctx, bool& ok) {
-    ok = false;
-    SceneNode* node = nullptr;
-    std::string why, shown;
-    if (want.isTemplate) {
-        std::string path = ContentFile::Normalize(want.templatePath);
-        if (path.empty()) {
-            ctx.Error(ptr,
-                      "template path '" + want.templatePath + "' is not a path inside the content folder");
-            return nullptr;
-        }
-        auto t = TemplateLibrary::Get(path, ctx.Prefetched());
-        if (!t.Ok()) {
-            if (t.missing) {
-                ctx.Error(ptr, "template '" + path + "' does not exist");
-            } else {
-                ctx.Error(ptr, "template '" + path + "' failed to load (its errors follow)");
-                ctx.AddErrors(t.errors);
-            }
-            return nullptr;
-        }
-        shown = "template '" + path + "'";
-        node = t.root.Get();
-        if (node && want.hasInner) {
-            shown += " node '" + want.inner + "'";
-            node = FindBelow(*node, want.inner, why);
-            if (!node) {
-                ctx.Error(ptr, "broken reference: " + shown + " not found (" + why + ")");
-                return nullptr;
-            }
-        }
-    } else {
-        shown = "node '" + want.node + "'";
-        node = ctx.FindNode(want.node, why);
-        if (!node) {
-            ctx.Error(ptr, "broken reference: " + shown + " not found (" + why + ")");
-            return nullptr;
-        }
-    }
-    if (!node)
-        return nullptr;
-    if (!wantComponent) {
-        ok = true;
-        return node;
-    }
-    const TypeInfo* type = want.componentType ? want.componentType : refType;
-    Component* c = node->GetComponent(*type);
-    if (!c) {
-        ctx.Error(ptr, "broken reference: " + shown + " has no " + type->Name() + " component");
-        return nullptr;
-    }
-    if (refType && !c->IsA(*refType)) {
-        ctx.Error(ptr,
-                  "wrong kind: expected a " + refType->Name() + ", found " + c->TypeName() + " on " + shown);
-        return nullptr;
-    }
-    ok = true;
-    return c;
-}
-
 bool ReadSprite(const json& v, SpriteRef& out, const std::string& ptr, LoadContext& ctx) {
     if (v.is_null()) {
         out.reset();
@@ -306,8 +120,8 @@ bool ReadSprite(const json& v, SpriteRef& out, const std::string& ptr, LoadConte
         pathValue = &*it;
     }
     if (!pathValue->is_string())
-        return WrongKind(ctx, v.is_object() ? PointerJoin(ptr, "path") : ptr, "sprite (an asset path)",
-                         *pathValue);
+        return ctx.WrongKind(v.is_object() ? PointerJoin(ptr, "path") : ptr, "sprite (an asset path)",
+                             *pathValue);
     auto loaded = Resources::LoadSprite(pathValue->get<std::string>());
     bool ok = loaded.Ok();
     if (!ok)
@@ -354,7 +168,7 @@ bool ReadSprite(const json& v, SpriteRef& out, const std::string& ptr, LoadConte
 
 // A binding's argument, checked against the method's argument kind.
 bool ReadArg(const MethodInfo& m, const TypeInfo& type, const json* a, const std::string& ptr,
-             LoadContext& ctx, MethodArg& out, RefSpec& ref, bool& hasRef) {
+             LoadContext& ctx, MethodArg& out, FieldReferences::Spec& ref, bool& hasRef) {
     std::string who = type.Name() + "." + m.name;
     bool given = a && !a->is_null();
     switch (m.argKind) {
@@ -374,7 +188,7 @@ bool ReadArg(const MethodInfo& m, const TypeInfo& type, const json* a, const std
         std::string expected =
             isComponent ? "reference to " + (m.argType ? m.argType->Name() : std::string("a component"))
                         : std::string("node reference {\"node\": path}");
-        if (!ParseRef(*a, ptr, ctx, isComponent, expected, ref))
+        if (!FieldReferences::Parse(*a, ptr, ctx, isComponent, expected, ref))
             return false;
         hasRef = true;
         return true;
@@ -405,12 +219,12 @@ bool ReadArg(const MethodInfo& m, const TypeInfo& type, const json* a, const std
     }
     case ArgKind::Bool:
         if (!a->is_boolean())
-            return WrongKind(ctx, ptr, "bool argument of " + who, *a);
+            return ctx.WrongKind(ptr, "bool argument of " + who, *a);
         out = MethodArg::Bool(a->get<bool>());
         return true;
     case ArgKind::Text:
         if (!a->is_string())
-            return WrongKind(ctx, ptr, "text argument of " + who, *a);
+            return ctx.WrongKind(ptr, "text argument of " + who, *a);
         out = MethodArg::Text(a->get<std::string>());
         return true;
     default:
@@ -420,7 +234,7 @@ bool ReadArg(const MethodInfo& m, const TypeInfo& type, const json* a, const std
 
 bool ReadBinding(const json& b, SceneEvent::Binding& out, const std::string& ptr, LoadContext& ctx) {
     if (!b.is_object())
-        return WrongKind(ctx, ptr, "binding {\"target\", \"component\", \"method\", \"arg\"}", b);
+        return ctx.WrongKind(ptr, "binding {\"target\", \"component\", \"method\", \"arg\"}", b);
     bool ok = true;
     std::string texts[3];
     const char* keys[3] = {"target", "component", "method"};
@@ -436,14 +250,14 @@ bool ReadBinding(const json& b, SceneEvent::Binding& out, const std::string& ptr
             ctx.Error(ptr, std::string("a binding needs \"") + keys[i] + "\"");
             ok = false;
         } else if (!it->is_string()) {
-            ok = WrongKind(ctx, PointerJoin(ptr, keys[i]), "text", *it);
+            ok = ctx.WrongKind(PointerJoin(ptr, keys[i]), "text", *it);
         } else {
             texts[i] = it->get<std::string>();
         }
     }
     if (!ok)
         return false;
-    const TypeInfo* type = ComponentType(texts[1], PointerJoin(ptr, "component"), ctx);
+    const TypeInfo* type = FieldReferences::ComponentType(texts[1], PointerJoin(ptr, "component"), ctx);
     if (!type)
         return false;
     const MethodInfo* m = type->FindMethod(texts[2]);
@@ -452,7 +266,7 @@ bool ReadBinding(const json& b, SceneEvent::Binding& out, const std::string& ptr
         return false;
     }
     auto argIt = b.find("arg");
-    RefSpec argRef;
+    FieldReferences::Spec argRef;
     bool hasArgRef = false;
     if (!ReadArg(*m, *type, argIt == b.end() ? nullptr : &*argIt,
                  argIt == b.end() ? ptr : PointerJoin(ptr, "arg"), ctx, out.arg, argRef, hasArgRef))
@@ -478,33 +292,11 @@ bool ReadBinding(const json& b, SceneEvent::Binding& out, const std::string& ptr
         bool ok = false;
         bool isComponent = argKind == ArgKind::Component;
         const TypeInfo* want = isComponent ? (argType ? argType : &Component::StaticType()) : nullptr;
-        Object* o = ResolveRef(argRef, isComponent, want, argPtr, ctx, ok);
+        Object* o = FieldReferences::Resolve(argRef, isComponent, want, argPtr, ctx, ok);
         if (ok)
             out.arg = MethodArg::ObjectRef(o, argKind);
     });
     return true;
-}
-
-json DumpRef(Object* o) {
-    if (!o)
-        return nullptr;
-    auto* component = dynamic_cast<Component*>(o);
-    SceneNode* node = component ? component->Node() : dynamic_cast<SceneNode*>(o);
-    if (!node)
-        return nullptr;
-    json out = json::object();
-    SceneNode* root = node->Root();
-    std::string templatePath = root->GetScene() ? std::string() : TemplateLibrary::PathOf(*root);
-    if (templatePath.empty()) {
-        out["node"] = node->Path();
-    } else {
-        out["template"] = templatePath;
-        if (node != root)
-            out["path"] = node->Path().substr(root->GetName().size() + 1);
-    }
-    if (component)
-        out["component"] = component->TypeName();
-    return out;
 }
 
 json DumpSprite(const SpriteRef& s) {
@@ -531,75 +323,172 @@ json DumpArg(const MethodArg& a) {
         return a.text;
     case ArgKind::Node:
     case ArgKind::Component:
-        return DumpRef(a.object.Get());
+        return FieldReferences::Dump(a.object.Get());
     default:
         return nullptr;
     }
 }
 
+// One reader per field kind: (type, slot, JSON value, pointer, context), false when reported as wrong.
+
+bool ReadInt32Value(const ValueType&, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    int64_t x = 0;
+    if (!ReadInteger(v, INT32_MIN, INT32_MAX, x, ptr, ctx, "int"))
+        return false;
+    *static_cast<int32_t*>(slot) = int32_t(x);
+    return true;
+}
+
+bool ReadEnumValue(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    int32_t value = 0;
+    const EnumInfo* e = t.Enum();
+    if (v.is_string()) {
+        std::string name = v.get<std::string>();
+        const int32_t* found = e ? e->ValueOf(name) : nullptr;
+        if (!e) {
+            ctx.Error(ptr, "enum '" + name + "' cannot be read by name: the enum type is not registered");
+            return false;
+        }
+        if (!found) {
+            std::string names;
+            for (auto& [n, val] : e->values)
+                names += (names.empty() ? "" : ", ") + n;
+            ctx.Error(ptr, "unknown value '" + name + "' of enum " + e->name + " (one of: " + names + ")");
+            return false;
+        }
+        value = *found;
+    } else {
+        int64_t x = 0;
+        if (!v.is_number_integer())
+            return ctx.WrongKind(ptr, Expected(t), v);
+        if (!ReadInteger(v, INT32_MIN, INT32_MAX, x, ptr, ctx, t.Describe()))
+            return false;
+        value = int32_t(x);
+    }
+    std::memcpy(slot, &value, sizeof value); // an enumeration stored as 32 bits
+    return true;
+}
+
+bool ReadDoubleValue(const ValueType&, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    if (!v.is_number())
+        return ctx.WrongKind(ptr, "double", v);
+    *static_cast<double*>(slot) = v.get<double>();
+    return true;
+}
+
+bool ReadBoolValue(const ValueType&, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    if (!v.is_boolean())
+        return ctx.WrongKind(ptr, "bool", v);
+    *static_cast<bool*>(slot) = v.get<bool>();
+    return true;
+}
+
+bool ReadInt64Value(const ValueType&, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    int64_t x = 0;
+    if (!ReadInteger(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), x, ptr, ctx,
+                     "int64"))
+        return false;
+    *static_cast<int64_t*>(slot) = x;
+    return true;
+}
+
+bool ReadTextValue(const ValueType&, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    if (!v.is_string())
+        return ctx.WrongKind(ptr, "text", v);
+    *static_cast<std::string*>(slot) = v.get<std::string>();
+    return true;
+}
+
+bool ReadTermValue(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    if (!v.is_string())
+        return ctx.WrongKind(ptr, Expected(t), v);
+    static_cast<LocalizedString*>(slot)->term = v.get<std::string>();
+    return true;
+}
+
+bool ReadVec2Value(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    float f[2] = {0, 0};
+    if (!ReadFloats(v, 2, 2, f, ptr, ctx, Expected(t)))
+        return false;
+    *static_cast<Vec2*>(slot) = {f[0], f[1]};
+    return true;
+}
+
+bool ReadVec3Value(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    float f[3] = {0, 0, 0};
+    if (!ReadFloats(v, 2, 3, f, ptr, ctx, Expected(t)))
+        return false;
+    *static_cast<Vec3*>(slot) = {f[0], f[1], f[2]};
+    return true;
+}
+
+bool ReadColorValue(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    Color c;
+    if (v.is_string()) {
+        if (!ReadHexColor(v.get<std::string>(), c)) {
+            ctx.Error(ptr, "invalid colour " + v.dump() + ": use \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
+            return false;
+        }
+    } else {
+        float f[4] = {1, 1, 1, 1};
+        if (!ReadFloats(v, 3, 4, f, ptr, ctx, Expected(t)))
+            return false;
+        c = {f[0], f[1], f[2], f[3]};
+    }
+    *static_cast<Color*>(slot) = c;
+    return true;
+}
+
+bool ReadRefValue(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    if (v.is_null()) {
+        t.setRef(slot, nullptr);
+        return true;
+    }
+    bool isComponent = t.kind == FieldKind::Component;
+    FieldReferences::Spec want;
+    if (!FieldReferences::Parse(v, ptr, ctx, isComponent, Expected(t), want))
+        return false;
+    const ValueType* type = &t;
+    ctx.Defer([type, slot, want, ptr, isComponent, &ctx] {
+        bool ok = false;
+        Object* o = FieldReferences::Resolve(want, isComponent, type->refType, ptr, ctx, ok);
+        if (ok)
+            type->setRef(slot, o);
+    });
+    return true;
+}
+
+bool ReadArrayValue(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    if (v.is_null()) {
+        t.arrayResize(slot, 0);
+        return true;
+    }
+    if (!v.is_array())
+        return ctx.WrongKind(ptr, Expected(t), v);
+    // Sized once, so the deferred references keep valid element addresses.
+    t.arrayResize(slot, 0);
+    t.arrayResize(slot, v.size());
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i)
+        ok = FieldCodec::ReadValue(*t.element, t.arrayAt(slot, i), v[i], PointerJoin(ptr, i), ctx) && ok;
+    return ok;
+}
+
+bool ReadEventValue(const ValueType& t, void* slot, const json& v, const std::string& ptr, LoadContext& ctx) {
+    auto& event = *static_cast<SceneEvent*>(slot);
+    event.bindings.clear();
+    if (v.is_null())
+        return true;
+    if (!v.is_array())
+        return ctx.WrongKind(ptr, Expected(t), v);
+    event.bindings.resize(v.size());
+    bool ok = true;
+    for (size_t i = 0; i < v.size(); ++i)
+        ok = ReadBinding(v[i], event.bindings[i], PointerJoin(ptr, i), ctx) && ok;
+    return ok;
+}
+
 } // namespace
-
-LoadContext::LoadContext(std::string f, const ParsedFiles* files) : file(std::move(f)), prefetched(files) {}
-
-void LoadContext::Error(const std::string& pointer, std::string message) {
-    ContentError e{file, pointer, std::move(message)};
-    if (std::find(errors.begin(), errors.end(), e) == errors.end())
-        errors.push_back(std::move(e));
-}
-
-void LoadContext::AddErrors(const ContentErrors& more) {
-    AppendUnique(errors, more);
-}
-
-void LoadContext::SetSceneScope(const Scene* s) {
-    scene = s;
-    templateRoot = nullptr;
-}
-
-void LoadContext::SetTemplateScope(const SceneNode* root) {
-    templateRoot = root;
-    scene = nullptr;
-}
-
-SceneNode* LoadContext::FindNode(const std::string& path, std::string& why) const {
-    if (templateRoot)
-        return FindBelow(*templateRoot, path, why);
-    if (!scene) {
-        why = "nothing to look in";
-        return nullptr;
-    }
-    if (!CheckPath(path, why))
-        return nullptr;
-    auto parts = Split(path);
-    bool rootFound = false;
-    // Roots may share a name: the first whose subtree has the whole path wins.
-    for (SceneNode* root : scene->Roots()) {
-        if (root->GetName() != parts[0])
-            continue;
-        std::string rootWhy;
-        if (!rootFound)
-            rootFound = true, why.clear();
-        if (SceneNode* n = Walk(root, parts, 1, rootWhy))
-            return n;
-        if (why.empty())
-            why = rootWhy;
-    }
-    if (!rootFound)
-        why = "the scene has no root named '" + parts[0] + "'";
-    return nullptr;
-}
-
-void LoadContext::Defer(std::function<void()> resolve) {
-    deferred.push_back(std::move(resolve));
-}
-
-void LoadContext::ResolveReferences() {
-    // A resolution may load a template, which has its own context; nothing defers into this one meanwhile.
-    auto pending = std::move(deferred);
-    deferred.clear();
-    for (auto& fn : pending)
-        fn();
-}
 
 void FieldCodec::ApplyFields(const TypeInfo& type, Object& object, const json& fields,
                              const std::string& pointer, LoadContext& ctx) {
@@ -607,7 +496,7 @@ void FieldCodec::ApplyFields(const TypeInfo& type, Object& object, const json& f
     if (fields.is_null())
         return;
     if (!fields.is_object()) {
-        WrongKind(ctx, pointer, "an object of field values", fields);
+        ctx.WrongKind(pointer, "an object of field values", fields);
         return;
     }
     for (auto& [name, value] : fields.items()) {
@@ -634,153 +523,37 @@ void FieldCodec::ApplyFields(const TypeInfo& type, Object& object, const json& f
 bool FieldCodec::ReadValue(const ValueType& t, void* slot, const json& v, const std::string& ptr,
                            LoadContext& ctx) {
     switch (t.kind) {
-    case FieldKind::Int32: {
-        int64_t x = 0;
-        if (!ReadInteger(v, INT32_MIN, INT32_MAX, x, ptr, ctx, "int"))
-            return false;
-        *static_cast<int32_t*>(slot) = int32_t(x);
-        return true;
-    }
-    case FieldKind::Enum: {
-        int32_t value = 0;
-        const EnumInfo* e = t.Enum();
-        if (v.is_string()) {
-            std::string name = v.get<std::string>();
-            const int32_t* found = e ? e->ValueOf(name) : nullptr;
-            if (!e) {
-                ctx.Error(ptr, "enum '" + name + "' cannot be read by name: the enum type is not registered");
-                return false;
-            }
-            if (!found) {
-                std::string names;
-                for (auto& [n, val] : e->values)
-                    names += (names.empty() ? "" : ", ") + n;
-                ctx.Error(ptr,
-                          "unknown value '" + name + "' of enum " + e->name + " (one of: " + names + ")");
-                return false;
-            }
-            value = *found;
-        } else {
-            int64_t x = 0;
-            if (!v.is_number_integer())
-                return WrongKind(ctx, ptr, Expected(t), v);
-            if (!ReadInteger(v, INT32_MIN, INT32_MAX, x, ptr, ctx, t.Describe()))
-                return false;
-            value = int32_t(x);
-        }
-        std::memcpy(slot, &value, sizeof value); // an enumeration stored as 32 bits
-        return true;
-    }
+    case FieldKind::Int32:
+        return ReadInt32Value(t, slot, v, ptr, ctx);
+    case FieldKind::Enum:
+        return ReadEnumValue(t, slot, v, ptr, ctx);
     case FieldKind::Float:
         return ReadFloat(v, *static_cast<float*>(slot), ptr, ctx, "float");
     case FieldKind::Double:
-        if (!v.is_number())
-            return WrongKind(ctx, ptr, "double", v);
-        *static_cast<double*>(slot) = v.get<double>();
-        return true;
+        return ReadDoubleValue(t, slot, v, ptr, ctx);
     case FieldKind::Bool:
-        if (!v.is_boolean())
-            return WrongKind(ctx, ptr, "bool", v);
-        *static_cast<bool*>(slot) = v.get<bool>();
-        return true;
-    case FieldKind::Int64: {
-        int64_t x = 0;
-        if (!ReadInteger(v, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), x, ptr,
-                         ctx, "int64"))
-            return false;
-        *static_cast<int64_t*>(slot) = x;
-        return true;
-    }
+        return ReadBoolValue(t, slot, v, ptr, ctx);
+    case FieldKind::Int64:
+        return ReadInt64Value(t, slot, v, ptr, ctx);
     case FieldKind::Text:
-        if (!v.is_string())
-            return WrongKind(ctx, ptr, "text", v);
-        *static_cast<std::string*>(slot) = v.get<std::string>();
-        return true;
+        return ReadTextValue(t, slot, v, ptr, ctx);
     case FieldKind::LocalizedString:
-        if (!v.is_string())
-            return WrongKind(ctx, ptr, Expected(t), v);
-        static_cast<LocalizedString*>(slot)->term = v.get<std::string>();
-        return true;
-    case FieldKind::Vec2: {
-        float f[2] = {0, 0};
-        if (!ReadFloats(v, 2, 2, f, ptr, ctx, Expected(t)))
-            return false;
-        *static_cast<Vec2*>(slot) = {f[0], f[1]};
-        return true;
-    }
-    case FieldKind::Vec3: {
-        float f[3] = {0, 0, 0};
-        if (!ReadFloats(v, 2, 3, f, ptr, ctx, Expected(t)))
-            return false;
-        *static_cast<Vec3*>(slot) = {f[0], f[1], f[2]};
-        return true;
-    }
-    case FieldKind::Color: {
-        Color c;
-        if (v.is_string()) {
-            if (!ReadHexColor(v.get<std::string>(), c)) {
-                ctx.Error(ptr,
-                          "invalid colour " + v.dump() + ": use \"#rrggbb\", \"#rrggbbaa\" or [r, g, b, a]");
-                return false;
-            }
-        } else {
-            float f[4] = {1, 1, 1, 1};
-            if (!ReadFloats(v, 3, 4, f, ptr, ctx, Expected(t)))
-                return false;
-            c = {f[0], f[1], f[2], f[3]};
-        }
-        *static_cast<Color*>(slot) = c;
-        return true;
-    }
+        return ReadTermValue(t, slot, v, ptr, ctx);
+    case FieldKind::Vec2:
+        return ReadVec2Value(t, slot, v, ptr, ctx);
+    case FieldKind::Vec3:
+        return ReadVec3Value(t, slot, v, ptr, ctx);
+    case FieldKind::Color:
+        return ReadColorValue(t, slot, v, ptr, ctx);
     case FieldKind::Sprite:
         return ReadSprite(v, *static_cast<SpriteRef*>(slot), ptr, ctx);
     case FieldKind::Node:
-    case FieldKind::Component: {
-        if (v.is_null()) {
-            t.setRef(slot, nullptr);
-            return true;
-        }
-        bool isComponent = t.kind == FieldKind::Component;
-        RefSpec want;
-        if (!ParseRef(v, ptr, ctx, isComponent, Expected(t), want))
-            return false;
-        const ValueType* type = &t;
-        ctx.Defer([type, slot, want, ptr, isComponent, &ctx] {
-            bool ok = false;
-            Object* o = ResolveRef(want, isComponent, type->refType, ptr, ctx, ok);
-            if (ok)
-                type->setRef(slot, o);
-        });
-        return true;
-    }
-    case FieldKind::Array: {
-        if (v.is_null()) {
-            t.arrayResize(slot, 0);
-            return true;
-        }
-        if (!v.is_array())
-            return WrongKind(ctx, ptr, Expected(t), v);
-        // Sized once, so the deferred references keep valid element addresses.
-        t.arrayResize(slot, 0);
-        t.arrayResize(slot, v.size());
-        bool ok = true;
-        for (size_t i = 0; i < v.size(); ++i)
-            ok = ReadValue(*t.element, t.arrayAt(slot, i), v[i], PointerJoin(ptr, i), ctx) && ok;
-        return ok;
-    }
-    case FieldKind::Event: {
-        auto& event = *static_cast<SceneEvent*>(slot);
-        event.bindings.clear();
-        if (v.is_null())
-            return true;
-        if (!v.is_array())
-            return WrongKind(ctx, ptr, Expected(t), v);
-        event.bindings.resize(v.size());
-        bool ok = true;
-        for (size_t i = 0; i < v.size(); ++i)
-            ok = ReadBinding(v[i], event.bindings[i], PointerJoin(ptr, i), ctx) && ok;
-        return ok;
-    }
+    case FieldKind::Component:
+        return ReadRefValue(t, slot, v, ptr, ctx);
+    case FieldKind::Array:
+        return ReadArrayValue(t, slot, v, ptr, ctx);
+    case FieldKind::Event:
+        return ReadEventValue(t, slot, v, ptr, ctx);
     case FieldKind::Other:
         break;
     }
@@ -827,7 +600,7 @@ json FieldCodec::DumpValue(const ValueType& t, const void* slot) {
         return DumpSprite(*static_cast<const SpriteRef*>(slot));
     case FieldKind::Node:
     case FieldKind::Component:
-        return DumpRef(t.getRef(slot));
+        return FieldReferences::Dump(t.getRef(slot));
     case FieldKind::Array: {
         json out = json::array();
         size_t n = t.arraySize(slot);
@@ -875,6 +648,12 @@ json FieldCodec::DumpNode(const SceneNode& node, DumpMode mode) {
         components.push_back({{"type", c->TypeName()}, {"fields", DumpFields(*c, mode)}});
     }
     out["components"] = std::move(components);
+    if (mode == DumpMode::AllFields) {
+        // What the running game makes of the node, for whoever reads the tree dump.
+        Vec3 w = node.GetPosition();
+        out["activeInHierarchy"] = node.IsActiveInHierarchy();
+        out["worldPosition"] = {w.x, w.y, w.z};
+    }
     json children = json::array();
     for (auto& child : node.Children())
         children.push_back(DumpNode(*child, mode));
