@@ -8,7 +8,7 @@ TSAN_BUILD ?= build-tsan
 THREAD_TESTS = test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd*
 BENCH_BUILD ?= build-bench
 
-.PHONY: all deps build run test test-threads bench check clean
+.PHONY: all deps build run test test-threads bench check format format-check clean
 
 all: build
 
@@ -46,6 +46,15 @@ bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DDRESSUP_TESTS=OFF -DDRESSUP_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+# The sources the repository's .clang-format applies to.
+FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h' | sort)
+
+format: deps
+	clang-format -i $(FORMAT_FILES)
+
+format-check: deps
+	clang-format --dry-run -Werror $(FORMAT_FILES)
 
 clean:
 	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
