@@ -1,10 +1,12 @@
 #include "platform/app/Screenshot.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -68,6 +70,95 @@ std::string CreateUniquePng(const std::string& folder, const std::string& base, 
     if (error)
         *error = "every name for '" + base + "' in '" + folder + "' is taken";
     return "";
+}
+
+namespace {
+
+// Moves `from` to `to` unless `to` exists. False with errno set otherwise (EEXIST when taken).
+bool MoveWithoutReplacing(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    // A file system without the no-replace rename: a hard link fails the same way on a taken name.
+    if (::link(from.c_str(), to.c_str()) != 0)
+        return false;
+    ::unlink(from.c_str());
+    return true;
+}
+
+// The written bytes are on the disk: a full disk may only show at this point.
+bool Flush(const std::string& path, std::string& why, int& number) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
+        number = errno;
+        why = "cannot write '" + path + "': " + std::strerror(number);
+        if (fd >= 0)
+            ::close(fd);
+        return false;
+    }
+    if (::close(fd) != 0 || st.st_size == 0) {
+        number = st.st_size == 0 ? ENOSPC : errno;
+        why = "cannot write '" + path + "': " + std::strerror(number);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string SaveUniquePng(const Image& picture, const std::string& folder, const std::string& base,
+                          std::string* error, int* errorNumber) {
+    std::string why;
+    int number = 0;
+    auto fail = [&]() -> std::string {
+        if (error)
+            *error = why;
+        if (errorNumber)
+            *errorNumber = number;
+        return "";
+    };
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        number = ec.value();
+        why = "cannot make the folder '" + folder + "': " + ec.message();
+        return fail();
+    }
+    std::string temp = (std::filesystem::path(folder) / ("." + base + ".png.XXXXXX")).string();
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        number = errno;
+        why = "cannot write in '" + folder + "': " + std::strerror(number);
+        return fail();
+    }
+    ::fchmod(fd, 0644);
+    ::close(fd);
+    if (!SavePng(picture, temp, &why)) {
+        why = "cannot write '" + temp + "': " + why;
+        ::unlink(temp.c_str());
+        return fail();
+    }
+    if (!Flush(temp, why, number)) {
+        ::unlink(temp.c_str());
+        return fail();
+    }
+    for (int n = 1; n <= 10000; ++n) {
+        std::string name = n == 1 ? base + ".png" : base + "-" + std::to_string(n) + ".png";
+        std::string path = (std::filesystem::path(folder) / name).string();
+        if (MoveWithoutReplacing(temp, path))
+            return path;
+        if (errno != EEXIST) {
+            number = errno;
+            why = "cannot name the picture '" + path + "': " + std::strerror(number);
+            ::unlink(temp.c_str());
+            return fail();
+        }
+    }
+    ::unlink(temp.c_str());
+    why = "every name for '" + base + "' in '" + folder + "' is taken";
+    return fail();
 }
 
 } // namespace eng

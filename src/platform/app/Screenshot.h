@@ -19,4 +19,13 @@ std::string ScreenshotBaseName(const std::string& productName, std::time_t when)
 // Makes the folder when missing. Empty on failure, with the reason in `error`.
 std::string CreateUniquePng(const std::string& folder, const std::string& base, std::string* error = nullptr);
 
+// Writes the picture under a hidden temporary name in `folder` (made when missing),
+// checks that it reached the disk, then gives it the first free name of
+// <base>.png, <base>-2.png ... without ever replacing a file. So a failed or cut-off
+// write leaves nothing under a picture's name. Returns the final path; empty on
+// failure, with the reason (naming the path) in `error` and the system's error number
+// in `errorNumber` (0 when the failure was not the system's).
+std::string SaveUniquePng(const Image& picture, const std::string& folder, const std::string& base,
+                          std::string* error = nullptr, int* errorNumber = nullptr);
+
 } // namespace eng

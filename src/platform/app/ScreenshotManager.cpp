@@ -1,10 +1,12 @@
 #include "platform/app/ScreenshotManager.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 
 #include "platform/app/Application.h"
+#include "platform/app/Permissions.h"
 #include "platform/app/Screenshot.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
@@ -15,29 +17,38 @@
 namespace eng {
 namespace {
 
-struct Outcome {
-    bool ok;
-    std::string text; // the path, or why not
-};
+bool IsPermissionError(int number) {
+    return number == EACCES || number == EPERM;
+}
 
 // Runs on the worker: nothing here touches the scene.
-Outcome WritePicture(const Image& frame, Vec2 size, const std::string& folder, const std::string& base) {
+struct Written {
+    bool ok = false;
+    bool permission = false;
+    std::string text; // the path, or why not
+    Image thumbnail;
+};
+
+Written WritePicture(const Image& frame, Vec2 size, const std::string& folder, const std::string& base) {
     int w = int(std::lround(size.x));
     int h = size.y > 0 ? int(std::lround(size.y)) : int(std::lround(double(w) * frame.height / frame.width));
     if (w <= 0 || h <= 0)
-        return {false, "a picture of " + std::to_string(size.x) + "x" + std::to_string(size.y) +
-                           " pixels cannot be made"};
+        return {false,
+                false,
+                "a picture of " + std::to_string(size.x) + "x" + std::to_string(size.y) +
+                    " pixels cannot be made",
+                {}};
     Image picture = (w == frame.width && h == frame.height) ? frame : ResizeToFill(frame, w, h);
     std::string why;
-    std::string path = CreateUniquePng(folder, base, &why);
+    int number = 0;
+    std::string path = SaveUniquePng(picture, folder, base, &why, &number);
     if (path.empty())
-        return {false, why};
-    if (!SavePng(picture, path, &why)) {
-        std::error_code ec;
-        std::filesystem::remove(path, ec); // the empty file that held the name
-        return {false, why};
-    }
-    return {true, path};
+        return {false, IsPermissionError(number), why, {}};
+    float scale = float(ScreenshotManager::THUMBNAIL_SIDE) / float(std::max(w, h));
+    Image thumb = scale < 1 ? ResizeImage(picture, std::max(1, int(std::lround(w * scale))),
+                                          std::max(1, int(std::lround(h * scale))))
+                            : picture;
+    return {true, false, path, std::move(thumb)};
 }
 
 } // namespace
@@ -47,6 +58,8 @@ void ScreenshotManager::Describe(ClassBuilder<ScreenshotManager>& c) {
     c.field("sizes", &ScreenshotManager::sizes);
     c.field("onExportSuccess", &ScreenshotManager::onExportSuccess);
     c.field("onExportFailure", &ScreenshotManager::onExportFailure);
+    c.field("onExportFailurePermission", &ScreenshotManager::onExportFailurePermission);
+    c.field("onCaptured", &ScreenshotManager::onCaptured);
     c.method("TakeScreenshot", &ScreenshotManager::TakeScreenshot);
 }
 
@@ -61,7 +74,12 @@ std::string ScreenshotManager::PicturesFolder() const {
 void ScreenshotManager::TakeScreenshot() {
     RenderSystem* rs = RenderSystem::Current();
     if (!rs) {
-        PostFailure("no frame is being drawn");
+        PostFailure(Result::Failed, "no frame is being drawn");
+        return;
+    }
+    if (!Permissions::HasUserAuthorizedPermission(STORAGE_PERMISSION)) {
+        PostFailure(Result::NoPermission,
+                    std::string("the permission ") + STORAGE_PERMISSION + " is not granted");
         return;
     }
     Ref<ScreenshotManager> self(this);
@@ -74,9 +92,15 @@ void ScreenshotManager::TakeScreenshot() {
 void ScreenshotManager::CaptureFrom(Renderer& renderer) {
     Image frame = renderer.ReadPixels();
     if (frame.Empty()) {
-        PostFailure("the frame is empty");
+        PostFailure(Result::Failed, "the frame is empty");
         return;
     }
+    // Inside the frame's drawing: whatever answers it runs at the start of the next frame.
+    Ref<ScreenshotManager> self(this);
+    MainThread::Post([self] {
+        if (auto* m = self.Get())
+            m->onCaptured.Invoke();
+    });
     Save(std::move(frame));
 }
 
@@ -92,45 +116,62 @@ void ScreenshotManager::Save(Image frame) {
     Ref<ScreenshotManager> self(this);
     writes.push_back(std::async(std::launch::async, [self, frame = std::move(frame), targets, folder, base] {
         for (Vec2 size : targets) {
-            Outcome o = WritePicture(frame, size, folder, base);
-            MainThread::Post([self, o] {
-                if (auto* m = self.Get())
-                    m->Notify(o.ok, o.text);
+            auto written = std::make_shared<Written>(WritePicture(frame, size, folder, base));
+            MainThread::Post([self, written] {
+                auto* m = self.Get();
+                if (!m)
+                    return;
+                if (written->ok)
+                    m->lastThumbnail = std::move(written->thumbnail);
+                m->Notify(written->ok           ? Result::Saved
+                          : written->permission ? Result::NoPermission
+                                                : Result::Failed,
+                          written->text);
             });
         }
     }));
 }
 
-void ScreenshotManager::PostFailure(const std::string& reason) {
+void ScreenshotManager::PostFailure(Result result, const std::string& reason) {
     Ref<ScreenshotManager> self(this);
-    MainThread::Post([self, reason] {
+    MainThread::Post([self, result, reason] {
         if (auto* m = self.Get())
-            m->Notify(false, reason);
+            m->Notify(result, reason);
     });
 }
 
-void ScreenshotManager::Notify(bool ok, const std::string& text) {
-    if (ok)
+void ScreenshotManager::Notify(Result result, const std::string& text) {
+    if (result == Result::Saved)
         Log::Info("Screenshot saved to " + text);
     else
         Log::Warning("Screenshot not saved: " + text);
     // Copied: a listener may remove itself.
     auto current = listeners;
     for (auto& l : current) {
-        auto& fn = ok ? l.onSuccess : l.onFailure;
+        auto& fn = result == Result::Saved    ? l.onSuccess
+                   : result == Result::Failed ? l.onFailure
+                                              : l.onPermissionFailure;
         if (fn)
             GuardedCall("screenshot listener", [&] { fn(text); });
     }
-    (ok ? onExportSuccess : onExportFailure).Invoke();
+    (result == Result::Saved    ? onExportSuccess
+     : result == Result::Failed ? onExportFailure
+                                : onExportFailurePermission)
+        .Invoke();
 }
 
 int ScreenshotManager::AddSuccessListener(std::function<void(const std::string&)> listener) {
-    listeners.push_back({nextListenerId, std::move(listener), nullptr});
+    listeners.push_back({nextListenerId, std::move(listener), nullptr, nullptr});
     return nextListenerId++;
 }
 
 int ScreenshotManager::AddFailureListener(std::function<void(const std::string&)> listener) {
-    listeners.push_back({nextListenerId, nullptr, std::move(listener)});
+    listeners.push_back({nextListenerId, nullptr, std::move(listener), nullptr});
+    return nextListenerId++;
+}
+
+int ScreenshotManager::AddPermissionFailureListener(std::function<void(const std::string&)> listener) {
+    listeners.push_back({nextListenerId, nullptr, nullptr, std::move(listener)});
     return nextListenerId++;
 }
 

@@ -19,11 +19,19 @@ namespace eng {
 // the tap does not stall the game. Each picture's outcome comes back on the main
 // thread through MainThread (run by the frame loop at the start of a frame): the
 // listeners first, then the scene bindings.
+//
+// Saving needs the storage permission: without it, or when the system refuses the
+// write for lack of rights, the picture is reported as a permission failure (its own
+// listeners and binding) instead of a plain failure.
 class ScreenshotManager : public Behaviour {
     ENG_CLASS(ScreenshotManager)
   public:
     static void Describe(ClassBuilder<ScreenshotManager>& c);
     ~ScreenshotManager() override;
+
+    static constexpr const char* STORAGE_PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
+    // The longer side of LastThumbnail, in pixels.
+    static constexpr int THUMBNAIL_SIDE = 256;
 
     // Pixel sizes of the pictures saved per capture. A picture of another shape than
     // the frame is cut from its middle, not stretched; a zero height keeps the frame's
@@ -31,6 +39,10 @@ class ScreenshotManager : public Behaviour {
     std::vector<Vec2> sizes;
     SceneEvent onExportSuccess;
     SceneEvent onExportFailure;
+    SceneEvent onExportFailurePermission;
+    // Right after the frame's pixels were read, before anything is written: what the
+    // picture shows is settled, so a flash may start.
+    SceneEvent onCaptured;
 
     // Captures the frame now being drawn, once complete (the UI included), from the
     // current RenderSystem. Fails (with a notice) when nothing is drawing.
@@ -41,7 +53,12 @@ class ScreenshotManager : public Behaviour {
     // Called per picture with its path, or with the reason it was not saved.
     int AddSuccessListener(std::function<void(const std::string& path)> listener);
     int AddFailureListener(std::function<void(const std::string& reason)> listener);
+    int AddPermissionFailureListener(std::function<void(const std::string& reason)> listener);
     void RemoveListener(int id);
+
+    // A small copy of the picture saved last (empty before the first), set before
+    // the success listeners run.
+    const Image& LastThumbnail() const { return lastThumbnail; }
 
     // "" (the default) means Application::PicturesFolder().
     void SetPicturesFolder(std::string folder) { picturesFolder = std::move(folder); }
@@ -55,8 +72,9 @@ class ScreenshotManager : public Behaviour {
 
   private:
     void Save(Image frame);
-    void Notify(bool ok, const std::string& text);
-    void PostFailure(const std::string& reason);
+    enum class Result { Saved, Failed, NoPermission };
+    void Notify(Result result, const std::string& text);
+    void PostFailure(Result result, const std::string& reason);
 
     std::string picturesFolder;
     std::function<std::time_t()> clock;
@@ -64,7 +82,9 @@ class ScreenshotManager : public Behaviour {
         int id;
         std::function<void(const std::string&)> onSuccess;
         std::function<void(const std::string&)> onFailure;
+        std::function<void(const std::string&)> onPermissionFailure;
     };
+    Image lastThumbnail;
     std::vector<Listener> listeners;
     int nextListenerId = 1;
     std::vector<std::future<void>> writes;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
 #include "platform/app/Application.h"
+#include "platform/app/Permissions.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/ScreenshotManager.h"
 #include "platform/core/Log.h"
@@ -15,6 +17,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/RenderTestKit.h"
 #include "platform/render/SdlRenderer.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -77,6 +80,41 @@ TEST(ScreenshotNameTest, NamesAreNeverReusedAndFailuresSayWhy) {
     fs::remove_all(dir);
 }
 
+// Every name in the folder, hidden ones included.
+std::vector<std::string> NamesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto& e : fs::directory_iterator(folder, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(ScreenshotNameTest, SavedPicturesTakeFreeNamesOnlyOnceWrittenAndLeaveNothingBehindOnFailure) {
+    std::string dir = TempDir("unique");
+    Image picture{2, 2, std::vector<uint8_t>(16, 200)};
+    std::string why;
+    int number = -1;
+    EXPECT_EQ(SaveUniquePng(picture, dir + "/made", "Shot", &why, &number), dir + "/made/Shot.png") << why;
+    std::ofstream(dir + "/made/Shot-2.png") << "someone else's";
+    EXPECT_EQ(SaveUniquePng(picture, dir + "/made", "Shot"), dir + "/made/Shot-3.png");
+    EXPECT_EQ(NamesIn(dir + "/made"), (std::vector<std::string>{"Shot-2.png", "Shot-3.png", "Shot.png"}))
+        << "no temporary file stays behind";
+    EXPECT_EQ(testsupport::ReadFile(dir + "/made/Shot-2.png"), "someone else's")
+        << "a taken name is never replaced";
+    EXPECT_EQ(LoadImageFile(dir + "/made/Shot-3.png")->rgba, picture.rgba);
+
+    std::ofstream(dir + "/file") << "x";
+    EXPECT_EQ(SaveUniquePng(picture, dir + "/file/below", "Shot", &why, &number), "");
+    EXPECT_NE(why.find(dir + "/file/below"), std::string::npos) << why;
+    EXPECT_NE(number, 0);
+    EXPECT_EQ(SaveUniquePng(Image{}, dir + "/made", "Empty", &why), "")
+        << "an empty picture cannot be written";
+    EXPECT_NE(why.find("made"), std::string::npos) << why;
+    EXPECT_EQ(NamesIn(dir + "/made").size(), 3u) << "a failed write leaves no file, under any name";
+    fs::remove_all(dir);
+}
+
 // A 40x30 frame with a camera whose background is the picture.
 class ScreenshotManagerTest : public ::testing::Test {
   protected:
@@ -95,6 +133,7 @@ class ScreenshotManagerTest : public ::testing::Test {
         manager->SetClock([] { return LocalTime(2026, 12, 23, 13, 5, 1); });
         manager->AddSuccessListener([this](const std::string& p) { saved.push_back(p); });
         manager->AddFailureListener([this](const std::string& r) { failed.push_back(r); });
+        manager->AddPermissionFailureListener([this](const std::string& r) { refused.push_back(r); });
     }
     void TearDown() override {
         if (manager)
@@ -114,7 +153,7 @@ class ScreenshotManagerTest : public ::testing::Test {
     std::unique_ptr<RenderSystem> system;
     ScreenshotManager* manager = nullptr;
     std::string folder;
-    std::vector<std::string> saved, failed;
+    std::vector<std::string> saved, failed, refused;
 };
 
 TEST_F(ScreenshotManagerTest, SavesOnePicturePerSizeOfTheFinishedFrame) {
@@ -188,6 +227,47 @@ TEST_F(ScreenshotManagerTest, SceneBindingsHearTheOutcomeAndAGoneManagerHearsNot
     MainThread::RunPending();
     EXPECT_EQ(saved.size(), 1u);
     EXPECT_EQ(fromScene, 1);
+}
+
+TEST_F(ScreenshotManagerTest, WithoutTheStoragePermissionNothingIsReadOrWritten) {
+    int captured = 0;
+    manager->onCaptured.AddListener([&] { ++captured; });
+    Permissions::Deny(ScreenshotManager::STORAGE_PERMISSION);
+    manager->TakeScreenshot();
+    world.Step(1 / 60.f);
+    Deliver();
+    Permissions::Reset();
+    EXPECT_TRUE(saved.empty());
+    EXPECT_TRUE(failed.empty()) << "a refusal is reported as such, not as a plain failure";
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_NE(refused[0].find("android.permission.WRITE_EXTERNAL_STORAGE"), std::string::npos);
+    EXPECT_EQ(captured, 0);
+    EXPECT_FALSE(fs::exists(folder));
+
+    manager->TakeScreenshot();
+    world.Step(1 / 60.f);
+    EXPECT_EQ(captured, 0) << "the capture is announced at the start of the next frame";
+    manager->WaitForWrites();
+    MainThread::RunPending();
+    EXPECT_EQ(captured, 1);
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(manager->LastThumbnail().width, 40)
+        << "a picture smaller than a thumbnail is its own thumbnail";
+    EXPECT_EQ(manager->LastThumbnail().height, 30);
+}
+
+TEST_F(ScreenshotManagerTest, TheThumbnailIsASmallCopyOfTheLastPicture) {
+    auto big = SdlRenderer::Create(1024, 512);
+    RenderSystem bigSystem(*big);
+    manager->sizes = {{1024, 0}};
+    bigSystem.RenderFrame(world);
+    manager->CaptureFrom(*big);
+    Deliver();
+    ASSERT_EQ(saved.size(), 1u);
+    const Image& thumb = manager->LastThumbnail();
+    EXPECT_EQ(thumb.width, ScreenshotManager::THUMBNAIL_SIDE);
+    EXPECT_EQ(thumb.height, ScreenshotManager::THUMBNAIL_SIDE / 2);
+    EXPECT_TRUE(Near(PixelAt(thumb, 10, 10), {255, 128, 0, 255}, 2));
 }
 
 TEST_F(ScreenshotManagerTest, AutomationScreenshotIsTheLastFrame) {
