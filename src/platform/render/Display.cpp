@@ -117,6 +117,10 @@ void Display::HandleEvent(const SDL_Event& e) {
                 closeCallback();
         }
         break;
+    case SDL_RENDER_DEVICE_RESET:
+    case SDL_RENDER_TARGETS_RESET:
+        renderer->OnDeviceReset();
+        break;
     case SDL_MOUSEMOTION:
         Input::MouseMove(mouseAt(e.motion.x, e.motion.y));
         break;

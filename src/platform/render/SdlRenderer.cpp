@@ -16,18 +16,32 @@ Uint8 Channel(float v) {
     return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
 
-float Cross(Vec2 a, Vec2 b) {
-    return a.x * b.y - a.y * b.x;
-}
-
-// Measured on the first triangle: a call draws one picture at one size (a sprite, a glyph run).
-float ScreenPerSurfacePixel(const SdlTexture& t, const std::vector<Vertex>& v, const std::vector<int>& idx) {
+// The size of the whole picture, in screen pixels, as the first triangle of a call
+// shows it: a call draws one picture at one size (a sprite, a glyph run). The map from
+// texture coordinates to the screen is affine on a triangle; its two columns are how
+// far the picture's width and height reach on screen.
+bool ShownSize(const SdlTexture& t, const std::vector<Vertex>& v, const std::vector<int>& idx, int& w,
+               int& h) {
     const Vertex& a = v[size_t(idx[0])];
     const Vertex& b = v[size_t(idx[1])];
     const Vertex& c = v[size_t(idx[2])];
-    float screen = std::abs(Cross(b.position - a.position, c.position - a.position));
-    float texels = std::abs(Cross(b.uv - a.uv, c.uv - a.uv)) * float(t.PixelWidth()) * float(t.PixelHeight());
-    return texels > 0 ? std::sqrt(screen / texels) : 1.f;
+    Vec2 p1 = b.position - a.position, p2 = c.position - a.position;
+    Vec2 t1 = b.uv - a.uv, t2 = c.uv - a.uv;
+    float det = t1.x * t2.y - t1.y * t2.x;
+    if (std::abs(det) < 1e-9f) {
+        w = t.width, h = t.height;
+        return false;
+    }
+    // [p1 p2] * inverse([t1 t2])
+    Vec2 du{(p1.x * t2.y - p2.x * t1.y) / det, (p1.y * t2.y - p2.y * t1.y) / det};
+    Vec2 dv{(p2.x * t1.x - p1.x * t2.x) / det, (p2.y * t1.x - p1.y * t2.x) / det};
+    float fw = std::hypot(du.x, du.y), fh = std::hypot(dv.x, dv.y);
+    if (!std::isfinite(fw) || !std::isfinite(fh) || fw < 0.5f || fh < 0.5f) {
+        w = std::max(1, int(std::lround(fw))), h = std::max(1, int(std::lround(fh)));
+        return std::isfinite(fw) && std::isfinite(fh);
+    }
+    w = int(std::lround(fw)), h = int(std::lround(fh));
+    return true;
 }
 
 } // namespace
@@ -36,9 +50,49 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Wind
                                                  std::string* error) {
     std::unique_ptr<SdlRenderer> r(new SdlRenderer());
     r->window = window;
+    if (window) {
+        r->width = std::max(width, 1);
+        r->height = std::max(height, 1);
+        if (!r->MakeWindowRenderer(error))
+            return nullptr;
+        return r;
+    }
     if (!r->MakeTarget(width, height, error))
         return nullptr;
     return r;
+}
+
+bool SdlRenderer::MakeWindowRenderer(std::string* error) {
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!r) {
+        static bool logged = false;
+        if (!logged)
+            Log::Info(std::string("Renderer: no accelerated driver (") + SDL_GetError() +
+                      "); drawing in software");
+        logged = true;
+        r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        if (error)
+            *error = std::string("cannot draw in the window: ") + SDL_GetError();
+        return false;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(r, &info);
+    software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    accelerated = !software;
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    renderer = r;
+    rendererKey = SdlTexture::AddRendererKey();
+    return true;
+}
+
+void SdlRenderer::OnDeviceReset() {
+    // SDL keeps the renderer but its textures are gone: a new key makes every picture
+    // upload again, and the old entries are dropped without freeing what SDL freed.
+    SdlTexture::RetireRendererKey(rendererKey);
+    rendererKey = SdlTexture::AddRendererKey();
+    wantsAnotherFrame = true;
 }
 
 SdlRenderer::~SdlRenderer() {
@@ -48,7 +102,7 @@ SdlRenderer::~SdlRenderer() {
 bool SdlRenderer::MakeTarget(int w, int h, std::string* error) {
     w = std::max(w, 1);
     h = std::max(h, 1);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SdlTexture::PixelFormat());
     if (!s) {
         if (error)
             *error = std::string("cannot make a frame of ") + std::to_string(w) + "x" + std::to_string(h) +
@@ -63,7 +117,6 @@ bool SdlRenderer::MakeTarget(int w, int h, std::string* error) {
         return false;
     }
     DropTarget();
-    // Copying the finished frame onto the window must replace, not blend.
     SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     frame = s;
@@ -76,6 +129,7 @@ bool SdlRenderer::MakeTarget(int w, int h, std::string* error) {
 
 void SdlRenderer::DropTarget() {
     if (renderer) {
+        // SDL frees the textures with their renderer.
         SdlTexture::RetireRendererKey(rendererKey);
         SDL_DestroyRenderer(renderer);
         renderer = nullptr;
@@ -91,6 +145,12 @@ void SdlRenderer::Resize(int w, int h) {
     h = std::max(h, 1);
     if (w == width && h == height)
         return;
+    if (window) {
+        // SDL follows the window's size itself.
+        width = w;
+        height = h;
+        return;
+    }
     std::string why;
     if (!MakeTarget(w, h, &why))
         Log::Error("Renderer: " + why + "; keeping " + std::to_string(width) + "x" + std::to_string(height));
@@ -98,6 +158,8 @@ void SdlRenderer::Resize(int w, int h) {
 
 void SdlRenderer::BeginFrame(Color clear) {
     stats = {};
+    ++frameNumber;
+    wantsAnotherFrame = false;
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
     SDL_RenderClear(renderer);
@@ -126,15 +188,23 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             return;
         }
         auto* t = const_cast<SdlTexture*>(own);
-        int level = t->LevelFor(ScreenPerSurfacePixel(*t, vertices, indices));
-        sdlTexture = t->TextureFor(renderer, rendererKey, level);
+        int wantW = 0, wantH = 0;
+        ShownSize(*t, vertices, indices, wantW, wantH);
+        bool approximate = false;
+        SdlTexture::Size* size = t->ForDraw(wantW, wantH, frameNumber, approximate);
+        if (!size)
+            return; // logged once by the texture
+        if (approximate) {
+            wantsAnotherFrame = true;
+            stats.scaledCopies++;
+        }
+        sdlTexture = t->TextureFor(*size, renderer, rendererKey, software);
         if (!sdlTexture) {
             Log::Error(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
             return;
         }
-        SDL_Surface* pixels = t->LevelSurface(level);
-        texW = pixels->w;
-        texH = pixels->h;
+        texW = size->w;
+        texH = size->h;
     }
     scratch.resize(vertices.size());
     float h = float(height);
@@ -273,6 +343,12 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
         SDL_Rect dst{left, top, int(std::lround(x1)) - left, int(std::lround(y1)) - top};
         if (dst.w <= 0 || dst.h <= 0)
             return true; // thinner than a pixel: nothing to fill
+        if (texture && (src.w != dst.w || src.h != dst.h) && std::abs(src.w - dst.w) <= 1 &&
+            std::abs(src.h - dst.h) <= 1 && dst.w <= texW && dst.h <= texH) {
+            // A pixel off by rounding: copy that pixel more or less rather than scale the whole.
+            src.w = dst.w, src.h = dst.h;
+            src.x = std::min(src.x, texW - src.w), src.y = std::min(src.y, texH - src.h);
+        }
         if (!texture) {
             SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
             SDL_RenderFillRect(renderer, &dst);
@@ -314,16 +390,10 @@ void SdlRenderer::SetClip(const Rect& rect) {
 }
 
 void SdlRenderer::EndFrame() {
-    SDL_RenderFlush(renderer);
-    if (!window)
-        return;
-    SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target) {
-        Log::Error(std::string("Renderer: the window has no surface: ") + SDL_GetError());
-        return;
-    }
-    SDL_BlitSurface(frame, nullptr, target, nullptr);
-    SDL_UpdateWindowSurface(window);
+    if (window)
+        SDL_RenderPresent(renderer);
+    else
+        SDL_RenderFlush(renderer);
 }
 
 Image SdlRenderer::ReadPixels() {
@@ -332,8 +402,17 @@ Image SdlRenderer::ReadPixels() {
     img.width = width;
     img.height = height;
     img.rgba.resize(size_t(width) * size_t(height) * 4);
-    SDL_ConvertPixels(width, height, frame->format->format, frame->pixels, frame->pitch,
-                      SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4);
+    if (frame) {
+        SDL_ConvertPixels(width, height, frame->format->format, frame->pixels, frame->pitch,
+                          SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4);
+        return img;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_Rect area{0, 0, std::min(width, ow), std::min(height, oh)};
+    if (area.w > 0 && area.h > 0 &&
+        SDL_RenderReadPixels(renderer, &area, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4) != 0)
+        Log::Error(std::string("Renderer: cannot read the frame: ") + SDL_GetError());
     return img;
 }
 

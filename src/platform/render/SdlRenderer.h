@@ -13,10 +13,12 @@ struct SDL_Texture;
 
 namespace eng {
 
-// The one drawing path of the game: SDL's software renderer drawing into a frame
-// surface of our own. Headless, that surface is the result; with a window, EndFrame
-// copies it onto the window. Either way the pixels are the same.
-// The frame is opaque: the clear colour's alpha is ignored.
+// The drawing path of the game, over SDL's renderers. Headless: SDL's software
+// renderer drawing into a frame surface of our own (screenshots, golden pictures).
+// In a window: SDL's accelerated renderer with vsync, textures uploaded once; where
+// there is no accelerated driver, SDL's software renderer on the window (logged once).
+// Every picture is drawn from pixels made at the size it is shown (SdlTexture), so a
+// frame copies instead of scaling. The frame is opaque: the clear colour's alpha is ignored.
 class SdlRenderer final : public Renderer {
   public:
     // `window` may be null (headless). Null on failure, with the reason in `error`.
@@ -46,15 +48,26 @@ class SdlRenderer final : public Renderer {
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
+        int scaledCopies = 0; // pictures not drawn at a size made for them
     };
     const Stats& FrameStats() const { return stats; }
 
     SDL_Renderer* NativeRenderer() const { return renderer; }
+    // Headless only; null in a window.
     SDL_Surface* FrameSurface() const { return frame; }
+    bool IsAccelerated() const { return accelerated; }
+
+    // The last frame drew a picture at a stand-in size while its own is being made:
+    // draw again soon (the frame loop asks).
+    bool WantsAnotherFrame() const { return wantsAnotherFrame; }
+    // After the driver lost its textures (a reset GPU, a context gone with a minimised
+    // window): every texture is uploaded again on its next draw.
+    void OnDeviceReset();
 
   private:
     SdlRenderer() = default;
     bool MakeTarget(int w, int h, std::string* error);
+    bool MakeWindowRenderer(std::string* error);
     bool CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* sixIndices);
     void DropTarget();
 
@@ -65,6 +78,10 @@ class SdlRenderer final : public Renderer {
     int width = 0;
     int height = 0;
     Stats stats;
+    uint64_t frameNumber = 0;
+    bool accelerated = false;
+    bool software = true; // SDL's software renderer: textures for triangles are padded
+    bool wantsAnotherFrame = false;
     bool warnedForeignTexture = false;
     std::vector<SDL_Vertex> scratch;
 };

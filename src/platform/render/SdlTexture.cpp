@@ -1,14 +1,17 @@
 #include "platform/render/SdlTexture.h"
 
-#include "platform/render/ImageIO.h"
-#include "platform/render/TextureCache.h"
-
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <unordered_set>
+
+#include "platform/core/Log.h"
+#include "platform/render/ImageIO.h"
+#include "platform/render/TextureCache.h"
 
 namespace eng {
 namespace {
@@ -19,6 +22,53 @@ std::unordered_set<uint64_t>& LiveKeys() {
     return keys;
 }
 uint64_t nextKey = 1;
+
+Image SurfaceToImage(SDL_Surface* surface) {
+    Image img;
+    img.width = surface->w;
+    img.height = surface->h;
+    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
+    SDL_ConvertPixels(img.width, img.height, surface->format->format, surface->pixels, surface->pitch,
+                      SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
+    return img;
+}
+
+SDL_Surface* ImageToSurface(const Image& image) {
+    int w = std::max(image.width, 1), h = std::max(image.height, 1);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return nullptr;
+    if (!image.Empty() && image.rgba.size() >= size_t(image.width) * size_t(image.height) * 4)
+        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
+                          image.width * 4, SDL_PIXELFORMAT_RGBA32, s->pixels, s->pitch);
+    else
+        SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+
+bool Opaque(SDL_Surface* s) {
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 255)
+                return false;
+    }
+    return true;
+}
+
+void FreeSize(SdlTexture::Size& size) {
+    for (auto& u : size.uploads)
+        if (LiveKeys().count(u.key))
+            SDL_DestroyTexture(u.texture);
+    size.uploads.clear();
+    if (size.surface)
+        SDL_FreeSurface(size.surface);
+    size.surface = nullptr;
+}
+
+bool Within(const SdlTexture::Size& s, int w, int h, int slack) {
+    return std::abs(s.w - w) <= slack && std::abs(s.h - h) <= slack;
+}
 
 } // namespace
 
@@ -32,20 +82,19 @@ void SdlTexture::RetireRendererKey(uint64_t key) {
     LiveKeys().erase(key);
 }
 
-namespace {
-
-// An ARGB8888 surface as RGBA pixels.
-Image SurfaceToImage(SDL_Surface* surface) {
-    Image img;
-    img.width = surface->w;
-    img.height = surface->h;
-    img.rgba.resize(size_t(img.width) * size_t(img.height) * 4);
-    SDL_ConvertPixels(img.width, img.height, SDL_PIXELFORMAT_ARGB8888, surface->pixels, surface->pitch,
-                      SDL_PIXELFORMAT_RGBA32, img.rgba.data(), img.width * 4);
-    return img;
+uint32_t SdlTexture::PixelFormat() {
+    return SDL_PIXELFORMAT_RGBA32;
 }
 
-} // namespace
+SdlTexture::SdlTexture() {
+    TextureCache::Add(this);
+}
+
+SdlTexture::~SdlTexture() {
+    TextureCache::Remove(this);
+    for (auto& s : sizes)
+        FreeSize(*s);
+}
 
 std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Surface* source, int logicalWidth, int logicalHeight,
                                                     std::string* error) {
@@ -54,9 +103,9 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Surface* source, int log
             *error = "no pixels";
         return nullptr;
     }
-    SDL_Surface* converted = source->format->format == SDL_PIXELFORMAT_ARGB8888
+    SDL_Surface* converted = source->format->format == SDL_PIXELFORMAT_RGBA32
                                  ? source
-                                 : SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_ARGB8888, 0);
+                                 : SDL_ConvertSurfaceFormat(source, SDL_PIXELFORMAT_RGBA32, 0);
     if (converted != source)
         SDL_FreeSurface(source);
     if (!converted) {
@@ -64,119 +113,287 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Surface* source, int log
             *error = std::string("cannot convert the pixels: ") + SDL_GetError();
         return nullptr;
     }
-    std::shared_ptr<SdlTexture> t(new SdlTexture(converted));
+    std::shared_ptr<SdlTexture> t(new SdlTexture());
     t->width = logicalWidth > 0 ? logicalWidth : converted->w;
     t->height = logicalHeight > 0 ? logicalHeight : converted->h;
+    t->own = converted;
+    t->Add(converted, 0);
     return t;
 }
 
 std::shared_ptr<SdlTexture> SdlTexture::FromImage(const Image& image) {
-    int w = std::max(image.width, 1), h = std::max(image.height, 1);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* s = ImageToSurface(image);
     if (!s)
         return nullptr;
-    if (!image.Empty() && image.rgba.size() >= size_t(image.width) * size_t(image.height) * 4)
-        SDL_ConvertPixels(image.width, image.height, SDL_PIXELFORMAT_RGBA32, image.rgba.data(),
-                          image.width * 4, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-    else
-        SDL_FillRect(s, nullptr, 0);
-    return FromSurface(s, w, h);
+    return FromSurface(s, s->w, s->h);
 }
 
-SdlTexture::SdlTexture(SDL_Surface* s) : surface(s) {
-    levels.push_back(s);
-    TextureCache::Add(this);
+std::shared_ptr<SdlTexture> SdlTexture::FromSvgFile(const std::string& path, int width, int height) {
+    std::shared_ptr<SdlTexture> t(new SdlTexture());
+    t->svgPath = path;
+    t->path = path;
+    t->width = std::max(width, 1);
+    t->height = std::max(height, 1);
+    return t;
 }
 
-SdlTexture::~SdlTexture() {
-    TextureCache::Remove(this);
-    for (auto& p : perRenderer)
-        if (LiveKeys().count(p.key))
-            SDL_DestroyTexture(p.texture);
-    for (SDL_Surface* s : levels)
-        SDL_FreeSurface(s);
+SdlTexture::Size* SdlTexture::Add(SDL_Surface* surface, uint64_t frame) {
+    auto size = std::make_unique<Size>();
+    size->w = surface->w;
+    size->h = surface->h;
+    size->surface = surface;
+    size->opaque = Opaque(surface);
+    size->lastUsed = frame;
+    SDL_SetSurfaceBlendMode(surface, size->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    Size* raw = size.get();
+    std::lock_guard<std::mutex> hold(lock);
+    sizes.push_back(std::move(size));
+    return raw;
 }
 
-int SdlTexture::LevelFor(float screenPerSurfacePixel) const {
-    if (!(screenPerSurfacePixel > 0) || screenPerSurfacePixel >= 0.7071f)
-        return 0;
-    // Rounded: a level shown slightly enlarged looks better than one shown too small.
-    int level = int(std::lround(std::log2(1.f / screenPerSurfacePixel)));
-    // No level smaller than a few pixels: it would only blur.
-    int smallest = std::min(surface->w, surface->h);
-    while (level > 0 && (smallest >> level) < 4)
-        --level;
-    return std::clamp(level, 0, MAX_LEVEL);
-}
-
-SDL_Surface* SdlTexture::LevelSurface(int level) {
-    level = std::clamp(level, 0, MAX_LEVEL);
-    while (int(levels.size()) <= level) {
-        SDL_Surface* prev = levels.back();
-        Image img = SurfaceToImage(prev);
-        Image half = ResizeImage(img, std::max(1, (img.width + 1) / 2), std::max(1, (img.height + 1) / 2));
-        SDL_Surface* s =
-            SDL_CreateRGBSurfaceWithFormat(0, half.width, half.height, 32, SDL_PIXELFORMAT_ARGB8888);
+SDL_Surface* SdlTexture::Make(int w, int h, std::string& why) {
+    try {
+        if (!svgPath.empty()) {
+            SDL_RWops* rw = SDL_RWFromFile(svgPath.c_str(), "rb");
+            if (!rw) {
+                why = SDL_GetError();
+                return nullptr;
+            }
+            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+            if (!s) {
+                why = std::string("not a readable SVG: ") + IMG_GetError();
+                return nullptr;
+            }
+            if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+                SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+                SDL_FreeSurface(s);
+                s = c;
+            }
+            if (!s)
+                why = std::string("cannot convert the pixels: ") + SDL_GetError();
+            return s;
+        }
+        if (!own) {
+            why = "no pixels";
+            return nullptr;
+        }
+        SDL_Surface* s = ImageToSurface(ResizeImage(SurfaceToImage(own), w, h));
         if (!s)
-            return levels.back();
-        SDL_ConvertPixels(half.width, half.height, SDL_PIXELFORMAT_RGBA32, half.rgba.data(), half.width * 4,
-                          SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-        levels.push_back(s);
+            why = std::string("no memory for the pixels: ") + SDL_GetError();
+        return s;
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while decoding " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+        return nullptr;
     }
-    return levels[size_t(level)];
 }
 
-int SdlTexture::PixelWidth() const {
-    return surface->w;
-}
-int SdlTexture::PixelHeight() const {
-    return surface->h;
+void SdlTexture::Evict(const Size* keep) {
+    std::lock_guard<std::mutex> hold(lock);
+    while (sizes.size() > size_t(MAX_SIZES) + (own ? 1 : 0)) {
+        auto victim = sizes.end();
+        for (auto it = sizes.begin(); it != sizes.end(); ++it) {
+            if (it->get() == keep || (*it)->surface == own)
+                continue;
+            if (victim == sizes.end() || (*it)->lastUsed < (*victim)->lastUsed)
+                victim = it;
+        }
+        if (victim == sizes.end())
+            return;
+        FreeSize(**victim);
+        sizes.erase(victim);
+    }
 }
 
-size_t SdlTexture::PixelBytes() const {
+SdlTexture::Size* SdlTexture::NearestMade(int w, int h) {
+    Size* best = nullptr;
+    long bestCost = 0;
+    for (auto& s : sizes) {
+        // Larger sizes first: shrinking looks better than blowing up.
+        long cost = std::labs(long(s->w) - w) + std::labs(long(s->h) - h);
+        if (s->w < w)
+            cost *= 2;
+        if (!best || cost < bestCost)
+            best = s.get(), bestCost = cost;
+    }
+    return best;
+}
+
+SdlTexture::Size* SdlTexture::SizeFor(int w, int h, uint64_t frame, std::string* error) {
+    w = std::clamp(w, 1, MAX_SIDE);
+    h = std::clamp(h, 1, MAX_SIDE);
+    for (auto& s : sizes)
+        if (Within(*s, w, h, 1)) {
+            s->lastUsed = std::max(s->lastUsed, frame);
+            return s.get();
+        }
+    std::string why;
+    SDL_Surface* made = Make(w, h, why);
+    if (!made) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    Size* size = Add(made, frame);
+    Evict(size);
+    return size;
+}
+
+SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate) {
+    if (w > MAX_SIDE || h > MAX_SIDE) {
+        if (!warnedTooLarge)
+            Log::Warning("Picture '" + path + "' is shown at " + std::to_string(w) + "x" + std::to_string(h) +
+                         " pixels, more than " + std::to_string(MAX_SIDE) +
+                         " a side; drawn at that and scaled");
+        warnedTooLarge = true;
+        float fit = std::min(float(MAX_SIDE) / float(w), float(MAX_SIDE) / float(h));
+        w = int(float(w) * fit), h = int(float(h) * fit);
+    }
+    if (!svgPath.empty()) {
+        // The vector loader keeps the picture's proportions: ask for them.
+        float s = std::max(float(w) / float(width), float(h) / float(height));
+        w = std::max(1, int(std::lround(float(width) * s)));
+        h = std::max(1, int(std::lround(float(height) * s)));
+    }
+    if (own) {
+        // Pixels are never made up: a picture shown larger than its own is scaled.
+        w = std::min(w, own->w);
+        h = std::min(h, own->h);
+    }
+    w = std::clamp(w, 1, MAX_SIDE);
+    h = std::clamp(h, 1, MAX_SIDE);
+    for (auto& s : sizes)
+        if (Within(*s, w, h, 1)) {
+            s->lastUsed = frame;
+            wantRuns = 0;
+            return s.get();
+        }
+    if (std::abs(wantW - w) <= 1 && std::abs(wantH - h) <= 1)
+        ++wantRuns;
+    else
+        wantW = w, wantH = h, wantRuns = 1;
+    // A stand-in must be a size made for drawing and near enough not to sparkle or blur.
+    Size* near = NearestMade(w, h);
+    auto close = [&](const Size* s) {
+        auto ratio = [](int a, int b) { return float(std::max(a, b)) / float(std::max(std::min(a, b), 1)); };
+        return s && s->surface != own && ratio(s->w, w) <= 1.5f && ratio(s->h, h) <= 1.5f;
+    };
+    if (!close(near) || wantRuns >= SETTLE) {
+        std::string why;
+        if (Size* made = SizeFor(w, h, frame, &why)) {
+            wantRuns = 0;
+            return made;
+        }
+        if (!near) {
+            if (wantRuns >= 0)
+                Log::Error("Picture '" + path + "' cannot be drawn at " + std::to_string(w) + "x" +
+                           std::to_string(h) + ": " + why);
+            // Not asked again at this size every frame.
+            wantRuns = -1000000;
+            return nullptr;
+        }
+    }
+    approximate = true;
+    near->lastUsed = frame;
+    return near;
+}
+
+SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t rendererKey, bool padded) {
+    // Entries of renderers that have gone are dead weight; SDL already freed them.
+    std::erase_if(size.uploads, [](const Size::Upload& u) { return !LiveKeys().count(u.key); });
+    for (auto& u : size.uploads)
+        if (u.key == rendererKey)
+            return u.texture;
+    SDL_Surface* src = size.surface;
+    SDL_Texture* t = nullptr;
+    if (padded) {
+        // SDL's software triangles map texture coordinates 0..1 onto the first to the
+        // last pixel's corner, so the last column and row would never show; one repeated
+        // column and row make 0..1 cover the picture. Rectangle copies address pixels directly.
+        SDL_Surface* p =
+            SDL_CreateRGBSurfaceWithFormat(0, src->w + 1, src->h + 1, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!p)
+            return nullptr;
+        auto* from = static_cast<const uint8_t*>(src->pixels);
+        auto* to = static_cast<uint8_t*>(p->pixels);
+        for (int y = 0; y <= src->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(from + size_t(std::min(y, src->h - 1)) *
+                                                                           size_t(src->pitch));
+            auto* out = reinterpret_cast<uint32_t*>(to + size_t(y) * size_t(p->pitch));
+            std::memcpy(out, row, size_t(src->w) * 4);
+            out[src->w] = row[src->w - 1];
+        }
+        t = SDL_CreateTextureFromSurface(renderer, p);
+        SDL_FreeSurface(p);
+    } else {
+        t = SDL_CreateTextureFromSurface(renderer, src);
+    }
+    if (!t)
+        return nullptr;
+    SDL_SetTextureBlendMode(t, size.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    // The software renderer blends only with nearest sampling on its fast path; sizes
+    // are made to be shown unscaled, so nearest is exact there and cheap elsewhere.
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
+    size.uploads.push_back({rendererKey, t});
+    return t;
+}
+
+size_t SdlTexture::RendererTextureCount() const {
     size_t n = 0;
-    for (SDL_Surface* s : levels)
-        n += size_t(s->pitch) * size_t(s->h);
+    for (auto& s : sizes)
+        for (auto& u : s->uploads)
+            n += LiveKeys().count(u.key);
     return n;
 }
 
-Image SdlTexture::ToImage() const {
-    return SurfaceToImage(surface);
+size_t SdlTexture::SizeCount() const {
+    std::lock_guard<std::mutex> hold(lock);
+    return sizes.size();
 }
 
-SDL_Texture* SdlTexture::TextureFor(SDL_Renderer* renderer, uint64_t rendererKey, int level) {
-    // Entries of renderers that have gone are dead weight; SDL already freed them.
-    std::erase_if(perRenderer, [](const PerRenderer& p) { return !LiveKeys().count(p.key); });
-    for (auto& p : perRenderer)
-        if (p.key == rendererKey && p.level == level)
-            return p.texture;
-    // SDL's software triangles map texture coordinates 0..1 onto the first to the last
-    // pixel's corner, so the last column and row would never show; one repeated column
-    // and row make 0..1 cover the picture. Rectangle copies address pixels directly.
-    SDL_Surface* src = LevelSurface(level);
-    SDL_Surface* padded =
-        SDL_CreateRGBSurfaceWithFormat(0, src->w + 1, src->h + 1, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!padded)
-        return nullptr;
-    auto* from = static_cast<const uint8_t*>(src->pixels);
-    auto* to = static_cast<uint8_t*>(padded->pixels);
-    for (int y = 0; y <= src->h; ++y) {
-        const auto* row =
-            reinterpret_cast<const uint32_t*>(from + size_t(std::min(y, src->h - 1)) * size_t(src->pitch));
-        auto* out = reinterpret_cast<uint32_t*>(to + size_t(y) * size_t(padded->pitch));
-        std::memcpy(out, row, size_t(src->w) * 4);
-        out[src->w] = row[src->w - 1];
-    }
-    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, padded);
-    SDL_FreeSurface(padded);
-    if (!t)
-        return nullptr;
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    // The software renderer blends only with nearest sampling on its fast path and
-    // filters on its flipped path; nearest everywhere keeps all sprites alike.
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
-    perRenderer.push_back({rendererKey, level, t});
-    return t;
+int SdlTexture::PixelWidth() const {
+    int best = 0;
+    for (auto& s : sizes)
+        best = std::max(best, s->w);
+    return best;
+}
+
+int SdlTexture::PixelHeight() const {
+    int best = 0, w = 0;
+    for (auto& s : sizes)
+        if (s->w > w)
+            w = s->w, best = s->h;
+    return best;
+}
+
+Image SdlTexture::ToImage() const {
+    const Size* best = nullptr;
+    for (auto& s : sizes)
+        if (!best || s->w > best->w)
+            best = s.get();
+    return best ? SurfaceToImage(best->surface) : Image{};
+}
+
+size_t SdlTexture::PixelBytes() const {
+    std::lock_guard<std::mutex> hold(lock);
+    size_t n = 0;
+    for (auto& s : sizes)
+        n += size_t(s->surface->pitch) * size_t(s->surface->h);
+    return n;
+}
+
+size_t SdlTexture::DropSizes() {
+    std::lock_guard<std::mutex> hold(lock);
+    size_t freed = 0;
+    std::erase_if(sizes, [&](std::unique_ptr<Size>& s) {
+        if (s->surface == own)
+            return false;
+        freed += size_t(s->surface->pitch) * size_t(s->surface->h);
+        FreeSize(*s);
+        return true;
+    });
+    wantRuns = 0;
+    return freed;
 }
 
 } // namespace eng

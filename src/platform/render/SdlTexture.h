@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -13,38 +14,74 @@ struct SDL_Renderer;
 
 namespace eng {
 
-// A picture kept in main memory as an SDL surface (ARGB8888), plus one SDL texture
-// per renderer, made on its first draw there. `width` and `height` are the picture's
-// own size, which sprite rects are measured in; the surface holds `scale` times as
-// many pixels each way when an SVG was drawn larger for a sharper result.
+// A picture for drawing. `width` and `height` are the picture's own size, which sprite
+// rects are measured in; its pixels are made at the size a draw shows it (the whole
+// picture at `w` x `h` pixels), so a frame copies pixels instead of scaling them. An
+// SVG is drawn by the vector loader at that size; a picture given as pixels (PNG, text)
+// keeps them and is resampled smoothly. A few sizes are kept, the least recently drawn
+// going first; each gets one SDL texture per renderer, made on its first draw there.
+//
+// Pixels are RGBA32 (bytes R, G, B, A), the frame's own format, so nothing is converted
+// on the way. A fully opaque size is drawn without blending.
 class SdlTexture final : public Texture {
   public:
-    // Takes the surface (freed on failure too) and converts it to ARGB8888.
+    // Takes the surface (freed on failure too) as the picture's pixels at its own size.
     static std::shared_ptr<SdlTexture> FromSurface(SDL_Surface* surface, int logicalWidth, int logicalHeight,
                                                    std::string* error = nullptr);
     static std::shared_ptr<SdlTexture> FromImage(const Image& image);
+    // An SVG file of that own size; nothing is decoded until a size is asked for.
+    static std::shared_ptr<SdlTexture> FromSvgFile(const std::string& path, int width, int height);
     ~SdlTexture() override;
 
-    SDL_Surface* Surface() const { return surface; }
+    // The pixel format of every surface made here (SDL_PIXELFORMAT_RGBA32).
+    static uint32_t PixelFormat();
+    // No size is made larger than this a side; a larger need is drawn at this and scaled.
+    static constexpr int MAX_SIDE = 4096;
+    static constexpr int MAX_SIZES = 3;
+
+    struct Size {
+        int w = 0;
+        int h = 0;
+        SDL_Surface* surface = nullptr;
+        bool opaque = false;
+        uint64_t lastUsed = 0;
+        struct Upload {
+            uint64_t key;
+            SDL_Texture* texture;
+        };
+        std::vector<Upload> uploads;
+    };
+
+    // The whole picture at about `w` x `h` pixels (within a pixel), made now when
+    // missing; null when it cannot be (the reason in `error`). `frame` orders the sizes
+    // for eviction.
+    Size* SizeFor(int w, int h, uint64_t frame = 0, std::string* error = nullptr);
+    // The size nearest to `w` x `h` among those made, without making one; null when none.
+    Size* NearestMade(int w, int h);
+    // What a draw at `w` x `h` uses: that size when made; else it is made when no
+    // size exists yet or the same need was seen `SETTLE` draws running (a camera
+    // glide asks a new size every frame; the one it stops at is made). Meanwhile the
+    // nearest made size is used and `approximate` set, so the frame loop draws again.
+    static constexpr int SETTLE = 3;
+    Size* ForDraw(int w, int h, uint64_t frame, bool& approximate);
+
+    // The SDL texture of that size for a renderer, made on first use; null when SDL
+    // refuses. `padded` adds a repeated last column and row (see SdlRenderer).
+    SDL_Texture* TextureFor(Size& size, SDL_Renderer* renderer, uint64_t rendererKey, bool padded);
+    size_t RendererTextureCount() const;
+    size_t SizeCount() const;
+
+    // The largest size made (0 when none), and its pixels.
     int PixelWidth() const;
     int PixelHeight() const;
-    // Surface pixels per picture pixel (1 for PNG and pictures made from pixels).
-    float Scale() const { return width > 0 ? float(PixelWidth()) / float(width) : 1.f; }
     Image ToImage() const;
-    // Bytes of every surface it keeps (its pixels and their smaller levels).
+    // Bytes of every surface it keeps in main memory.
     size_t PixelBytes() const;
+    bool IsVector() const { return !svgPath.empty(); }
 
-    // SDL samples the nearest pixel, so drawing a picture much smaller than its pixels
-    // would sparkle; level n is the picture halved n times with a smooth filter.
-    static constexpr int MAX_LEVEL = 6;
-    // The level that keeps about one surface pixel per screen pixel at that ratio of
-    // screen pixels to surface pixels.
-    int LevelFor(float screenPerSurfacePixel) const;
-    SDL_Surface* LevelSurface(int level);
-
-    // The SDL texture of that renderer and level, made on first use; null when SDL refuses.
-    SDL_Texture* TextureFor(SDL_Renderer* renderer, uint64_t rendererKey, int level = 0);
-    size_t RendererTextureCount() const { return perRenderer.size(); }
+    // Frees every size but the picture's own pixels (a vector picture keeps none);
+    // they are made again when drawn. Returns the bytes freed.
+    size_t DropSizes();
 
     // SDL frees a renderer's textures with it, so each renderer gets a key that is
     // retired when it goes; textures then drop their entry instead of freeing it twice.
@@ -52,15 +89,17 @@ class SdlTexture final : public Texture {
     static void RetireRendererKey(uint64_t key);
 
   private:
-    explicit SdlTexture(SDL_Surface* s);
-    SDL_Surface* surface;
-    std::vector<SDL_Surface*> levels; // levels[0] is `surface`
-    struct PerRenderer {
-        uint64_t key;
-        int level;
-        SDL_Texture* texture;
-    };
-    std::vector<PerRenderer> perRenderer;
+    SdlTexture();
+    Size* Add(SDL_Surface* surface, uint64_t frame);
+    SDL_Surface* Make(int w, int h, std::string& why);
+    void Evict(const Size* keep);
+
+    std::string svgPath;                      // vector pictures
+    SDL_Surface* own = nullptr;               // pictures given as pixels: their pixels, never evicted
+    std::vector<std::unique_ptr<Size>> sizes; // `own` is among them
+    mutable std::mutex lock;                  // sizes may be counted from another thread
+    int wantW = 0, wantH = 0, wantRuns = 0;   // the last need that no size met
+    bool warnedTooLarge = false;
 };
 
 } // namespace eng

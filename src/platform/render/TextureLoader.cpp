@@ -5,16 +5,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
-#include <utility>
+#include <mutex>
 
 #include "platform/core/Log.h"
+#include "platform/render/PictureHeader.h"
 
 namespace eng {
 namespace {
 
-std::map<std::pair<std::string, float>, std::weak_ptr<SdlTexture>>& Cache() {
-    static std::map<std::pair<std::string, float>, std::weak_ptr<SdlTexture>> cache;
+struct Cache {
+    std::mutex lock;
+    std::map<std::string, std::weak_ptr<SdlTexture>> byPath;
+};
+
+Cache& C() {
+    static Cache cache;
     return cache;
 }
 
@@ -29,76 +36,58 @@ std::string Extension(const std::string& path) {
     return ext;
 }
 
-std::shared_ptr<SdlTexture> LoadSvg(const std::string& path, float scale, std::string& why) {
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        why = SDL_GetError();
+std::shared_ptr<SdlTexture> Open(const std::string& path, const std::string& ext, std::string& why) {
+    int w = 0, h = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        why = (ext == ".png" ? "not a readable PNG: " : "") + std::string("no such file");
         return nullptr;
     }
-    // Drawn once at its own size to learn it; a scaled drawing needs that size, and
-    // SDL_image offers no other way to read it.
-    SDL_Surface* natural = IMG_LoadSVG_RW(rw);
-    if (!natural) {
-        SDL_RWclose(rw);
-        why = std::string("not a readable SVG: ") + IMG_GetError();
+    if (!ReadPictureHeader(path, w, h, why)) {
+        if (ext == ".png")
+            why = "not a readable PNG: " + why;
         return nullptr;
     }
-    int w = natural->w, h = natural->h;
-    if (scale == 1.f) {
-        SDL_RWclose(rw);
-        return SdlTexture::FromSurface(natural, w, h, &why);
-    }
-    SDL_FreeSurface(natural);
-    int sw = std::max(1, int(std::lround(w * scale))), sh = std::max(1, int(std::lround(h * scale)));
-    if (sw > TextureLoader::MAX_SIDE || sh > TextureLoader::MAX_SIDE) {
-        SDL_RWclose(rw);
-        why = "drawn at scale " + std::to_string(scale) + " it would be " + std::to_string(sw) + "x" +
-              std::to_string(sh) + " pixels, more than " + std::to_string(TextureLoader::MAX_SIDE) +
-              " a side";
+    if (ext == ".svg")
+        return SdlTexture::FromSvgFile(path, w, h);
+    if (w > SdlTexture::MAX_SIDE || h > SdlTexture::MAX_SIDE) {
+        why = "it is " + std::to_string(w) + "x" + std::to_string(h) + " pixels, more than " +
+              std::to_string(SdlTexture::MAX_SIDE) + " a side; not decoded";
         return nullptr;
     }
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    SDL_Surface* sized = IMG_LoadSizedSVG_RW(rw, sw, sh);
-    SDL_RWclose(rw);
-    if (!sized) {
-        why = std::string("not a readable SVG: ") + IMG_GetError();
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        why = std::string("not a readable PNG: ") + IMG_GetError();
         return nullptr;
     }
-    return SdlTexture::FromSurface(sized, w, h, &why);
+    return SdlTexture::FromSurface(s, s->w, s->h, &why);
 }
 
 } // namespace
 
-std::shared_ptr<SdlTexture> TextureLoader::LoadTexture(const std::string& path, float scale,
-                                                       std::string* error) {
+std::shared_ptr<SdlTexture> TextureLoader::LoadTexture(const std::string& path, std::string* error) {
     std::string why;
     std::shared_ptr<SdlTexture> t;
     std::string ext = Extension(path);
-    if (!(scale > 0) || !std::isfinite(scale)) {
-        why = "the drawing scale must be above zero";
-    } else if (ext != ".png" && ext != ".svg") {
+    if (ext != ".png" && ext != ".svg") {
         why = "unsupported picture format '" + ext + "' (use .svg or .png)";
     } else {
-        if (ext == ".png")
-            scale = 1.f;
-        auto key = std::make_pair(path, scale);
-        auto& cache = Cache();
-        if (auto it = cache.find(key); it != cache.end())
-            if (auto held = it->second.lock())
-                return held;
-        if (ext == ".png") {
-            SDL_Surface* s = IMG_Load(path.c_str());
-            if (s)
-                t = SdlTexture::FromSurface(s, s->w, s->h, &why);
-            else
-                why = std::string("not a readable PNG: ") + IMG_GetError();
-        } else {
-            t = LoadSvg(path, scale, why);
+        auto& cache = C();
+        {
+            std::lock_guard<std::mutex> hold(cache.lock);
+            if (auto it = cache.byPath.find(path); it != cache.byPath.end())
+                if (auto held = it->second.lock())
+                    return held;
         }
+        t = Open(path, ext, why);
         if (t) {
             t->path = path;
-            std::erase_if(cache, [](auto& entry) { return entry.second.expired(); });
-            cache[key] = t;
+            std::lock_guard<std::mutex> hold(cache.lock);
+            std::erase_if(cache.byPath, [](auto& entry) { return entry.second.expired(); });
+            // Another thread may have opened it meanwhile: share that one.
+            if (auto held = cache.byPath[path].lock())
+                return held;
+            cache.byPath[path] = t;
         }
     }
     if (!t && error)
@@ -106,10 +95,39 @@ std::shared_ptr<SdlTexture> TextureLoader::LoadTexture(const std::string& path, 
     return t;
 }
 
-std::function<std::shared_ptr<Texture>(const std::string&)> TextureLoader::ForResources(float svgScale) {
-    return [svgScale](const std::string& fullPath) -> std::shared_ptr<Texture> {
+std::shared_ptr<SdlTexture> TextureLoader::LoadTexture(const std::string& path, float scale,
+                                                       std::string* error) {
+    if (!(scale > 0) || !std::isfinite(scale)) {
+        if (error)
+            *error = "the drawing scale must be above zero";
+        return nullptr;
+    }
+    auto t = LoadTexture(path, error);
+    if (!t)
+        return nullptr;
+    int w = int(std::lround(float(t->width) * scale)), h = int(std::lround(float(t->height) * scale));
+    if (w > SdlTexture::MAX_SIDE || h > SdlTexture::MAX_SIDE) {
+        if (error)
+            *error = "drawn at scale " + std::to_string(scale) + " it would be " + std::to_string(w) + "x" +
+                     std::to_string(h) + " pixels, more than " + std::to_string(SdlTexture::MAX_SIDE) +
+                     " a side";
+        return nullptr;
+    }
+    std::string why;
+    if (!t->IsVector())
+        return t; // its own pixels are the sharpest it has
+    if (!t->SizeFor(w, h, 0, &why)) {
+        if (error)
+            *error = why;
+        return nullptr;
+    }
+    return t;
+}
+
+std::function<std::shared_ptr<Texture>(const std::string&)> TextureLoader::ForResources(float prepareScale) {
+    return [prepareScale](const std::string& fullPath) -> std::shared_ptr<Texture> {
         std::string why;
-        auto t = LoadTexture(fullPath, svgScale, &why);
+        auto t = prepareScale > 0 ? LoadTexture(fullPath, prepareScale, &why) : LoadTexture(fullPath, &why);
         if (!t)
             Log::Warning("Picture '" + fullPath + "' could not be read: " + why);
         return t;
@@ -117,13 +135,16 @@ std::function<std::shared_ptr<Texture>(const std::string&)> TextureLoader::ForRe
 }
 
 size_t TextureLoader::CachedCount() {
-    auto& cache = Cache();
-    std::erase_if(cache, [](auto& entry) { return entry.second.expired(); });
-    return cache.size();
+    auto& cache = C();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    std::erase_if(cache.byPath, [](auto& entry) { return entry.second.expired(); });
+    return cache.byPath.size();
 }
 
 void TextureLoader::ClearCache() {
-    Cache().clear();
+    auto& cache = C();
+    std::lock_guard<std::mutex> hold(cache.lock);
+    cache.byPath.clear();
 }
 
 } // namespace eng

@@ -7,27 +7,30 @@
 
 namespace eng {
 
-// Decodes PNG and SVG files into SdlTextures, shared while anyone holds them.
+// Opens PNG and SVG files as SdlTextures, shared by path while anyone holds them.
 //
-// An SVG is drawn at `scale` times its own size (width/height, else its viewBox), so
-// art shown larger than authored stays sharp; the texture still reports its own size,
-// so sprites keep their world size whatever the scale. A PNG is always its own pixels
-// and ignores the scale. SDL_image draws no clipPath: keep our SVG art to paths and fills.
+// An SVG is only measured (width/height, else its viewBox) when opened; the renderer
+// has it drawn at the size each draw shows it. A PNG is decoded at once, after its
+// header has shown it is no larger than SdlTexture::MAX_SIDE a side. The texture
+// reports the picture's own size, so sprites keep their world size whatever the
+// drawing size. SDL_image draws no clipPath: keep our SVG art to paths and fills.
 class TextureLoader {
   public:
-    // Cached by path and scale. Null on failure, with the reason in `error`.
-    static std::shared_ptr<SdlTexture> LoadTexture(const std::string& path, float scale = 1.f,
+    // Null on failure, with the reason in `error`.
+    static std::shared_ptr<SdlTexture> LoadTexture(const std::string& path, std::string* error = nullptr);
+    // The same, with the whole picture made now at `scale` times its own size (for
+    // pictures whose drawing size is known ahead, and tests).
+    static std::shared_ptr<SdlTexture> LoadTexture(const std::string& path, float scale,
                                                    std::string* error = nullptr);
 
-    // A loader for Resources::SetTextureLoader drawing SVGs at `svgScale`; it logs why
-    // a picture could not be read, since Resources only learns that it could not.
-    static std::function<std::shared_ptr<Texture>(const std::string&)> ForResources(float svgScale = 1.f);
+    // A loader for Resources::SetTextureLoader; with `prepareScale` above zero every
+    // picture is made at that scale when loaded. It logs why a picture could not be
+    // read, since Resources only learns that it could not.
+    static std::function<std::shared_ptr<Texture>(const std::string&)> ForResources(float prepareScale = 0);
 
     // Pictures still held somewhere (the cache does not keep them alive).
     static size_t CachedCount();
     static void ClearCache();
-
-    static constexpr int MAX_SIDE = 8192; // larger SVG drawings are refused
 };
 
 } // namespace eng

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <map>
 
+#include "platform/render/PictureHeader.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/ContentFile.h"
 
@@ -37,121 +38,6 @@ std::string Lower(std::string s) {
 bool IsPicture(const fs::path& p) {
     std::string ext = Lower(p.extension().string());
     return ext == ".png" || ext == ".svg";
-}
-
-bool ReadPngSize(const std::string& path, int& w, int& h, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char b[24] = {};
-    in.read(reinterpret_cast<char*>(b), sizeof b);
-    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (in.gcount() < 24 || !std::equal(signature, signature + 8, b) ||
-        std::string(b + 12, b + 16) != "IHDR") {
-        why = "not a PNG file";
-        return false;
-    }
-    auto be32 = [&](int at) {
-        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
-    };
-    uint32_t uw = be32(16), uh = be32(20);
-    if (uw == 0 || uh == 0 || uw > 1u << 20 || uh > 1u << 20) {
-        why = "PNG header has an impossible size";
-        return false;
-    }
-    w = int(uw);
-    h = int(uh);
-    return true;
-}
-
-// An attribute of the <svg> start tag, or empty.
-std::string SvgAttribute(const std::string& tag, const std::string& name) {
-    size_t at = 0;
-    while ((at = tag.find(name, at)) != std::string::npos) {
-        bool boundary = at > 0 && std::isspace(static_cast<unsigned char>(tag[at - 1]));
-        size_t eq = at + name.size();
-        while (eq < tag.size() && std::isspace(static_cast<unsigned char>(tag[eq])))
-            ++eq;
-        if (boundary && eq < tag.size() && tag[eq] == '=') {
-            size_t q = eq + 1;
-            while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q])))
-                ++q;
-            if (q < tag.size() && (tag[q] == '"' || tag[q] == '\'')) {
-                size_t end = tag.find(tag[q], q + 1);
-                if (end != std::string::npos)
-                    return tag.substr(q + 1, end - q - 1);
-            }
-        }
-        at += name.size();
-    }
-    return {};
-}
-
-// An SVG length in pixels at 96 per inch, as the rasteriser reads it; 0 for none or percentages.
-double SvgLength(const std::string& text) {
-    if (text.empty())
-        return 0;
-    char* end = nullptr;
-    double v = std::strtod(text.c_str(), &end);
-    std::string unit = end ? std::string(end) : "";
-    unit.erase(std::remove_if(unit.begin(), unit.end(), [](unsigned char c) { return std::isspace(c); }),
-               unit.end());
-    if (unit.empty() || unit == "px")
-        return v;
-    if (unit == "pt")
-        return v * 96 / 72;
-    if (unit == "pc")
-        return v * 16;
-    if (unit == "mm")
-        return v * 96 / 25.4;
-    if (unit == "cm")
-        return v * 96 / 2.54;
-    if (unit == "in")
-        return v * 96;
-    return 0;
-}
-
-bool ReadSvgSize(const std::string& path, int& w, int& h, std::string& why) {
-    std::ifstream in(path, std::ios::binary);
-    std::string head(64 * 1024, '\0');
-    in.read(head.data(), std::streamsize(head.size()));
-    head.resize(size_t(in.gcount()));
-    size_t start = head.find("<svg");
-    size_t end = start == std::string::npos ? start : head.find('>', start);
-    if (end == std::string::npos) {
-        why = "no <svg> element";
-        return false;
-    }
-    std::string tag = head.substr(start, end - start);
-    double width = SvgLength(SvgAttribute(tag, "width"));
-    double height = SvgLength(SvgAttribute(tag, "height"));
-    if (width <= 0 || height <= 0) {
-        double box[4] = {0, 0, 0, 0};
-        std::string vb = SvgAttribute(tag, "viewBox");
-        for (auto& c : vb)
-            if (c == ',')
-                c = ' ';
-        const char* p = vb.c_str();
-        int n = 0;
-        for (; n < 4; ++n) {
-            char* next = nullptr;
-            box[n] = std::strtod(p, &next);
-            if (next == p)
-                break;
-            p = next;
-        }
-        if (n == 4) {
-            if (width <= 0)
-                width = box[2];
-            if (height <= 0)
-                height = box[3];
-        }
-    }
-    if (width <= 0 || height <= 0) {
-        why = "SVG has neither width/height nor a viewBox";
-        return false;
-    }
-    w = int(std::lround(width));
-    h = int(std::lround(height));
-    return w > 0 && h > 0;
 }
 
 std::shared_ptr<Texture> HeaderTexture(const std::string& full, std::string& why) {
@@ -184,13 +70,7 @@ void Resources::SetTextureLoader(TextureLoader loader) {
 }
 
 bool Resources::ReadPictureSize(const std::string& fullPath, int& width, int& height, std::string& why) {
-    std::string ext = Lower(fs::path(fullPath).extension().string());
-    if (ext == ".png")
-        return ReadPngSize(fullPath, width, height, why);
-    if (ext == ".svg")
-        return ReadSvgSize(fullPath, width, height, why);
-    why = "unsupported picture format '" + ext + "' (use .svg or .png)";
-    return false;
+    return ReadPictureHeader(fullPath, width, height, why);
 }
 
 ContentResult<SpriteRef> Resources::LoadSprite(const std::string& assetPath) {

@@ -4,6 +4,7 @@
 #include "platform/render/RenderTestKit.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlTexture.h"
+#include "platform/render/TextureLoader.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -193,6 +194,62 @@ TEST(SdlRendererTest, ShrunkPictureIsSmoothedRatherThanSparkling) {
             Rgba p = PixelAt(img, x, y);
             EXPECT_TRUE(Near(p, {128, 128, 128, 255}, 12)) << x << "," << y << " " << Show(p);
         }
+}
+
+TEST(SdlRendererTest, VectorPicturesAreDrawnFromPixelsMadeAtTheSizeShown) {
+    auto r = Make(200, 150);
+    std::string why;
+    auto flower = TextureLoader::LoadTexture(Fixture("flower.svg"), &why); // 40x30 of its own
+    ASSERT_TRUE(flower) << why;
+    auto frame = [&](float w, float h) {
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, flower.get(), 10, 10, w, h);
+        return r->ReadPixels();
+    };
+
+    // The first draw makes that size, and the copy is a plain one.
+    Image big = frame(120, 90);
+    EXPECT_EQ(flower->SizeCount(), 1u);
+    EXPECT_EQ(flower->PixelWidth(), 120);
+    EXPECT_EQ(r->FrameStats().scaledCopies, 0);
+    EXPECT_FALSE(r->WantsAnotherFrame());
+    // The heart of the flower, (14, 15) of 40x30 from the top left, is sharp yellow.
+    EXPECT_EQ(PixelAt(big, 10 + 14 * 3 + 1, 10 + 90 - 15 * 3 - 1), (Rgba{255, 210, 63, 255}));
+
+    // A camera gliding asks a new size every frame: a near size stands in, and only the
+    // size it stops at is made, a few frames later.
+    for (float w : {124.f, 128.f, 132.f}) {
+        frame(w, w * 0.75f);
+        EXPECT_EQ(r->FrameStats().scaledCopies, 1) << w;
+        EXPECT_TRUE(r->WantsAnotherFrame()) << w;
+    }
+    EXPECT_EQ(flower->SizeCount(), 1u);
+    for (int i = 1; i < SdlTexture::SETTLE; ++i)
+        frame(132, 99);
+    EXPECT_EQ(r->FrameStats().scaledCopies, 0);
+    EXPECT_EQ(flower->SizeCount(), 2u);
+    EXPECT_EQ(flower->PixelWidth(), 132);
+
+    // Far from any size made: made at once rather than shown blurred.
+    frame(40, 30);
+    EXPECT_EQ(r->FrameStats().scaledCopies, 0);
+    EXPECT_EQ(flower->SizeCount(), 3u);
+}
+
+TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
+    auto r = Make(8, 8);
+    auto t = r->CreateTexture(SolidImage(2, 2, {255, 0, 0, 255}));
+    r->BeginFrame({0, 0, 1, 1});
+    Blit(*r, t.get(), 0, 0, 2, 2);
+    auto* own = static_cast<SdlTexture*>(t.get());
+    EXPECT_EQ(own->RendererTextureCount(), 1u);
+    r->OnDeviceReset();
+    EXPECT_EQ(own->RendererTextureCount(), 0u);
+    EXPECT_TRUE(r->WantsAnotherFrame());
+    r->BeginFrame({0, 0, 1, 1});
+    Blit(*r, t.get(), 0, 0, 2, 2);
+    EXPECT_EQ(own->RendererTextureCount(), 1u);
+    EXPECT_EQ(PixelAt(r->ReadPixels(), 1, 1), RED);
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/core/Log.h"
 #include "platform/render/RenderTestKit.h"
 #include "platform/render/TextureCache.h"
@@ -17,13 +22,19 @@ Rgba SurfacePixel(const SdlTexture& t, int x, int yFromTop) {
     return {img.rgba[at], img.rgba[at + 1], img.rgba[at + 2], img.rgba[at + 3]};
 }
 
+Rgba SizePixel(const SdlTexture::Size& s, int x, int yFromTop) {
+    const auto* p = static_cast<const uint8_t*>(s.surface->pixels) +
+                    size_t(yFromTop) * size_t(s.surface->pitch) + size_t(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
 TEST(TextureLoaderTest, PngKeepsItsPixels) {
     std::string why;
     auto t = TextureLoader::LoadTexture(Fixture("arrow.png"), 3.f, &why);
     ASSERT_TRUE(t) << why;
     EXPECT_EQ(t->width, 32);
     EXPECT_EQ(t->height, 24);
-    EXPECT_EQ(t->PixelWidth(), 32) << "a PNG ignores the drawing scale";
+    EXPECT_EQ(t->PixelWidth(), 32) << "a PNG's own pixels are the sharpest it has";
     EXPECT_EQ(t->path, Fixture("arrow.png"));
     EXPECT_EQ(SurfacePixel(*t, 5, 6), (Rgba{220, 30, 40, 255}));
     EXPECT_EQ(SurfacePixel(*t, 4, 16), (Rgba{30, 60, 220, 255}));
@@ -31,61 +42,85 @@ TEST(TextureLoaderTest, PngKeepsItsPixels) {
     EXPECT_EQ(SurfacePixel(*t, 31, 0)[3], 0);
 }
 
-TEST(TextureLoaderTest, SvgIsDrawnAtTheScaleButKeepsItsOwnSize) {
+TEST(TextureLoaderTest, SvgIsOnlyMeasuredThenDrawnAtEachSizeAsked) {
     std::string why;
-    auto plain = TextureLoader::LoadTexture(Fixture("flower.svg"), 1.f, &why);
-    ASSERT_TRUE(plain) << why;
-    auto sharp = TextureLoader::LoadTexture(Fixture("flower.svg"), 2.5f, &why);
-    ASSERT_TRUE(sharp) << why;
-    EXPECT_EQ(plain->width, 40);
-    EXPECT_EQ(plain->height, 30);
-    EXPECT_EQ(plain->PixelWidth(), 40);
-    EXPECT_EQ(sharp->width, 40);
-    EXPECT_EQ(sharp->height, 30);
-    EXPECT_EQ(sharp->PixelWidth(), 100);
-    EXPECT_EQ(sharp->PixelHeight(), 75);
+    auto t = TextureLoader::LoadTexture(Fixture("flower.svg"), &why);
+    ASSERT_TRUE(t) << why;
+    EXPECT_EQ(t->width, 40);
+    EXPECT_EQ(t->height, 30);
+    EXPECT_EQ(t->SizeCount(), 0u) << "nothing decoded before a draw needs it";
+    EXPECT_EQ(t->PixelBytes(), 0u);
+
+    SdlTexture::Size* plain = t->SizeFor(40, 30);
+    SdlTexture::Size* sharp = t->SizeFor(100, 75);
+    ASSERT_TRUE(plain && sharp);
+    EXPECT_EQ(t->SizeFor(101, 74), sharp) << "within a pixel is the same size";
+    EXPECT_EQ(sharp->w, 100);
+    EXPECT_EQ(sharp->h, 75);
+    EXPECT_EQ(sharp->surface->format->format, SdlTexture::PixelFormat());
+    EXPECT_FALSE(sharp->opaque);
     // The yellow heart of the flower sits at (14, 15) in the picture's own units.
-    EXPECT_EQ(SurfacePixel(*plain, 14, 15), (Rgba{255, 210, 63, 255}));
-    EXPECT_EQ(SurfacePixel(*sharp, 35, 37), (Rgba{255, 210, 63, 255}));
-    EXPECT_EQ(SurfacePixel(*sharp, 2, 72)[3], 0);
+    EXPECT_EQ(SizePixel(*plain, 14, 15), (Rgba{255, 210, 63, 255}));
+    EXPECT_EQ(SizePixel(*sharp, 35, 37), (Rgba{255, 210, 63, 255}));
+    EXPECT_EQ(SizePixel(*sharp, 2, 72)[3], 0);
+    EXPECT_EQ(t->PixelBytes(), size_t(40 * 30 + 100 * 75) * 4);
+
+    // A few sizes at most: the least recently drawn goes.
+    t->SizeFor(60, 45, 5);
+    t->SizeFor(80, 60, 6);
+    EXPECT_EQ(t->SizeCount(), size_t(SdlTexture::MAX_SIZES));
+    EXPECT_EQ(t->PixelWidth(), 100);
+    EXPECT_EQ(t->DropSizes(), size_t(100 * 75 + 60 * 45 + 80 * 60) * 4);
+    EXPECT_EQ(t->SizeCount(), 0u);
 }
 
-TEST(TextureLoaderTest, SharesAPictureByPathAndScaleWhileItIsHeld) {
+TEST(TextureLoaderTest, SharesAPictureByPathWhileItIsHeld) {
     auto a = TextureLoader::LoadTexture(Fixture("flower.svg"), 2.f);
     auto b = TextureLoader::LoadTexture(Fixture("flower.svg"), 2.f);
     auto other = TextureLoader::LoadTexture(Fixture("flower.svg"), 1.f);
-    auto png1 = TextureLoader::LoadTexture(Fixture("arrow.png"), 1.f);
-    auto png2 = TextureLoader::LoadTexture(Fixture("arrow.png"), 2.f);
-    ASSERT_TRUE(a && other && png1);
+    auto png = TextureLoader::LoadTexture(Fixture("arrow.png"));
+    ASSERT_TRUE(a && other && png);
     EXPECT_EQ(a, b);
-    EXPECT_NE(a, other);
-    EXPECT_EQ(png1, png2);
-    EXPECT_EQ(TextureLoader::CachedCount(), 3u);
+    EXPECT_EQ(a, other) << "one picture, drawn at two sizes";
+    EXPECT_EQ(a->SizeCount(), 2u);
+    EXPECT_EQ(TextureLoader::CachedCount(), 2u);
     a.reset();
     b.reset();
-    EXPECT_EQ(TextureLoader::CachedCount(), 2u) << "the cache does not keep pictures alive";
+    other.reset();
+    EXPECT_EQ(TextureLoader::CachedCount(), 1u) << "the cache does not keep pictures alive";
 }
 
-TEST(TextureLoaderTest, SaysWhyAPictureCannotBeRead) {
+TEST(TextureLoaderTest, SaysWhyAPictureCannotBeReadAndDecodesNoOversizedOne) {
+    // A header that claims 5000x5000 pixels and no picture behind it: refused unread.
+    std::string huge = (std::filesystem::temp_directory_path() / "dressup-huge.png").string();
+    {
+        const unsigned char header[] = {0x89, 'P', 'N',  'G',  '\r', '\n', 0x1a, '\n', 0,    0,
+                                        0,    13,  'I',  'H',  'D',  'R',  0,    0,    0x13, 0x88,
+                                        0,    0,   0x13, 0x88, 8,    6,    0,    0,    0};
+        std::ofstream(huge, std::ios::binary).write(reinterpret_cast<const char*>(header), sizeof header);
+    }
     struct Case {
         std::string path;
-        float scale;
+        float scale; // 0: opened only
         std::string reason;
     };
     const Case cases[] = {
-        {Fixture("missing.png"), 1, "not a readable PNG"},
-        {Fixture("broken.png"), 1, "not a readable PNG"},
-        {Fixture("missing.svg"), 1, "missing.svg"},
-        {Fixture("flower.jpg"), 1, "unsupported picture format '.jpg'"},
-        {Fixture("flower.svg"), 0, "above zero"},
+        {Fixture("missing.png"), 0, "not a readable PNG"},
+        {Fixture("broken.png"), 0, "not a readable PNG"},
+        {Fixture("missing.svg"), 0, "no such file"},
+        {Fixture("flower.jpg"), 0, "unsupported picture format '.jpg'"},
         {Fixture("flower.svg"), -1, "above zero"},
-        {Fixture("flower.svg"), 1000, "more than 8192"},
+        {Fixture("flower.svg"), 1000, "40000x30000 pixels, more than 4096 a side"},
+        {huge, 0, "5000x5000 pixels, more than 4096 a side; not decoded"},
     };
     for (const Case& c : cases) {
         std::string why;
-        EXPECT_FALSE(TextureLoader::LoadTexture(c.path, c.scale, &why)) << c.path;
+        auto t = c.scale == 0 ? TextureLoader::LoadTexture(c.path, &why)
+                              : TextureLoader::LoadTexture(c.path, c.scale, &why);
+        EXPECT_FALSE(t) << c.path;
         EXPECT_NE(why.find(c.reason), std::string::npos) << c.path << ": " << why;
     }
+    std::filesystem::remove(huge);
 }
 
 class ResourcesLoaderTest : public ::testing::Test {
