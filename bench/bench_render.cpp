@@ -141,12 +141,13 @@ BENCHMARK(BM_EngineFrame)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
 void BM_BareSdlBlits(benchmark::State& state) {
     Scene& s = TheScene();
     int ui = int(state.range(0));
-    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, WIDTH, HEIGHT, 32, SdlTexture::PixelFormat());
     SDL_Renderer* r = SDL_CreateSoftwareRenderer(frame);
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     std::vector<SDL_Texture*> textures;
     for (auto& t : s.textures) {
-        SDL_Texture* tex = SDL_CreateTextureFromSurface(r, static_cast<SdlTexture*>(t.get())->Surface());
+        SDL_Texture* tex = SDL_CreateTextureFromSurface(
+            r, static_cast<SdlTexture*>(t.get())->SizeFor(t->width, t->height)->surface);
         SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeNearest);
         textures.push_back(tex);
