@@ -29,6 +29,7 @@ from art import clothes as C                                 # noqa: E402
 from art import accessories as A                             # noqa: E402
 from art import scenes as S                                  # noqa: E402
 from art import ui as U                                      # noqa: E402
+from art import ui_play as P                                 # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, 'content')
@@ -252,6 +253,16 @@ def make_ui(faces):
     btn('button_close', '#ff7e9c', U.close_icon('#ff7e9c'))
     btn('button_back', '#7fc8ff', U.back_icon('#7fc8ff'))
     btn('button_camera', '#ff9ecb', U.camera_icon('#ff9ecb'))
+    btn('button_undo', '#8fd0ff', P.undo_icon('#8fd0ff'))
+    btn('button_surprise', '#c49cff', P.surprise_icon('#c49cff'))
+    btn('button_save_look', '#ffa8cf', P.save_look_icon('#ffa8cf'))
+    btn('button_album', '#ffc46b', P.album_icon('#ffc46b'))
+    btn('button_bin', '#ff8a8a', P.bin_icon('#ff8a8a'))
+    write(u + 'album_panel.svg', K.document(U.panel(1000, 700, ring='#c8a8ff', r=80), 1000, 700))
+    write(u + 'look_frame.svg', K.document(P.look_frame(), 240, 180))
+    write(u + 'look_placeholder.svg', K.document(P.look_placeholder(), 240, 180))
+    write(u + 'doll_marker.svg', K.document(P.doll_marker(), 256, 96))
+    write(u + 'sparkle_burst.svg', K.document(P.sparkle_burst(), 256, 256))
     for (did, face), col in zip(faces, ('#ffc2dc', '#c8e8ff')):
         s, tx, ty = K.fit_transform(face, 100, 0)
         els = U.round_button(col, K.baked(face, (s, tx + 14, ty + 12)))

@@ -57,6 +57,12 @@ GROUP_BTN, GROUP_STEP = 100, 112
 ITEM_BTN, ITEM_STEP = 136, 148
 EDGE_BTN = 96
 ARROW = 58
+# The play buttons down the left column, between the list switch and the reset button.
+PLAY_BTN, PLAY_STEP, PLAY_TOP = 88, 100, 545
+LOOK_W, LOOK_H = 200, 150     # a look's picture in the album grid
+LOOK_COLUMNS = 4
+# From a doll's origin to the ground under her feet.
+DOLL_FEET = (0, -6.75, 0)
 
 UI = "art/ui/"
 CAM = "Main Camera"
@@ -382,6 +388,8 @@ def item_strip():
             rect((0.5, 1), (0.5, 1), (0.5, 0.5), (0, 0), (ITEM_BTN, ITEM_BTN)),
             image(UI + "item_button.svg"),
             button(screen_call("OnItemBtnPressed", ref(path))),
+            # Dragged across the strip, the item comes out to be dropped on the doll.
+            comp("ItemDragSource", screen=ref(CAM, SCREEN), scroll=ref("Canvas/ItemBar/ScrollPaneItems", "ScrollRect")),
         ], [
             node("Icon", [rect(size=(ITEM_BTN * 0.7, ITEM_BTN * 0.7)), image(raycast=False, preserveAspect=True)]),
             lock_marker(i, path),
@@ -470,6 +478,71 @@ def screenshot_popup():
     ], active=False)
 
 
+def play_buttons():
+    """Album, save the look, surprise me and undo, top to bottom."""
+    specs = [("BtnAlbum", "button_album", "OnBtnAlbumPressed"),
+             ("BtnSaveLook", "button_save_look", "OnBtnSaveLookPressed"),
+             ("BtnSurprise", "button_surprise", "OnBtnSurprisePressed"),
+             ("BtnUndo", "button_undo", "OnBtnUndoPressed")]
+    return [edge_button(name, (0, 0), (LEFT_W / 2, PLAY_TOP - PLAY_STEP * i), UI + art + ".svg",
+                        [screen_call(method)], size=PLAY_BTN)
+            for i, (name, art, method) in enumerate(specs)]
+
+
+def album_popup():
+    base = "Canvas/PopupAlbum"
+    album = ref(base, "AlbumScreen")
+    grid = base + "/Panel/ScrollPaneLooks/PanelLooks"
+    step_x, step_y = LOOK_W + 24, LOOK_H + 24
+    look = node("BtnLook0", [
+        rect((0, 1), (0, 1), (0.5, 0.5), (0, 0), (LOOK_W, LOOK_H)),
+        image(UI + "look_frame.svg"),
+        comp("LookButton", album=album),
+    ], [
+        node("Picture", [stretch((10, 10, 10, 10)), image(raycast=False, preserveAspect=True)]),
+        node("Bin", [rect((1, 1), (1, 1), (0.5, 0.5), (-8, -8), (76, 76)), image(UI + "button_bin.svg"),
+                     button(call(base, "AlbumScreen", "OnBinPressed", ref(grid + "/BtnLook0/Bin")))]),
+    ], position=(step_x / 2 + 6, -step_y / 2 - 6))
+    grid_w = step_x * LOOK_COLUMNS + 12
+    pane = node("ScrollPaneLooks", [
+        rect(pos=(0, -20), size=(grid_w, 500)),
+        image(color="#ffffff00"),
+        comp("RectMask2D"),
+        comp("ScrollRect", content=ref(grid, "RectTransform"), horizontal=False, vertical=True,
+             movementType="Elastic", elasticity=0.1, inertia=True, decelerationRate=0.2),
+    ], [node("PanelLooks", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, step_y))], [look])])
+    delete_q = node("PopupDeleteLook", [stretch(), dimmer()], [
+        node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "question_panel.svg")], [
+            node("ImgLook", [rect(pos=(40, panel_y(230)), size=(LOOK_W, LOOK_H)), image(raycast=False, preserveAspect=True)]),
+            node("BinIcon", [rect(pos=(-150, panel_y(230)), size=(90, 90)), image(UI + "button_bin.svg", raycast=False)]),
+            node("BtnNo", [rect(pos=(-90, panel_y(510)), size=(104, 104)), image(UI + "button_no.svg"),
+                           button(call(base, "AlbumScreen", "OnDeleteAnswer", False))]),
+            node("BtnYes", [rect(pos=(90, panel_y(510)), size=(104, 104)), image(UI + "button_yes.svg"),
+                            button(call(base, "AlbumScreen", "OnDeleteAnswer", True))]),
+        ]),
+    ], active=False)
+    fields = {
+        "screen": ref(CAM, SCREEN),
+        "panelLooks": ref(grid),
+        "btnLook0": ref(grid + "/BtnLook0"),
+        "scrollLooks": ref(base + "/Panel/ScrollPaneLooks", "ScrollRect"),
+        "columns": LOOK_COLUMNS,
+        "lookStep": [step_x, step_y],
+        "popupDelete": ref(base + "/PopupDeleteLook"),
+        "imgLookToDelete": ref(base + "/PopupDeleteLook/Panel/ImgLook", "Image"),
+        "placeholder": UI + "look_placeholder.svg",
+        "savedSparkle": ref("Canvas/SavedSparkle"),
+    }
+    return node("PopupAlbum", [stretch(), dimmer(), comp("AlbumScreen", **fields)], [
+        node("Panel", [rect(pos=(0, -10), size=(grid_w + 60, 640)), image(UI + "album_panel.svg")], [
+            pane,
+            node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-20, -20), (EDGE_BTN, EDGE_BTN)),
+                              image(UI + "button_close.svg"), button(call(base, "AlbumScreen", "Close"))]),
+        ]),
+        delete_q,
+    ], active=False)
+
+
 def canvas_root(wardrobe):
     dialog = "Canvas/DialogUnlock"
     first_list_icon = wardrobe.dolls[0]["icon"]
@@ -490,9 +563,18 @@ def canvas_root(wardrobe):
                                          spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (LEFT_W / 2, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
+        # The stage between the panels: a saved look's picture is cut from here.
+        node("StageArea", [stretch((LEFT_W, 0, RIGHT_W, TOP_H))]),
+    ] + play_buttons() + [
+        node("SavedSparkle", [rect((0, 0), (0, 0), (0.5, 0.5), (LEFT_W / 2, PLAY_TOP - PLAY_STEP), (150, 150)),
+                              image(UI + "sparkle_burst.svg", raycast=False), comp("Sparkle")], active=False),
         unequip_popup(),
         unlock_dialog(),
         screenshot_popup(),
+        album_popup(),
+        # Under the finger while an item is dragged out of the item panel.
+        node("DragIcon", [rect(size=(ITEM_BTN * 0.8, ITEM_BTN * 0.8)), image(raycast=False, preserveAspect=True)],
+             active=False),
     ]
     components = [
         comp("Canvas"),
@@ -523,8 +605,17 @@ def dress_up_scene(wardrobe):
         "imgItemToUnequip": ref("Canvas/PopupUnequipQ/Panel/ImgItem", "Image"),
         "cameraTransitionDurationSec": CAMERA_GLIDE_SEC,
         "buttonSafeRight": [ref("Canvas/BtnMusic")],
-        "buttonSafeLeft": [ref("Canvas/BtnCycleList"), ref("Canvas/BtnReset")],
+        "buttonSafeLeft": [ref("Canvas/BtnCycleList"), ref("Canvas/BtnReset"), ref("Canvas/BtnAlbum"),
+                           ref("Canvas/BtnSaveLook"), ref("Canvas/BtnSurprise"), ref("Canvas/BtnUndo")],
         "restartBtn": ref("Canvas/BtnRestart"),
+        "undoBtn": ref("Canvas/BtnUndo", "Button"),
+        "surpriseSparkle": ref("SurpriseSparkle"),
+        "album": ref("Canvas/PopupAlbum", "AlbumScreen"),
+        "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
+        "dragIcon": ref("Canvas/DragIcon"),
+        "dollMarker": ref("DollMarker"),
+        "dollMarkerOffset": list(DOLL_FEET),
+        "unmarkedLists": [ref("Wardrobe/SceneWardrobe")],
     }
     camera = node(CAM, [
         comp("Camera", orthographicSize=9, backgroundColor="#fbe3f1"),
@@ -536,6 +627,10 @@ def dress_up_scene(wardrobe):
         wardrobe_root(wardrobe),
         canvas_root(wardrobe),
         node("EventSystem", [comp("EventSystem")]),
+        # Drawn over the background and under the doll.
+        node("DollMarker", [comp("SpriteRenderer", sprite=sprite(UI + "doll_marker.svg", 40), sortingOrder=2)]),
+        node("SurpriseSparkle", [comp("SpriteRenderer", sprite=sprite(UI + "sparkle_burst.svg", 28), sortingOrder=200),
+                                 comp("Sparkle", duration=0.9)], active=False),
         node("Music", [comp("AudioSource", clip="audio/music_loop.ogg", loop=True, playOnAwake=True, volume=1),
                        comp("AudioS")]),
         node("AdsRewarded", [comp("CarefulRewardAdmobAds")]),

@@ -1,6 +1,9 @@
 #include "dressup/DressupClasses.h"
 
+#include "dressup/AlbumScreen.h"
 #include "dressup/GameDressUp.h"
+#include "dressup/ItemDragSource.h"
+#include "dressup/Sparkle.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
 #include "platform/core/TypeInfo.h"
@@ -13,4 +16,8 @@ void RegisterDressupClasses() {
     RegisterGateClasses();
     RegisterScenesClasses();
     eng::ClassRegistry::Register<GameDressUp>();
+    eng::ClassRegistry::Register<Sparkle>();
+    eng::ClassRegistry::Register<ItemDragSource>();
+    eng::ClassRegistry::Register<AlbumScreen>();
+    eng::ClassRegistry::Register<LookButton>();
 }

@@ -5,6 +5,7 @@
 
 #include "ads/BannerAds.h"
 #include "ads/InterstitialAds.h"
+#include "dressup/AlbumScreen.h"
 #include "framework/TouchScreen.h"
 #include "gate/WebLinks.h"
 #include "locks/Locking.h"
@@ -14,6 +15,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/ScrollRect.h"
 #include "wardrobe/Doll.h"
 #include "wardrobe/EquippableItem.h"
@@ -78,6 +80,16 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.field("restartBtn", &GameDressUp::restartBtn);
     c.privateField("camStart", &GameDressUp::camStart).nonSerialized();
     // restoreDict is a map, which the registry has no kind for; it is rebuilt at every wake.
+    c.field("undoBtn", &GameDressUp::undoBtn).mark<CanBeNull>();
+    c.field("surpriseSparkle", &GameDressUp::surpriseSparkle).mark<CanBeNull>();
+    c.field("album", &GameDressUp::album).mark<CanBeNull>();
+    c.field("lookPictureArea", &GameDressUp::lookPictureArea).mark<CanBeNull>();
+    c.field("dragIcon", &GameDressUp::dragIcon).mark<CanBeNull>();
+    c.field("dollMarker", &GameDressUp::dollMarker).mark<CanBeNull>();
+    c.field("dollMarkerOffset", &GameDressUp::dollMarkerOffset);
+    c.field("unmarkedLists", &GameDressUp::unmarkedLists).mark<CanBeEmpty>();
+    c.field("lookPictureWidth", &GameDressUp::lookPictureWidth);
+    c.field("lookPictureHeight", &GameDressUp::lookPictureHeight);
 
     c.method("StartGameWithDoll", &GameDressUp::StartGameWithDoll);
     c.method("SetButtonScaleModeficator", &GameDressUp::SetButtonScaleModeficator);
@@ -101,6 +113,10 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.method("SetCameraDynamicSize", &GameDressUp::SetCameraDynamicSize);
     c.method("BtnEnumGirl", &GameDressUp::BtnEnumGirl);
     c.method("OnUnequipItemA", &GameDressUp::OnUnequipItemA);
+    c.method("OnBtnUndoPressed", &GameDressUp::OnBtnUndoPressed);
+    c.method("OnBtnSurprisePressed", &GameDressUp::OnBtnSurprisePressed);
+    c.method("OnBtnSaveLookPressed", &GameDressUp::OnBtnSaveLookPressed);
+    c.method("OnBtnAlbumPressed", &GameDressUp::OnBtnAlbumPressed);
 }
 
 void GameDressUp::OnAwake() {
@@ -136,6 +152,8 @@ void GameDressUp::OnAwake() {
     InitEquippableItems();
     ResetDressUp();
     SetShown(restartBtn, false);
+    SetShown(dragIcon, false);
+    RefreshUndoButton();
 }
 
 void GameDressUp::OnEnable() {
@@ -261,6 +279,7 @@ void GameDressUp::StartGameWithDoll(SceneNode*) {
         RestoreSavedOutfit();
     else
         EquipDefaultItems();
+    UpdateDollMarker();
 }
 
 // The store may hold names of items the wardrobe has since lost, or damaged elements;
@@ -360,8 +379,11 @@ void GameDressUp::OnItemBtnPressed(SceneNode* btnItem) {
         return;
     for (size_t i = 0; i < btnItems.size(); ++i)
         if (btnItems[i].Get() == btnItem) {
-            if (i < itemsInSelectedGroup.size())
+            if (i < itemsInSelectedGroup.size()) {
+                BeginOutfitChange();
                 ToggleItemEquippedState(itemsInSelectedGroup[i], true);
+                EndOutfitChange();
+            }
             return;
         }
 }
@@ -377,6 +399,8 @@ bool GameDressUp::CanUnequipItemWithoutReplacement(Ref<EquippableItem> item) con
 }
 
 void GameDressUp::OnBtnResetPressed() {
+    // Still at once, as ever; the look before it is one undo away.
+    BeginOutfitChange();
     RestoringDollState::Inst().ClearSaved();
     for (auto& doll : dolls)
         if (doll) {
@@ -387,6 +411,7 @@ void GameDressUp::OnBtnResetPressed() {
         }
     dolls.clear();
     ResetDressUp();
+    EndOutfitChange();
     InterstitialAds::ShowSometimes();
 }
 

@@ -8,8 +8,10 @@
 #include "platform/core/Math.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/StepRoutine.h"
+#include "wardrobe/OutfitHistory.h"
 #include "wardrobe/Slot.h"
 
+class AlbumScreen;
 class Doll;
 class EquippableItem;
 class EquippableItemGroup;
@@ -18,9 +20,11 @@ class TouchScreen;
 namespace eng {
 class Button;
 class Camera;
+class RectTransform;
 class Collider2D;
 class ScrollRect;
 class SpriteRenderer;
+struct Image;
 namespace ui {
 class Image;
 }
@@ -62,6 +66,27 @@ class GameDressUp : public Game {
     std::vector<eng::Ref<eng::SceneNode>> buttonSafeLeft;
     eng::Ref<eng::SceneNode> restartBtn;
 
+    // Play beyond the wardrobe: undo, surprise me, the album of looks, dragging an item onto
+    // its doll and the marker under the doll being dressed. Scenes without them lose only these.
+    // Greyed while there is nothing to undo.
+    eng::Ref<eng::Button> undoBtn;
+    // Shown briefly on the doll that surprise me dressed.
+    eng::Ref<eng::SceneNode> surpriseSparkle;
+    eng::Ref<AlbumScreen> album;
+    // The part of the screen a look's picture is cut from (the stage between the panels).
+    eng::Ref<eng::RectTransform> lookPictureArea;
+    // The item's picture under the finger while an item is dragged out of the panel.
+    eng::Ref<eng::SceneNode> dragIcon;
+    // Stands under the feet of the doll that the panels dress.
+    eng::Ref<eng::SceneNode> dollMarker;
+    // From the doll's origin to her feet.
+    eng::Vec3 dollMarkerOffset;
+    // Wardrobes whose doll is not a person (the scene's backgrounds): no marker for them.
+    std::vector<eng::Ref<EquippableItemGroupList>> unmarkedLists;
+    // Pixel size of a look's picture.
+    int32_t lookPictureWidth = 240;
+    int32_t lookPictureHeight = 180;
+
     // Outfit commands.
     void StartGameWithDoll(eng::SceneNode* unused);
     // 0 for screens of 4:3 or narrower, 1 for 16:9 or wider, linear in between.
@@ -98,6 +123,33 @@ class GameDressUp : public Game {
 
     // The unequip question's answer buttons.
     void OnUnequipItemA(bool wantsToUnequip);
+
+    // Undo, surprise me and the album (GameDressUpPlay.cpp).
+    void OnBtnUndoPressed();
+    void OnBtnSurprisePressed();
+    // Saves the look now on both dolls with a picture of the stage; a full album first offers its oldest
+    // look.
+    void OnBtnSaveLookPressed();
+    void OnBtnAlbumPressed();
+    // Saves without asking, the picture cut from the next frame drawn (none without a renderer).
+    void SaveLook();
+    // Puts a saved look on, as one undoable change: what the look names goes on through the
+    // dolls' equip path (stored as a tap stores it), what it does not name comes off unless
+    // its slot may not be empty. Names the wardrobe no longer has are skipped and logged.
+    void PutOnLook(const std::vector<std::string>& outfit);
+    bool CanUndo() const { return history.CanUndo(); }
+    size_t UndoSteps() const { return history.Size(); }
+    // The stored outfit list, as an undo step or a look keeps it.
+    static std::vector<std::string> StoredOutfit();
+
+    // Dragging an item button out of the item panel (ItemDragSource). Begin answers whether a
+    // drag of that button dresses (a locked item does not); End puts the item on when the
+    // finger is lifted over the doll that wears it, through the tap's path.
+    bool BeginItemDrag(eng::SceneNode* btnItem, eng::Vec2 screenPos);
+    void MoveItemDrag(eng::Vec2 screenPos);
+    void EndItemDrag(eng::Vec2 screenPos);
+    void CancelItemDrag();
+    bool IsDraggingItem() const;
 
     // Read-only views for tools and tests.
     const std::vector<eng::Ref<Doll>>& Dolls() const { return dolls; }
@@ -146,6 +198,16 @@ class GameDressUp : public Game {
     void CorrectScrollPos(eng::ScrollRect* scroll);
     void Push(eng::Ref<eng::ScrollRect> scroll, eng::Vec2 amount);
 
+    // Play (GameDressUpPlay.cpp).
+    void BeginOutfitChange();
+    void EndOutfitChange();
+    void RefreshUndoButton();
+    void PutOnOutfit(const std::vector<std::string>& outfit);
+    void UpdateDollMarker();
+    bool DropLandsOnDoll(const Doll& doll, eng::Vec2 screenPos) const;
+    void StoreLook(const std::vector<std::string>& outfit, const eng::Image* frame);
+    Doll* ViewedDoll() const;
+
     // Camera and taps (GameDressUpCamera.cpp).
     void SetCameraParamsForItemGroup(int32_t groupIndex);
     void LerpCameraToPosAndSize(eng::Vec3 reqPos, float reqSize);
@@ -186,4 +248,9 @@ class GameDressUp : public Game {
     std::map<std::string, eng::Ref<EquippableItem>> restoreDict;
     // Set once the panels were found; without them no doll start can run.
     bool panelsFound = false;
+    OutfitHistory history;
+    // The outfit before the change in progress.
+    std::vector<std::string> outfitBeforeChange;
+    int outfitChangeDepth = 0;
+    eng::Ref<EquippableItem> draggedItem;
 };

@@ -155,9 +155,11 @@ void GameDressUp::OnUnequipItemA(bool wantsToUnequip) {
     if (SceneNode* popup = popupUnequipQ.Get())
         popup->SetActive(false);
     if (wantsToUnequip && displayedItemToUnequip) {
+        BeginOutfitChange();
         if (Doll* doll = DollOf(*displayedItemToUnequip))
             doll->UnequipDisplayedItem(displayedItemToUnequip);
         RefreshEquipStateOfItemsPanel();
+        EndOutfitChange();
     }
     displayedItemToUnequip.Reset();
 }

@@ -75,6 +75,7 @@ void GameDressUp::ViewItemGroupList(int32_t index) {
     if (!viewedItemGroups.empty())
         SelectItemGroup(0);
     CheckingUnlockItem(_itemIndex);
+    UpdateDollMarker();
 }
 
 void GameDressUp::OnItemGroupBtnPressed(SceneNode* btnItemGroup) {

@@ -135,3 +135,11 @@ void Doll::EquipDefaultDollSpecificItems() {
         if (auto item = defaultDollSpecificItems[i])
             EquipItem(item, true);
 }
+
+std::vector<Ref<EquippableItem>> Doll::WornItems() const {
+    std::vector<Ref<EquippableItem>> worn;
+    for (auto& [key, copy] : displayedItems)
+        if (copy && HasItemEquipped(key))
+            worn.push_back(key);
+    return worn;
+}

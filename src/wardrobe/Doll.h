@@ -27,6 +27,8 @@ class Doll : public CheckedBehaviour {
     void UnequipDisplayedItem(eng::Ref<EquippableItem> displayedItem);
     bool HasDisplayedItemEquipped(eng::Ref<EquippableItem> displayedItem) const;
     void EquipDefaultDollSpecificItems();
+    // The templates worn now, in the order they were first put on.
+    std::vector<eng::Ref<EquippableItem>> WornItems() const;
 
   private:
     void UnequipAllItemsSharingSlotWith(eng::Ref<EquippableItem> item, bool needSave);

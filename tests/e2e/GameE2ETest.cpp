@@ -39,20 +39,24 @@ bool Has(const std::vector<std::string>& list, const std::string& s) {
 const json* FindRoot(const json& tree, const std::string& name) {
     for (auto& scene : tree["scenes"])
         for (auto& root : scene["roots"])
-            if (root["name"] == name) return &root;
+            if (root["name"] == name)
+                return &root;
     return nullptr;
 }
 
 const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name) return &node;
+    if (node["name"] == name)
+        return &node;
     for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name)) return found;
+        if (const json* found = FindBelow(child, name))
+            return found;
     return nullptr;
 }
 
 std::vector<std::string> ChildNames(const json& node) {
     std::vector<std::string> names;
-    for (auto& child : node["children"]) names.push_back(child["name"]);
+    for (auto& child : node["children"])
+        names.push_back(child["name"]);
     return names;
 }
 
@@ -73,18 +77,25 @@ TEST(GameE2ETest, TheOutfitIsStoredAsItChangesAndWornAgainAfterARestart) {
     // Then the top is taken off by touching it on the doll: at 1280 x 720 the first doll
     // stands at x = -5.2 world units (40 pixels each, the camera at the origin), its top
     // about half a unit above the doll's centre.
-    std::string first = "size 1280 720\n" + PAST_LOADING +
-                        "dump prefs " + out.File("before.json") + "\n"
+    std::string first = "size 1280 720\n" + PAST_LOADING + "dump prefs " + out.File("before.json") +
+                        "\n"
                         "click BtnItem1\n"
                         "frames 2\n"
                         "tap 432 314\n"
                         "frames 2\n"
-                        "dump tree " + out.File("question.json") + "\n"
+                        "dump tree " +
+                        out.File("question.json") +
+                        "\n"
                         "click Canvas/PopupUnequipQ/Panel/BtnYes\n"
                         "frames 2\n"
-                        "dump prefs " + out.File("after.json") + "\n"
-                        "screenshot " + out.File("shot.png") + "\n"
-                        "dump log " + out.File("log.json") + "\n";
+                        "dump prefs " +
+                        out.File("after.json") +
+                        "\n"
+                        "screenshot " +
+                        out.File("shot.png") +
+                        "\n"
+                        "dump log " +
+                        out.File("log.json") + "\n";
     auto run = RunScript(data, first);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -116,9 +127,10 @@ TEST(GameE2ETest, TheOutfitIsStoredAsItChangesAndWornAgainAfterARestart) {
     EXPECT_EQ(Be32(png, 16), 1280u);
     EXPECT_EQ(Be32(png, 20), 720u);
 
-    std::string second = "size 1024 768\n" + PAST_LOADING +
-                         "dump tree " + out.File("tree.json") + "\n"
-                         "dump prefs " + out.File("restarted.json") + "\n";
+    std::string second = "size 1024 768\n" + PAST_LOADING + "dump tree " + out.File("tree.json") +
+                         "\n"
+                         "dump prefs " +
+                         out.File("restarted.json") + "\n";
     run = RunScript(data, second);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -147,12 +159,19 @@ TEST(GameE2ETest, ALockedItemIsUnlockedForGoodWhenNoVideoComesWithinTenSeconds) 
                          "frames 2\n"
                          "click Canvas/DialogUnlock/Panel/BtnYes\n"
                          "seconds 5\n"
-                         "dump prefs " + out.File("waiting.json") + "\n"
-                         "dump tree " + out.File("waiting_tree.json") + "\n"
+                         "dump prefs " +
+                         out.File("waiting.json") +
+                         "\n"
+                         "dump tree " +
+                         out.File("waiting_tree.json") +
+                         "\n"
                          "seconds 6\n"
-                         "dump prefs " + out.File("unlocked.json") + "\n"
+                         "dump prefs " +
+                         out.File("unlocked.json") +
+                         "\n"
                          "seconds 3\n"
-                         "dump tree " + out.File("tree.json") + "\n";
+                         "dump tree " +
+                         out.File("tree.json") + "\n";
     auto run = RunScript(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -178,6 +197,108 @@ TEST(GameE2ETest, ALockedItemIsUnlockedForGoodWhenNoVideoComesWithinTenSeconds) 
     const json* marker = FindBelow(*canvas, "Lock2");
     ASSERT_NE(marker, nullptr);
     EXPECT_FALSE((*marker)["active"].get<bool>()) << "the marker leaves once its exit has played";
+}
+
+} // namespace
+
+namespace {
+
+// Saves a look, changes both dolls and the background, then finds the look in the album and
+// puts it back on: the stored outfit is the saved one again. A reset is undone, and a hair style is
+// dragged from the item panel onto the doll.
+TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
+    TempDir data, out;
+    const std::string look = "Canvas/PopupAlbum/Panel/ScrollPaneLooks/PanelLooks/BtnLook0";
+    std::string script = "size 1280 720\n" + PAST_LOADING +
+                         "click BtnItem2\n"
+                         "frames 2\n"
+                         "click BtnSaveLook\n"
+                         "frames 3\n"
+                         "dump prefs " +
+                         out.File("saved.json") +
+                         "\n"
+                         "click BtnSurprise\n"
+                         "frames 2\n"
+                         "click BtnCycleList\n"
+                         "frames 2\n"
+                         "click BtnSurprise\n"
+                         "frames 2\n"
+                         "click BtnCycleList\n"
+                         "frames 2\n"
+                         "click BtnItem1\n"
+                         "frames 2\n"
+                         "dump prefs " +
+                         out.File("changed.json") +
+                         "\n"
+                         "click BtnAlbum\n"
+                         "frames 2\n"
+                         "dump tree " +
+                         out.File("album.json") +
+                         "\n"
+                         "click " +
+                         look +
+                         "\n"
+                         "frames 2\n"
+                         "dump prefs " +
+                         out.File("restored.json") +
+                         "\n"
+                         "click BtnReset\n"
+                         "frames 2\n"
+                         "dump prefs " +
+                         out.File("reset.json") +
+                         "\n"
+                         "click BtnUndo\n"
+                         "frames 2\n"
+                         "dump prefs " +
+                         out.File("undone.json") +
+                         "\n"
+                         "click BtnItemGroup3\n"
+                         "seconds 1\n"
+                         "touch begin 1185 295\n"
+                         "frames 1\n"
+                         "touch move 1150 293\n"
+                         "frames 1\n"
+                         "touch move 1000 420\n"
+                         "frames 1\n"
+                         "touch move 640 420\n"
+                         "frames 1\n"
+                         "touch end 640 420\n"
+                         "frames 2\n"
+                         "dump prefs " +
+                         out.File("dragged.json") +
+                         "\n"
+                         "dump log " +
+                         out.File("log.json") + "\n";
+    auto run = RunScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    auto saved = StoredOutfit(json::parse(ReadFile(out.File("saved.json"))));
+    auto changed = StoredOutfit(json::parse(ReadFile(out.File("changed.json"))));
+    auto restored = StoredOutfit(json::parse(ReadFile(out.File("restored.json"))));
+    EXPECT_TRUE(Has(saved, "Skin1/skin3")) << json(saved).dump();
+    EXPECT_NE(changed, saved);
+    EXPECT_FALSE(Has(changed, "Backgrounds/bedroom")) << json(changed).dump();
+    EXPECT_EQ(restored, saved) << "changed: " << json(changed).dump();
+
+    json album = json::parse(ReadFile(out.File("album.json")));
+    const json* canvas = FindRoot(album, "Canvas");
+    ASSERT_NE(canvas, nullptr);
+    const json* popup = FindBelow(*canvas, "PopupAlbum");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE((*popup)["active"].get<bool>());
+    EXPECT_NE(ReadFile(data.File("looks/look-1.png")).substr(1, 3), "")
+        << "the look's picture is beside the store";
+
+    auto reset = StoredOutfit(json::parse(ReadFile(out.File("reset.json"))));
+    EXPECT_TRUE(Has(reset, "Skin1/skin1")) << json(reset).dump();
+    EXPECT_EQ(StoredOutfit(json::parse(ReadFile(out.File("undone.json")))), saved)
+        << "undo brings the look before the reset back";
+
+    auto dragged = StoredOutfit(json::parse(ReadFile(out.File("dragged.json"))));
+    EXPECT_TRUE(Has(dragged, "Hair1/hair2")) << json(dragged).dump();
+
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
+        EXPECT_NE(line["level"], "error") << line["text"];
 }
 
 } // namespace

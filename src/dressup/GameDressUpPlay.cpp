@@ -1,0 +1,307 @@
+// Undo, surprise me, the album of looks, dragging items onto the doll and the marker under
+// the doll being dressed. Every outfit change here goes through the dolls' own equip path,
+// so the stored outfit follows exactly as it does for a tap.
+#include <algorithm>
+#include <set>
+#include <string>
+
+#include "dressup/AlbumScreen.h"
+#include "dressup/GameDressUp.h"
+#include "dressup/Sparkle.h"
+#include "locks/Locking.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Collider2D.h"
+#include "platform/prefs/PrefsStore.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ImageIO.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "wardrobe/Doll.h"
+#include "wardrobe/EquippableItem.h"
+#include "wardrobe/EquippableItemGroup.h"
+#include "wardrobe/EquippableItemGroupList.h"
+#include "wardrobe/LookAlbum.h"
+#include "wardrobe/RestoringDollState.h"
+#include "wardrobe/SurpriseOutfit.h"
+
+using namespace eng;
+
+std::vector<std::string> GameDressUp::StoredOutfit() {
+    return RestoringDollState::LoadStrList(EQUIPPED_ITEMS_LIST);
+}
+
+// Changes nest (a look put on from the album is one step, whatever it takes off and puts on);
+// only the outermost one records, and only when the outfit really changed.
+void GameDressUp::BeginOutfitChange() {
+    if (outfitChangeDepth++ == 0)
+        outfitBeforeChange = StoredOutfit();
+}
+
+void GameDressUp::EndOutfitChange() {
+    if (outfitChangeDepth == 0 || --outfitChangeDepth > 0)
+        return;
+    if (StoredOutfit() != outfitBeforeChange)
+        history.Push(std::move(outfitBeforeChange));
+    outfitBeforeChange.clear();
+    RefreshUndoButton();
+}
+
+void GameDressUp::RefreshUndoButton() {
+    if (Button* b = undoBtn.Get())
+        b->SetInteractable(history.CanUndo());
+}
+
+void GameDressUp::OnBtnUndoPressed() {
+    auto before = history.Pop();
+    if (!before)
+        return;
+    PutOnOutfit(*before);
+    RefreshUndoButton();
+}
+
+void GameDressUp::PutOnLook(const std::vector<std::string>& outfit) {
+    BeginOutfitChange();
+    PutOnOutfit(outfit);
+    EndOutfitChange();
+}
+
+void GameDressUp::PutOnOutfit(const std::vector<std::string>& outfit) {
+    std::vector<Ref<EquippableItem>> wanted;
+    std::string missing;
+    for (const std::string& name : outfit) {
+        auto it = restoreDict.find(name);
+        if (it == restoreDict.end() || !it->second) {
+            missing += (missing.empty() ? "" : ", ") + name;
+            continue;
+        }
+        wanted.push_back(it->second);
+    }
+    if (!missing.empty())
+        Log::Warning("GameDressUp: the look names " + missing +
+                     ", which the wardrobe no longer has; the rest of it goes on");
+
+    std::set<EquippableItem*> keep;
+    for (auto& item : wanted)
+        keep.insert(item.Get());
+    // What the look does not name comes off, except where a slot may never be empty: there
+    // the look's own item replaces it, or it stays when the look has none.
+    for (auto& doll : dolls)
+        if (Doll* d = doll.Get())
+            for (auto& worn : d->WornItems())
+                if (!keep.count(worn.Get()) && CanUnequipItemWithoutReplacement(worn))
+                    d->UnequipItem(worn, false);
+    // In the look's order, so the stored list comes out as the look lists it.
+    for (auto& item : wanted) {
+        if (Doll* d = DollOf(*item))
+            d->EquipItem(item, true);
+        else
+            Log::Warning("GameDressUp: " + item->templateId +
+                         " belongs to a wardrobe without a doll; it is not put on");
+    }
+    RefreshEquipStateOfItemsPanel();
+}
+
+Doll* GameDressUp::ViewedDoll() const {
+    if (viewedItemGroupListIndex < 0 || size_t(viewedItemGroupListIndex) >= itemGroupsLists.size())
+        return nullptr;
+    auto* list = itemGroupsLists[size_t(viewedItemGroupListIndex)].Get();
+    return list ? list->instDoll.Get() : nullptr;
+}
+
+void GameDressUp::OnBtnSurprisePressed() {
+    Doll* doll = ViewedDoll();
+    if (!doll)
+        return;
+    int32_t numberDoll = viewedItemGroupListIndex;
+    std::vector<std::vector<SurpriseOutfit::Candidate>> groups;
+    for (size_t g = 0; g < viewedItemGroups.size(); ++g) {
+        auto& candidates = groups.emplace_back();
+        auto* group = viewedItemGroups[g].Get();
+        if (!group)
+            continue;
+        for (size_t i = 0; i < group->items.size(); ++i) {
+            Ref<EquippableItem> item = group->items[i];
+            // Only what this doll wears: the shared backgrounds belong to the scene's doll.
+            if (!item || DollOf(*item) != doll)
+                continue;
+            // The same key the item's lock marker reads in the panel.
+            bool locked = item->locking &&
+                          PrefsStore::GetInt(
+                              Locking::UnlockKey("Lock" + std::to_string(i), int32_t(g), numberDoll), 0) == 0;
+            candidates.push_back({item, locked});
+        }
+    }
+    std::vector<Ref<EquippableItem>> picks = SurpriseOutfit::Pick(groups);
+
+    BeginOutfitChange();
+    std::set<EquippableItem*> keep;
+    for (auto& item : picks)
+        keep.insert(item.Get());
+    for (auto& worn : doll->WornItems())
+        if (!keep.count(worn.Get()) && CanUnequipItemWithoutReplacement(worn))
+            doll->UnequipItem(worn, false);
+    for (auto& item : picks)
+        if (!doll->HasItemEquipped(item))
+            doll->EquipItem(item, true);
+    RefreshEquipStateOfItemsPanel();
+    EndOutfitChange();
+
+    if (auto* sparkle = surpriseSparkle.Get())
+        if (auto* effect = sparkle->GetComponent<Sparkle>())
+            effect->PlayAt(doll->Node()->GetPosition());
+}
+
+void GameDressUp::OnBtnSaveLookPressed() {
+    // The album keeps at least its limit; past it, the player chooses to let the oldest go.
+    if (AlbumScreen* a = album.Get(); a && LookAlbum::IsFull()) {
+        a->OfferOldestForRoom();
+        return;
+    }
+    SaveLook();
+}
+
+void GameDressUp::SaveLook() {
+    std::vector<std::string> outfit = StoredOutfit();
+    RenderSystem* rs = RenderSystem::Current();
+    if (!rs) {
+        StoreLook(outfit, nullptr);
+        return;
+    }
+    Ref<GameDressUp> self(this);
+    rs->RunAfterNextFrame([self, outfit](Renderer& r) {
+        Image frame = r.ReadPixels();
+        if (GameDressUp* screen = self.Get())
+            screen->StoreLook(outfit, &frame);
+        else
+            LookAlbum::Save(outfit, Image{});
+    });
+}
+
+void GameDressUp::StoreLook(const std::vector<std::string>& outfit, const Image* frame) {
+    Image picture;
+    if (frame && !frame->Empty()) {
+        Image stage = *frame;
+        if (RectTransform* area = lookPictureArea.Get()) {
+            // Screen rectangles start at the bottom left, picture rows at the top.
+            Rect r = area->GetScreenRect();
+            int x = int(r.x), w = int(r.width), h = int(r.height);
+            int y = frame->height - int(r.y) - h;
+            Image cut = CropImage(*frame, x, y, w, h);
+            if (!cut.Empty())
+                stage = std::move(cut);
+        }
+        picture = ResizeToFill(stage, std::max(1, lookPictureWidth), std::max(1, lookPictureHeight));
+    }
+    if (LookAlbum::Save(outfit, picture) != 0) {
+        if (AlbumScreen* a = album.Get())
+            a->OnLookSaved();
+    }
+}
+
+void GameDressUp::OnBtnAlbumPressed() {
+    if (AlbumScreen* a = album.Get())
+        a->Open();
+}
+
+void GameDressUp::UpdateDollMarker() {
+    SceneNode* marker = dollMarker.Get();
+    if (!marker)
+        return;
+    Doll* doll = ViewedDoll();
+    bool unmarked = viewedItemGroupListIndex >= 0 &&
+                    size_t(viewedItemGroupListIndex) < itemGroupsLists.size() &&
+                    std::any_of(unmarkedLists.begin(), unmarkedLists.end(), [&](const auto& list) {
+                        return list.SameHandle(itemGroupsLists[size_t(viewedItemGroupListIndex)]);
+                    });
+    if (!doll || unmarked) {
+        marker->SetActive(false);
+        return;
+    }
+    marker->SetPosition(doll->Node()->GetPosition() + dollMarkerOffset);
+    marker->SetActive(true);
+}
+
+bool GameDressUp::BeginItemDrag(SceneNode* btnItem, Vec2 screenPos) {
+    draggedItem.Reset();
+    for (size_t i = 0; i < btnItems.size() && i < itemsInSelectedGroup.size(); ++i) {
+        if (btnItems[i].Get() != btnItem)
+            continue;
+        // A shown lock marker means the item is still locked: it cannot be taken out.
+        if (SceneNode* marker = btnItem->GetChild(1); marker && marker->IsActiveInHierarchy())
+            return false;
+        draggedItem = itemsInSelectedGroup[i];
+        break;
+    }
+    if (!draggedItem)
+        return false;
+    if (SceneNode* icon = dragIcon.Get()) {
+        SpriteRef sprite;
+        Color color = Color::White();
+        draggedItem->GetIcon(sprite, color);
+        if (auto* image = icon->GetComponent<ui::Image>()) {
+            image->sprite = sprite;
+            image->color = color;
+        }
+        icon->SetActive(true);
+    }
+    MoveItemDrag(screenPos);
+    return true;
+}
+
+void GameDressUp::MoveItemDrag(Vec2 screenPos) {
+    if (SceneNode* icon = dragIcon.Get())
+        if (auto* rect = icon->GetComponent<RectTransform>())
+            rect->SetScreenPosition(screenPos);
+}
+
+void GameDressUp::EndItemDrag(Vec2 screenPos) {
+    if (SceneNode* icon = dragIcon.Get())
+        icon->SetActive(false);
+    Ref<EquippableItem> item = draggedItem;
+    draggedItem.Reset();
+    if (!item)
+        return;
+    Doll* doll = DollOf(*item);
+    if (!doll || !DropLandsOnDoll(*doll, screenPos) || doll->HasItemEquipped(item))
+        return; // dropped elsewhere, or already worn: nothing changes
+    BeginOutfitChange();
+    ToggleItemEquippedState(item, true);
+    EndOutfitChange();
+}
+
+bool GameDressUp::IsDraggingItem() const {
+    return bool(draggedItem);
+}
+
+void GameDressUp::CancelItemDrag() {
+    if (SceneNode* icon = dragIcon.Get())
+        icon->SetActive(false);
+    draggedItem.Reset();
+}
+
+bool GameDressUp::DropLandsOnDoll(const Doll& doll, Vec2 screenPos) const {
+    // Over a panel or a button the drop belongs to the UI, not to the stage behind it.
+    if (EventSystem* es = EventSystem::current()) {
+        PointerEventData probe(es);
+        probe.position = screenPos;
+        std::vector<RaycastResult> hits;
+        es->RaycastAll(probe, hits);
+        if (!hits.empty())
+            return false;
+    }
+    if (!camera)
+        return false;
+    Vec3 world = camera->ScreenToWorldPoint({screenPos.x, screenPos.y, 0});
+    // The pictures' boxes are generous on purpose: a small hand drops roughly.
+    for (SpriteRenderer* r : doll.Node()->GetComponentsInChildren<SpriteRenderer>())
+        if (r->IsActiveAndEnabled() && r->GetSprite() && r->GetBounds().Contains(world))
+            return true;
+    for (Collider2D* c : doll.Node()->GetComponentsInChildren<Collider2D>())
+        if (c->OverlapPoint(world.xy()))
+            return true;
+    return false;
+}

@@ -1,0 +1,88 @@
+"""Pictures for undo, surprise me, the album of looks and the doll marker (no text anywhere)."""
+from .svgkit import Path, path, circle, ellipse, rect, lighten, darken, round_poly, heart, star, sparkle
+
+
+def _o(c):
+    return darken(c, 0.3)
+
+
+def undo_icon(col):
+    """A curved arrow turning back to the left."""
+    o = _o(col)
+    p = Path().M(88, 90).Q(98, 48, 56, 48)
+    return [path(p, stroke=o, sw=20), path(p, stroke='#ffffff', sw=13),
+            path(round_poly([(60, 28), (32, 48), (60, 68)], 5), fill='#ffffff', stroke=o, sw=3)]
+
+
+def surprise_icon(col):
+    """A magic wand with stars."""
+    o = _o(col)
+    wand = Path().M(36, 96).L(76, 56)
+    return [path(wand, stroke=o, sw=16), path(wand, stroke='#ffffff', sw=10),
+            star(82, 48, 20, 9, fill='#ffe066', stroke=o, sw=3),
+            sparkle(44, 42, 10, col='#ffffff'), sparkle(96, 86, 8, col='#ffffff')]
+
+
+def save_look_icon(col):
+    """A picture frame with a heart and a plus: keep this look."""
+    o = _o(col)
+    return [rect(28, 34, 64, 58, rx=8, fill='#ffffff', stroke=o, sw=4),
+            heart(60, 66, 16, fill='#ff7eb6', stroke=o, sw=3),
+            circle(92, 38, 15, fill='#6fd69a', stroke=o, sw=3),
+            path(Path().M(92, 30).L(92, 46), stroke='#ffffff', sw=5),
+            path(Path().M(84, 38).L(100, 38), stroke='#ffffff', sw=5)]
+
+
+def album_icon(col):
+    """An open book of four small pictures."""
+    o = _o(col)
+    els = [rect(26, 32, 76, 64, rx=8, fill='#ffffff', stroke=o, sw=4),
+           path(Path().M(64, 34).L(64, 94), stroke=o, sw=3)]
+    for x in (34, 70):
+        for y in (40, 66):
+            els.append(rect(x, y, 24, 20, rx=4, fill=lighten(col, 0.25), stroke=o, sw=2))
+    els.append(heart(46, 51, 6, fill='#ff7eb6'))
+    return els
+
+
+def bin_icon(col):
+    """A little bin."""
+    o = _o(col)
+    return [rect(40, 46, 48, 52, rx=7, fill='#ffffff', stroke=o, sw=4),
+            rect(34, 36, 60, 10, rx=4, fill='#ffffff', stroke=o, sw=4),
+            rect(54, 28, 20, 9, rx=3, fill='#ffffff', stroke=o, sw=3)] + [
+            path(Path().M(x, 56).L(x, 88), stroke=o, sw=4) for x in (54, 64, 74)]
+
+
+def look_frame(w=240, h=180):
+    """The frame around a look's picture in the album."""
+    return [rect(4, 4, w - 8, h - 8, rx=18, fill='#fff4fb', stroke='#ffb3d9', sw=8)]
+
+
+def look_placeholder(w=240, h=180):
+    """A look whose picture is lost: a soft card with a question heart."""
+    return [rect(0, 0, w, h, rx=16, fill='#f1e6f7'),
+            heart(w / 2, h / 2 + 8, 40, fill='#ffffff', stroke='#d8c2e6', sw=6),
+            circle(w / 2, h / 2 + 2, 7, fill='#d8c2e6')]
+
+
+def doll_marker(w=256, h=96):
+    """A soft glow with a small heart under the dressed doll's feet."""
+    return [ellipse(w / 2, h / 2, w / 2 - 4, h / 2 - 6, fill='#ffe0f0', op=0.55),
+            ellipse(w / 2, h / 2, w / 2 - 30, h / 2 - 18, fill='#ffc2e0', op=0.75),
+            heart(w / 2, h / 2 + 6, 18, fill='#ff7eb6', stroke='#ffffff', sw=3)]
+
+
+def sparkle_burst(size=256):
+    c = size / 2
+    els = [circle(c, c, c * 0.55, fill='#fff6b0', op=0.35)]
+    for (x, y, r) in ((0.5, 0.18, 34), (0.82, 0.42, 26), (0.7, 0.8, 30), (0.26, 0.74, 24), (0.2, 0.34, 28),
+                      (0.5, 0.5, 40)):
+        els.append(star(x * size, y * size, r, r * 0.42, fill='#ffe066', stroke='#ffffff', sw=4))
+    for (x, y) in ((0.36, 0.2), (0.9, 0.66), (0.12, 0.56), (0.6, 0.94)):
+        els.append(sparkle(x * size, y * size, 12, col='#ffffff'))
+    return els
+
+
+def flash(size=64):
+    return [rect(0, 0, size, size, fill='#ffffff')]
