@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <sys/stat.h>
 
 namespace eng {
 namespace {
@@ -12,6 +13,9 @@ struct LogState {
     int nextId = 1;
     bool terminal = false;
     std::FILE* file = nullptr;
+    std::string filePath;
+    long long fileBytes = 0;
+    long long rotateBytes = Log::DEFAULT_ROTATE_BYTES;
     std::vector<LogEntry> history;
 };
 
@@ -23,13 +27,51 @@ LogState& State() {
 // Keeps `dump log` useful in a long session without growing without bound.
 constexpr size_t MAX_HISTORY = 20000;
 
+// One line per entry: control characters (a newline in a stored text, say) are shown as \xNN so that
+// outside text can never start a line of its own.
+std::string OneLine(LogLevel level, const std::string& text) {
+    std::string line = "[";
+    line += LogLevelName(level);
+    line += "] ";
+    for (char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            line += hex;
+        } else {
+            line += c;
+        }
+    }
+    line += '\n';
+    return line;
+}
+
+long long FileSize(const std::string& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<long long>(st.st_size) : 0;
+}
+
+// The current file becomes <path>.1 (the one before it goes) and a new one starts, so that the log
+// keeps the last two files and never grows without bound. Called with the state locked.
+void Rotate(LogState& s) {
+    if (s.file)
+        std::fclose(s.file);
+    std::rename(s.filePath.c_str(), (s.filePath + ".1").c_str());
+    s.file = std::fopen(s.filePath.c_str(), "a");
+    s.fileBytes = 0;
+}
+
 } // namespace
 
 const char* LogLevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "info";
 }
@@ -40,16 +82,28 @@ void Log::Write(LogLevel level, std::string_view text) {
     {
         auto& s = State();
         std::lock_guard lock(s.mutex);
-        if (s.history.size() >= MAX_HISTORY) s.history.erase(s.history.begin(), s.history.begin() + MAX_HISTORY / 2);
+        if (s.history.size() >= MAX_HISTORY)
+            s.history.erase(s.history.begin(), s.history.begin() + MAX_HISTORY / 2);
         s.history.push_back(entry);
-        if (s.terminal) std::fprintf(stderr, "[%s] %s\n", LogLevelName(level), entry.text.c_str());
-        if (s.file) {
-            std::fprintf(s.file, "[%s] %s\n", LogLevelName(level), entry.text.c_str());
-            std::fflush(s.file);
+        if (s.terminal || s.file) {
+            const std::string line = OneLine(level, entry.text);
+            if (s.terminal)
+                std::fputs(line.c_str(), stderr);
+            if (s.file) {
+                if (s.fileBytes > 0 && s.fileBytes + static_cast<long long>(line.size()) > s.rotateBytes)
+                    Rotate(s);
+                if (s.file) {
+                    std::fputs(line.c_str(), s.file);
+                    std::fflush(s.file);
+                    s.fileBytes += static_cast<long long>(line.size());
+                }
+            }
         }
-        for (auto& [id, sink] : s.sinks) sinks.push_back(sink);
+        for (auto& [id, sink] : s.sinks)
+            sinks.push_back(sink);
     }
-    for (auto& sink : sinks) sink(entry);
+    for (auto& sink : sinks)
+        sink(entry);
 }
 
 int Log::AddSink(Sink sink) {
@@ -75,15 +129,27 @@ void Log::EnableTerminal(bool on) {
 bool Log::OpenFile(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
+    if (s.file)
+        std::fclose(s.file);
+    s.filePath = path;
     s.file = std::fopen(path.c_str(), "a");
+    s.fileBytes = s.file ? FileSize(path) : 0;
+    if (s.file && s.fileBytes >= s.rotateBytes)
+        Rotate(s);
     return s.file != nullptr;
+}
+
+void Log::SetRotateBytes(long long bytes) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.rotateBytes = bytes > 0 ? bytes : DEFAULT_ROTATE_BYTES;
 }
 
 void Log::CloseFile() {
     auto& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
+    if (s.file)
+        std::fclose(s.file);
     s.file = nullptr;
 }
 
@@ -106,7 +172,9 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(sinkId); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(sinkId);
+}
 
 std::vector<LogEntry> LogCapture::Entries() const {
     std::lock_guard lock(mutex);
@@ -117,7 +185,8 @@ std::vector<std::string> LogCapture::Texts(LogLevel level) const {
     std::lock_guard lock(mutex);
     std::vector<std::string> out;
     for (auto& e : entries)
-        if (e.level == level) out.push_back(e.text);
+        if (e.level == level)
+            out.push_back(e.text);
     return out;
 }
 

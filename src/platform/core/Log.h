@@ -18,7 +18,7 @@ struct LogEntry {
 
 // The game's one log. Safe to call from any thread (the advertising SDK logs from its own).
 class Log {
-public:
+  public:
     static void Info(std::string_view text) { Write(LogLevel::Info, text); }
     static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
     static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -30,8 +30,12 @@ public:
     static void RemoveSink(int id);
 
     static void EnableTerminal(bool on);
-    // Appends to the file; returns false when it cannot be opened.
+    // Appends to the file; returns false when it cannot be opened. A file that reaches the rotation size
+    // becomes <path>.1 (replacing the older one) and a new file starts.
     static bool OpenFile(const std::string& path);
+    static constexpr long long DEFAULT_ROTATE_BYTES = 4 << 20;
+    // Rotation size in bytes, smaller in tests; 0 restores the default.
+    static void SetRotateBytes(long long bytes);
     static void CloseFile();
 
     // Everything written since start (or the last ClearHistory), for `dump log`.
@@ -41,7 +45,7 @@ public:
 
 // Collects log lines for the lifetime of the object; tests assert on them.
 class LogCapture {
-public:
+  public:
     LogCapture();
     ~LogCapture();
     LogCapture(const LogCapture&) = delete;
@@ -52,7 +56,7 @@ public:
     std::vector<std::string> Warnings() const { return Texts(LogLevel::Warning); }
     void Clear();
 
-private:
+  private:
     mutable std::mutex mutex;
     std::vector<LogEntry> entries;
     int sinkId;

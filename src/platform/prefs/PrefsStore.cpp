@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -29,7 +30,8 @@ constexpr const char* SCHEMA = "CREATE TABLE IF NOT EXISTS prefs ("
                                "isInt INTEGER NOT NULL, "
                                "value NOT NULL) WITHOUT ROWID";
 
-enum class OpenOutcome { Ok, Damaged, Unavailable };
+// Busy: another program holds the file, so even reading it now could see a half-written state.
+enum class OpenOutcome { Ok, Damaged, Busy, Unavailable };
 
 struct OpenResult {
     OpenOutcome outcome = OpenOutcome::Ok;
@@ -53,6 +55,8 @@ struct StoreState {
 
     bool warnedNotOpen = false;
     bool commitFailing = false;
+    // Loaded from a file that cannot be written: reads work, changes stay in memory.
+    bool readOnly = false;
 };
 
 StoreState& State() {
@@ -71,14 +75,13 @@ std::string ErrorText(sqlite3* db, int rc) {
     return sqlite3_errstr(rc);
 }
 
-// Conditions that say nothing about the file itself: it must not be moved aside for them.
-bool IsTransient(int rc) {
+// Only the file's own content can show that it is damaged. Anything else (a full disk, an I/O error, a
+// read-only folder, another program holding it) says nothing about the saved game, which must be kept.
+bool IsDamage(int rc) {
     switch (rc & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_READONLY:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+    case SQLITE_FORMAT:
         return true;
     default:
         return false;
@@ -86,8 +89,12 @@ bool IsTransient(int rc) {
 }
 
 OpenResult Failure(sqlite3* db, int rc, const char* what) {
-    return {IsTransient(rc) ? OpenOutcome::Unavailable : OpenOutcome::Damaged,
-            std::string(what) + ": " + ErrorText(db, rc)};
+    const int primary = rc & 0xff;
+    const OpenOutcome outcome = IsDamage(rc) ? OpenOutcome::Damaged
+                                : primary == SQLITE_BUSY || primary == SQLITE_LOCKED
+                                    ? OpenOutcome::Busy
+                                    : OpenOutcome::Unavailable;
+    return {outcome, std::string(what) + ": " + ErrorText(db, rc)};
 }
 
 // Runs sql and returns the first column of its first row (or "").
@@ -180,9 +187,106 @@ OpenResult Load(StoreState& s) {
     return {};
 }
 
+// Reads the store at name (a path, or a URI with SQLITE_OPEN_URI in flags) into the mirror and closes it.
+// Exclusive from the first read, so the write-ahead log's index lives in memory (its shared file may be
+// impossible to create or grow), and no checkpoint on close: nothing is written.
+OpenResult ReadOnce(StoreState& s, const std::string& name, int flags) {
+    int rc = sqlite3_open_v2(name.c_str(), &s.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+    OpenResult result;
+    if (rc != SQLITE_OK) {
+        result = Failure(s.db, rc, "opening to read");
+    } else {
+        sqlite3_extended_result_codes(s.db, 1);
+        sqlite3_busy_timeout(s.db, BUSY_TIMEOUT_MS);
+        sqlite3_db_config(s.db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        std::string answer;
+        if (int r = ExecFirst(s.db, "PRAGMA locking_mode=EXCLUSIVE", answer); r != SQLITE_OK)
+            result = Failure(s.db, r, "setting the locking mode");
+        else if (int q = ExecFirst(s.db, "PRAGMA query_only=1", answer); q != SQLITE_OK)
+            result = Failure(s.db, q, "setting query-only mode");
+        else if (int c = ExecFirst(s.db, "PRAGMA quick_check", answer); c != SQLITE_OK)
+            result = Failure(s.db, c, "checking");
+        else if (answer != "ok")
+            result = {OpenOutcome::Damaged, "check failed: " + answer};
+        else if (int t = ExecFirst(s.db, "SELECT count(*) FROM sqlite_schema WHERE name = 'prefs'", answer);
+                 t != SQLITE_OK)
+            result = Failure(s.db, t, "reading");
+        else if (answer != "0")
+            result = Load(s);
+    }
+    CloseDb(s);
+    if (result.outcome != OpenOutcome::Ok)
+        s.mirror.clear();
+    return result;
+}
+
+std::string FileUri(const std::string& path) {
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '?' || c == '#' || c == '%') {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+            uri += hex;
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
+}
+
+bool CopyFile(const std::string& from, const std::string& to) {
+    std::FILE* in = std::fopen(from.c_str(), "rb");
+    if (!in)
+        return false;
+    std::FILE* out = std::fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buffer[65536];
+    size_t n;
+    while (ok && (n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+        ok = std::fwrite(buffer, 1, n, out) == n;
+    ok = ok && !std::ferror(in);
+    std::fclose(in);
+    if (out && std::fclose(out) != 0)
+        ok = false;
+    return ok;
+}
+
+// Reads what a file that cannot be written holds (a full disk, a read-only folder) into the mirror: the
+// player plays on with the saved game, and nothing is written to it.
+OpenResult LoadReadOnly(StoreState& s, const std::string& path) {
+    if (!FileExists(path))
+        return {}; // nothing was saved, and nothing can be
+    // A full disk: the file opens for writing, but its shared index cannot grow.
+    OpenResult result = ReadOnce(s, path, SQLITE_OPEN_READWRITE);
+    if (result.outcome != OpenOutcome::Unavailable)
+        return result;
+    struct stat wal;
+    if (::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0)
+        // A read-only folder after a clean exit: everything is in the main file.
+        return ReadOnce(s, FileUri(path) + "?immutable=1", SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
+    // A read-only folder after a crash: the last frames are in the log, which can only be read where its
+    // index can be made, so read a copy.
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dressup-prefs-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return result;
+    const std::string copy = folder + "/prefs.sqlite";
+    if (CopyFile(path, copy) && CopyFile(path + "-wal", copy + "-wal"))
+        result = ReadOnce(s, copy, SQLITE_OPEN_READWRITE);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ::unlink((copy + suffix).c_str());
+    ::rmdir(folder.c_str());
+    return result;
+}
+
+enum class Mode { ReadWrite, ReadOnly, Memory };
+
 // Opens path (":memory:" for no file) and loads it into the mirror. On failure nothing stays open.
-OpenResult TryOpen(StoreState& s, const std::string& path, bool inMemory) {
+OpenResult TryOpen(StoreState& s, const std::string& path, Mode mode) {
     s.path = path;
+    const bool inMemory = mode == Mode::Memory;
+    if (mode == Mode::ReadOnly)
+        return LoadReadOnly(s, path);
     int rc = sqlite3_open_v2(path.c_str(), &s.db,
                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     OpenResult result;
@@ -320,7 +424,12 @@ bool PrefsStore::Open(const std::string& filePath) {
     Close();
     auto& s = State();
     s.warnedNotOpen = false;
-    OpenResult result = TryOpen(s, filePath, false);
+    OpenResult result;
+    struct stat st;
+    if (::stat(filePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        result = {OpenOutcome::Damaged, "it is not a file"};
+    else
+        result = TryOpen(s, filePath, Mode::ReadWrite);
     if (result.outcome == OpenOutcome::Damaged && FileExists(filePath)) {
         auto aside = MoveAside(filePath);
         if (!aside) {
@@ -330,7 +439,22 @@ bool PrefsStore::Open(const std::string& filePath) {
         }
         Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " +
                      *aside + " and starting with an empty store");
-        result = TryOpen(s, filePath, false);
+        result = TryOpen(s, filePath, Mode::ReadWrite);
+    }
+    if (result.outcome == OpenOutcome::Unavailable) {
+        // The file may be fine and only unwritable: play on with what it holds.
+        const std::string why = result.message;
+        s.mirror.clear();
+        result = TryOpen(s, filePath, Mode::ReadOnly);
+        if (result.outcome == OpenOutcome::Ok) {
+            s.readOnly = true;
+            s.warnedNotOpen = true;
+            Log::Warning("PrefsStore: " + filePath + " cannot be written (" + why +
+                         "); playing on with what it holds, but changes will not be saved");
+            return true;
+        }
+        s.mirror.clear();
+        result.message = why + "; " + result.message;
     }
     if (result.outcome != OpenOutcome::Ok) {
         Log::Error("PrefsStore: cannot open " + filePath + " (" + result.message + ")");
@@ -343,7 +467,7 @@ void PrefsStore::OpenInMemory() {
     Close();
     auto& s = State();
     s.warnedNotOpen = false;
-    OpenResult result = TryOpen(s, ":memory:", true);
+    OpenResult result = TryOpen(s, ":memory:", Mode::Memory);
     if (result.outcome != OpenOutcome::Ok)
         Log::Error("PrefsStore: cannot open a store in memory (" + result.message + ")");
 }
@@ -360,10 +484,15 @@ void PrefsStore::Close() {
     s.pending.clear();
     s.pendingDeleteAll = false;
     s.commitFailing = false;
+    s.readOnly = false;
 }
 
 bool PrefsStore::IsOpen() {
-    return State().db != nullptr;
+    return State().db != nullptr || State().readOnly;
+}
+
+bool PrefsStore::IsReadOnly() {
+    return State().readOnly;
 }
 
 int PrefsStore::GetInt(const std::string& key, int defaultValue) {

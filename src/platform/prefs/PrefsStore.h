@@ -27,14 +27,18 @@ struct PrefsEntry {
 class PrefsStore {
   public:
     // Opens or creates the store at filePath and loads it into the mirror (replacing whatever the mirror
-    // held). A damaged or unreadable file is renamed to <file>.damaged-<timestamp>, logged, and an empty
-    // store is started in its place. Returns true when a usable store is open.
+    // held). A damaged file is renamed to <file>.damaged-<timestamp>, logged, and an empty store is
+    // started in its place. A file that cannot be written (full disk, read-only folder, I/O error) is
+    // kept: what it holds is read, one warning says that changes will not be saved, and the store is
+    // read-only. Returns true when a usable store is open.
     static bool Open(const std::string& filePath);
     // A store with no file behind it, for tests of other subsystems.
     static void OpenInMemory();
     // Commits pending writes and closes; afterwards reads give defaults again.
     static void Close();
     static bool IsOpen();
+    // Open on a file that cannot be written: changes are kept in memory only.
+    static bool IsReadOnly();
 
     static int GetInt(const std::string& key, int defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -309,6 +310,78 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
         ASSERT_TRUE(PrefsStore::Open(path));
         EXPECT_EQ(PrefsStore::GetInt("after"), 7);
         EXPECT_EQ(caseDir.Names("prefs.sqlite.damaged-").size(), aside.size());
+        PrefsStore::Close();
+    }
+}
+
+// Neither a full disk nor a read-only folder says anything about the saved game: it is read and kept,
+// one warning says that nothing can be saved, and the file is left as it was.
+TEST_F(PrefsStoreTest, UnwritableStoreIsReadAndKept) {
+    struct Case {
+        const char* name;
+        bool readOnlyFolder; // else a nearly full disk
+        bool crashed;        // the last session was killed: its frames are still in the write-ahead log
+    };
+    const Case cases[] = {
+        {"full disk", false, false},
+        {"full disk after a crash", false, true},
+        {"read-only folder", true, false},
+        {"read-only folder after a crash", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::string path = caseDir.File("prefs.sqlite");
+        {
+            TempDir scratch;
+            const std::string made = scratch.File("prefs.sqlite");
+            ASSERT_TRUE(PrefsStore::Open(made));
+            PrefsStore::SetString("alst_Doll_0", "dress");
+            PrefsStore::SetInt("muz", 0);
+            PrefsStore::CommitFrame();
+            if (c.crashed) {
+                // Copy the files while the store is open, as a killed game leaves them.
+                ASSERT_TRUE(fs::exists(made + "-wal"));
+                fs::copy_file(made + "-wal", path + "-wal");
+                fs::copy_file(made, path);
+            }
+            PrefsStore::Close();
+            if (!c.crashed)
+                fs::copy_file(made, path);
+        }
+        const std::string before = ReadFile(path);
+
+        LogCapture log;
+        {
+            std::optional<testsupport::ReadOnlyFolder> readOnly;
+            std::optional<testsupport::FileSizeLimit> fullDisk;
+            if (c.readOnlyFolder) {
+                readOnly.emplace(caseDir.Path());
+                if (!readOnly->Ok())
+                    GTEST_SKIP() << "cannot make a read-only folder here";
+            } else {
+                fullDisk.emplace(1024);
+            }
+            ASSERT_TRUE(PrefsStore::Open(path));
+            EXPECT_TRUE(PrefsStore::IsReadOnly());
+            EXPECT_EQ(PrefsStore::GetString("alst_Doll_0"), "dress");
+            EXPECT_EQ(PrefsStore::GetInt("muz", 1), 0);
+            PrefsStore::SetString("alst_Doll_0", "skirt");
+            PrefsStore::CommitFrame();
+            EXPECT_EQ(PrefsStore::GetString("alst_Doll_0"), "skirt") << "the game plays on";
+            PrefsStore::Close();
+        }
+        EXPECT_TRUE(caseDir.Names("prefs.sqlite.damaged-").empty());
+        EXPECT_EQ(ReadFile(path), before);
+        EXPECT_TRUE(log.Errors().empty());
+        ASSERT_EQ(log.Warnings().size(), 1u) << "one line says that nothing will be saved";
+        EXPECT_NE(log.Warnings()[0].find(path), std::string::npos);
+        EXPECT_NE(log.Warnings()[0].find("will not be saved"), std::string::npos);
+
+        // Once the disk has room again, the store opens as usual with the saved game.
+        ASSERT_TRUE(PrefsStore::Open(path));
+        EXPECT_FALSE(PrefsStore::IsReadOnly());
+        EXPECT_EQ(PrefsStore::GetString("alst_Doll_0"), "dress");
         PrefsStore::Close();
     }
 }
