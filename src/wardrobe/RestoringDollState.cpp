@@ -1,6 +1,7 @@
 #include "wardrobe/RestoringDollState.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "wardrobe/EquippableItem.h"
@@ -66,8 +67,50 @@ void RestoringDollState::SaveEquipped(const std::vector<Item>& list) const {
                    [](const std::string& key, const Item& e) { PrefsStore::SetString(key, e.ToString()); });
 }
 
+namespace {
+
+// The count key's value when it holds a number, else nothing.
+std::optional<int32_t> StoredCount(const std::string& key) {
+    if (!PrefsStore::HasKey(key))
+        return 0;
+    const int32_t a = PrefsStore::GetInt(key, -1), b = PrefsStore::GetInt(key, -2);
+    if (a != b)
+        return std::nullopt; // stored as text
+    return a;
+}
+
+} // namespace
+
+int32_t RestoringDollState::StoredCountBound(const std::string& listName) {
+    auto stored = StoredCount(CountKey(listName));
+    return stored ? std::clamp(*stored, 0, MAX_LIST_COUNT) : MAX_LIST_COUNT;
+}
+
 int32_t RestoringDollState::GetListCount(const std::string& listName) {
-    return PrefsStore::GetInt(CountKey(listName), 0);
+    auto stored = StoredCount(CountKey(listName));
+    const int32_t limit = stored && *stored >= 0 ? std::min(*stored, MAX_LIST_COUNT) : MAX_LIST_COUNT;
+    int32_t n = 0;
+    while (n < limit && PrefsStore::HasKey(ElementKey(listName, n)))
+        ++n;
+    return n;
+}
+
+void RestoringDollState::ReportDamagedCount(const std::string& listName, int32_t n) {
+    const std::string key = CountKey(listName);
+    auto stored = StoredCount(key);
+    if (stored && *stored == n)
+        return;
+    const std::string claim = stored ? "a count of " + std::to_string(*stored)
+                                     : "the text \"" + PrefsStore::GetString(key) + "\" as its count";
+    // Every outfit change reads the list again before writing it whole: say it once, not on each read.
+    static std::string lastReported;
+    const std::string report = listName + '\n' + claim + '\n' + std::to_string(n);
+    if (report == lastReported)
+        return;
+    lastReported = report;
+    Log::Warning("RestoringDollState: the stored list " + listName + " has " + claim + " but " +
+                 std::to_string(n) + (n == 1 ? " element" : " elements") +
+                 " in a row from the first; reading those");
 }
 
 std::vector<std::string> RestoringDollState::LoadStrList(const std::string& listName) {

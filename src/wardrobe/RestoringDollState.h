@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,12 +58,20 @@ class RestoringDollState {
     template <class T>
     static void SaveList(const std::string& listName, const std::vector<T>& saveList,
                          const std::function<void(const std::string&, const T&)>& saveFunc);
+    // The number of elements a load reads: the stored count (0 when missing), but never past the first
+    // missing element nor MAX_LIST_COUNT; a count that is not a number >= 0 counts the stored elements.
     static int32_t GetListCount(const std::string& listName);
+    // More than any wardrobe has items: a larger count can only come from a damaged store.
+    static constexpr int32_t MAX_LIST_COUNT = 1000;
     static std::vector<std::string> LoadStrList(const std::string& listName);
     static void SaveStrList(const std::string& listName, const std::vector<std::string>& list);
 
   private:
     RestoringDollState();
+    // The stored count as a number in [0, MAX_LIST_COUNT]: how far a stale element might reach.
+    static int32_t StoredCountBound(const std::string& listName);
+    // One line when the stored count differs from what is there (n elements).
+    static void ReportDamagedCount(const std::string& listName, int32_t n);
     static std::string ListPrefix(const std::string& listName) { return "alst_" + listName; }
     static std::string CountKey(const std::string& listName) { return ListPrefix(listName) + "_cnt"; }
     static std::string ElementKey(const std::string& listName, int32_t index) {
@@ -79,7 +88,8 @@ std::vector<T> RestoringDollState::LoadList(const std::string& listName,
     if (!loadFunc)
         throw std::invalid_argument("loadFunc can't be empty");
     int32_t n = GetListCount(listName);
-    std::vector<T> out; // no reserve: the count comes from the store and may be damaged
+    ReportDamagedCount(listName, n);
+    std::vector<T> out;
     for (int32_t i = 0; i < n; ++i)
         out.push_back(loadFunc(ElementKey(listName, i)));
     return out;
@@ -90,7 +100,7 @@ void RestoringDollState::SaveList(const std::string& listName, const std::vector
                                   const std::function<void(const std::string&, const T&)>& saveFunc) {
     if (!saveFunc)
         throw std::invalid_argument("saveFunc can't be empty");
-    int32_t oldCount = GetListCount(listName);
+    int32_t oldCount = std::max(GetListCount(listName), StoredCountBound(listName));
     auto n = int32_t(saveList.size());
     for (int32_t i = 0; i < n; ++i)
         saveFunc(ElementKey(listName, i), saveList[size_t(i)]);

@@ -146,11 +146,6 @@ TEST_F(RestoringDollStateTest, ADamagedElementEndsTheOperationThatReadsTheList) 
          [] {
              RestoringDollState::SaveStrList("EquippedItemsList", {"A/B", "broken"});
          }},
-        {"element key missing within the count",
-         [] {
-             RestoringDollState::SaveStrList("EquippedItemsList", {"A/B", "C/D"});
-             PrefsStore::DeleteKey("alst_EquippedItemsList_1");
-         }},
         {"element stored as a number",
          [] {
              RestoringDollState::SaveStrList("EquippedItemsList", {"A/B", "C/D"});
@@ -168,6 +163,47 @@ TEST_F(RestoringDollStateTest, ADamagedElementEndsTheOperationThatReadsTheList) 
         EXPECT_THROW(state.RemoveFromSaved(ef), RestoringDollState::SplittingError);
         EXPECT_EQ(Store(), before) << "nothing is written after a failed read";
         EXPECT_EQ(state.GetSavedCount(), 2);
+    }
+}
+
+// A damaged count must not cost the player the outfit, nor hang the start with a count of billions: the
+// load reads the elements that are there, from the first up to the first missing one, and says so once.
+TEST_F(RestoringDollStateTest, ADamagedCountReadsTheElementsThatAreThere) {
+    struct Case {
+        const char* what;
+        std::function<void()> count;
+        std::vector<std::string> read;
+    };
+    const std::vector<std::string> eleven = {"G/0", "G/1", "G/2", "G/3", "G/4", "G/5",
+                                             "G/6", "G/7", "G/8", "G/9", "G/10"};
+    const std::vector<Case> cases = {
+        {"ten million", [] { PrefsStore::SetInt("alst_EquippedItemsList_cnt", 10000000); }, eleven},
+        {"the largest int", [] { PrefsStore::SetInt("alst_EquippedItemsList_cnt", 2147483647); }, eleven},
+        {"negative", [] { PrefsStore::SetInt("alst_EquippedItemsList_cnt", -3); }, eleven},
+        {"stored as text", [] { PrefsStore::SetString("alst_EquippedItemsList_cnt", "eleven"); }, eleven},
+        {"an element missing within the count",
+         [] { PrefsStore::DeleteKey("alst_EquippedItemsList_4"); },
+         {"G/0", "G/1", "G/2", "G/3"}},
+    };
+    const auto& ef = Item("E/F");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrefsStore::DeleteAll();
+        RestoringDollState::SaveStrList("EquippedItemsList", eleven);
+        c.count();
+        LogCapture log;
+        EXPECT_EQ(Names(state.LoadEquipped()), c.read);
+        EXPECT_EQ(state.GetSavedCount(), int32_t(c.read.size()));
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_NE(log.Warnings()[0].find("EquippedItemsList"), std::string::npos);
+
+        // The next change writes a sound list, with nothing stale behind it.
+        state.AddToSaved(ef);
+        auto expected = c.read;
+        expected.push_back("E/F");
+        EXPECT_EQ(Names(state.LoadEquipped()), expected);
+        EXPECT_EQ(Store().size(), expected.size() + 1);
+        EXPECT_EQ(log.Warnings().size(), 1u);
     }
 }
 
