@@ -1,6 +1,7 @@
 #include "platform/app/AppOptions.h"
 
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 namespace eng {
@@ -15,7 +16,7 @@ bool ParseFloat(const std::string& s, float& out) {
     try {
         size_t used = 0;
         out = std::stof(s, &used);
-        return used == s.size();
+        return used == s.size() && std::isfinite(out);
     } catch (...) {
         return false;
     }
@@ -25,7 +26,8 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     std::vector<std::string> parts;
     std::stringstream ss(s);
     std::string part;
-    while (std::getline(ss, part, sep)) parts.push_back(part);
+    while (std::getline(ss, part, sep))
+        parts.push_back(part);
     return parts;
 }
 
@@ -42,47 +44,81 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
                 return false;
             }
             out = args[++i];
+            if (out.empty()) {
+                r.error = a + " needs a value, not an empty text";
+                return false;
+            }
             return true;
         };
         std::string v;
-        if (a == "--headless") o.headless = true;
-        else if (a == "--check") o.check = true;
-        else if (a == "--help" || a == "-h") o.help = true;
-        else if (a == "--scene") { if (!value(o.scene)) return r; }
-        else if (a == "--script") { if (!value(o.script)) return r; }
-        else if (a == "--content") { if (!value(o.contentDir)) return r; }
-        else if (a == "--data-dir") { if (!value(o.dataDir)) return r; }
-        else if (a == "--lang") { if (!value(o.lang)) return r; }
-        else if (a == "--deny-permission") {
-            if (!value(v)) return r;
+        if (a == "--headless")
+            o.headless = true;
+        else if (a == "--check")
+            o.check = true;
+        else if (a == "--help" || a == "-h")
+            o.help = true;
+        else if (a == "--scene") {
+            if (!value(o.scene))
+                return r;
+        } else if (a == "--script") {
+            if (!value(o.script))
+                return r;
+        } else if (a == "--content") {
+            if (!value(o.contentDir))
+                return r;
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir))
+                return r;
+        } else if (a == "--lang") {
+            if (!value(o.lang))
+                return r;
+        } else if (a == "--deny-permission") {
+            if (!value(v))
+                return r;
             o.deniedPermissions.push_back(v);
         } else if (a == "--platform") {
-            if (!value(o.platform)) return r;
+            if (!value(o.platform))
+                return r;
             if (o.platform != "desktop" && o.platform != "android" && o.platform != "ios") {
                 r.error = "--platform must be desktop, android or ios, not " + o.platform;
                 return r;
             }
         } else if (a == "--frames") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             if (!ParseInt(v, o.frames) || o.frames < 0) {
                 r.error = "--frames needs a whole number of frames, not " + v;
                 return r;
             }
         } else if (a == "--size") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             auto parts = Split(v, 'x');
-            if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) || o.width <= 0 ||
-                o.height <= 0) {
+            if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) ||
+                o.width <= 0 || o.height <= 0) {
                 r.error = "--size needs WIDTHxHEIGHT in pixels, like 1280x720, not " + v;
                 return r;
             }
+            if (o.width > MAX_SCREEN_SIDE || o.height > MAX_SCREEN_SIDE) {
+                r.error = "--size cannot be larger than " + std::to_string(MAX_SCREEN_SIDE) +
+                          " pixels a side, not " + v;
+                return r;
+            }
         } else if (a == "--safe-area") {
-            if (!value(v)) return r;
+            if (!value(v))
+                return r;
             auto parts = Split(v, ',');
             Rect rect;
             if (parts.size() != 4 || !ParseFloat(parts[0], rect.x) || !ParseFloat(parts[1], rect.y) ||
                 !ParseFloat(parts[2], rect.width) || !ParseFloat(parts[3], rect.height)) {
                 r.error = "--safe-area needs X,Y,W,H in pixels, not " + v;
+                return r;
+            }
+            const float limit = float(MAX_SCREEN_SIDE);
+            if (rect.width < 0 || rect.height < 0 || std::abs(rect.x) > limit || std::abs(rect.y) > limit ||
+                rect.width > limit || rect.height > limit) {
+                r.error = "--safe-area needs a size of 0 or more and every number within " +
+                          std::to_string(MAX_SCREEN_SIDE) + " pixels, not " + v;
                 return r;
             }
             o.safeArea = rect;

@@ -7,6 +7,9 @@
 
 namespace eng {
 
+// A screen side beyond this is a mistake, not a screen: the frame buffers alone would take gigabytes.
+constexpr int MAX_SCREEN_SIDE = 8192;
+
 // The command line, as the player, a content author or a test gives it.
 struct AppOptions {
     bool headless = false;

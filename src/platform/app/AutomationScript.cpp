@@ -1,8 +1,14 @@
 #include "platform/app/AutomationScript.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
+
+#include "platform/app/AppOptions.h"
 
 namespace eng {
 namespace {
@@ -11,8 +17,8 @@ using Kind = AutomationCommand::Kind;
 
 struct Syntax {
     Kind kind;
-    int numbers;       // how many numbers follow
-    bool text;         // a word or path follows (before the numbers for touch)
+    int numbers; // how many numbers follow
+    bool text;   // a word or path follows (before the numbers for touch)
     const char* usage;
 };
 
@@ -56,29 +62,55 @@ std::string Check(const AutomationCommand& c, const std::vector<std::string>& wo
         if (c.numbers[0] < 1 || c.numbers[1] < 1 || c.numbers[0] != std::floor(c.numbers[0]) ||
             c.numbers[1] != std::floor(c.numbers[1]))
             return "the size needs two whole numbers of pixels above 0";
+        if (c.numbers[0] > MAX_SCREEN_SIDE || c.numbers[1] > MAX_SCREEN_SIDE)
+            return "the size cannot be larger than " + std::to_string(MAX_SCREEN_SIDE) + " pixels a side";
         break;
     case Kind::SafeArea:
-        if (c.numbers[2] < 0 || c.numbers[3] < 0) return "the safe area cannot have a negative size";
+        if (c.numbers[2] < 0 || c.numbers[3] < 0)
+            return "the safe area cannot have a negative size";
+        for (float v : c.numbers)
+            if (std::abs(v) > float(MAX_SCREEN_SIDE))
+                return "the safe area must lie within " + std::to_string(MAX_SCREEN_SIDE) + " pixels";
         break;
     case Kind::Platform:
         if (c.text != "desktop" && c.text != "android" && c.text != "ios")
             return "unknown platform " + c.text + " (desktop, android or ios)";
         break;
     case Kind::Frames:
-        if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0])) return "frames needs a whole number >= 0";
+        if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0]))
+            return "frames needs a whole number >= 0";
+        if (c.numbers[0] > MAX_SCRIPT_FRAMES)
+            return "frames cannot be more than " + std::to_string(MAX_SCRIPT_FRAMES) + " at a time";
         break;
     case Kind::Seconds:
-        if (c.numbers[0] < 0) return "seconds cannot be negative";
+        if (c.numbers[0] < 0)
+            return "seconds cannot be negative";
+        if (c.numbers[0] > MAX_SCRIPT_FRAMES / 60)
+            return "seconds cannot be more than " + std::to_string(MAX_SCRIPT_FRAMES / 60) + " at a time";
+        break;
+    case Kind::Tap:
+    case Kind::Press:
+    case Kind::Move:
+    case Kind::Release:
+        for (float v : c.numbers)
+            if (std::abs(v) > MAX_SCRIPT_COORDINATE)
+                return "a position must lie within 100000 pixels";
         break;
     case Kind::Touch:
     case Kind::Touch2:
-        if (c.text != "begin" && c.text != "move" && c.text != "stationary" && c.text != "end" && c.text != "cancel")
+        for (float v : c.numbers)
+            if (std::abs(v) > MAX_SCRIPT_COORDINATE)
+                return "a position must lie within 100000 pixels";
+        if (c.text != "begin" && c.text != "move" && c.text != "stationary" && c.text != "end" &&
+            c.text != "cancel")
             return "unknown touch phase " + c.text + " (begin, move, stationary, end or cancel)";
         break;
     case Kind::Key:
-        if (c.text != "escape" && c.text != "down") return "unknown key " + c.text + " (escape or down)";
+        if (c.text != "escape" && c.text != "down")
+            return "unknown key " + c.text + " (escape or down)";
         break;
-    default: break;
+    default:
+        break;
     }
     (void)words;
     return "";
@@ -93,27 +125,42 @@ AutomationScript ParseAutomationScript(const std::string& text) {
     int lineNo = 0;
     while (std::getline(in, lineText)) {
         ++lineNo;
-        if (auto hash = lineText.find('#'); hash != std::string::npos) lineText.erase(hash);
+        if (lineText.size() > MAX_SCRIPT_LINE) {
+            script.error = "line " + std::to_string(lineNo) + ": longer than " +
+                           std::to_string(MAX_SCRIPT_LINE) + " characters";
+            script.commands.clear();
+            return script;
+        }
+        if (auto hash = lineText.find('#'); hash != std::string::npos)
+            lineText.erase(hash);
         std::istringstream words(lineText);
         std::vector<std::string> w;
-        for (std::string word; words >> word;) w.push_back(word);
-        if (w.empty()) continue;
+        for (std::string word; words >> word;)
+            w.push_back(word);
+        if (w.empty())
+            continue;
         auto fail = [&](const std::string& why) {
             script.error = "line " + std::to_string(lineNo) + ": " + why;
             script.commands.clear();
             return script;
         };
         auto it = Commands().find(w[0]);
-        if (it == Commands().end()) return fail("unknown command " + w[0]);
+        if (it == Commands().end())
+            return fail("unknown command " + w[0]);
         const Syntax& syn = it->second;
         AutomationCommand cmd{syn.kind, lineNo, {}, {}};
         size_t next = 1;
         if (syn.kind == Kind::DumpTree) {
-            if (w.size() != 3) return fail("expected: " + std::string(syn.usage));
-            if (w[1] == "tree") cmd.kind = Kind::DumpTree;
-            else if (w[1] == "prefs") cmd.kind = Kind::DumpPrefs;
-            else if (w[1] == "log") cmd.kind = Kind::DumpLog;
-            else return fail("unknown dump " + w[1] + " (tree, prefs or log)");
+            if (w.size() != 3)
+                return fail("expected: " + std::string(syn.usage));
+            if (w[1] == "tree")
+                cmd.kind = Kind::DumpTree;
+            else if (w[1] == "prefs")
+                cmd.kind = Kind::DumpPrefs;
+            else if (w[1] == "log")
+                cmd.kind = Kind::DumpLog;
+            else
+                return fail("unknown dump " + w[1] + " (tree, prefs or log)");
             cmd.text = w[2];
             script.commands.push_back(cmd);
             continue;
@@ -122,21 +169,65 @@ AutomationScript ParseAutomationScript(const std::string& text) {
         // Names and paths may not contain blanks except for click, whose name is the rest of the line.
         if (syn.kind == Kind::Click && w.size() >= 2) {
             cmd.text = lineText.substr(lineText.find(w[1]));
-            while (!cmd.text.empty() && std::isspace(static_cast<unsigned char>(cmd.text.back()))) cmd.text.pop_back();
+            while (!cmd.text.empty() && std::isspace(static_cast<unsigned char>(cmd.text.back())))
+                cmd.text.pop_back();
             script.commands.push_back(cmd);
             continue;
         }
-        if (w.size() != expected) return fail("expected: " + std::string(syn.usage));
-        if (syn.text) cmd.text = w[next++];
+        if (w.size() != expected)
+            return fail("expected: " + std::string(syn.usage));
+        if (syn.text)
+            cmd.text = w[next++];
         for (int i = 0; i < syn.numbers; ++i, ++next) {
             float v;
-            if (!ParseNumber(w[next], v)) return fail("not a number: " + w[next] + " (expected: " + syn.usage + ")");
+            if (!ParseNumber(w[next], v))
+                return fail("not a number: " + w[next] + " (expected: " + syn.usage + ")");
             cmd.numbers.push_back(v);
         }
-        if (auto why = Check(cmd, w); !why.empty()) return fail(why);
+        if (auto why = Check(cmd, w); !why.empty())
+            return fail(why);
         script.commands.push_back(cmd);
     }
     return script;
+}
+
+bool ReadAutomationScriptFile(const std::string& path, std::string& text, std::string& error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = "the script " + path + " is a folder, not a file";
+        return false;
+    }
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in) {
+        error = "cannot read the script " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    text.clear();
+    char buffer[65536];
+    size_t n;
+    bool tooLong = false;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (text.size() + n > MAX_SCRIPT_BYTES) {
+            tooLong = true;
+            break;
+        }
+        text.append(buffer, n);
+    }
+    const bool failed = std::ferror(in);
+    std::fclose(in);
+    if (tooLong) {
+        error = "the script " + path + " is larger than " + std::to_string(MAX_SCRIPT_BYTES >> 20) + " MB";
+        return false;
+    }
+    if (failed) {
+        error = "cannot read the script " + path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace eng

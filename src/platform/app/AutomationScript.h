@@ -10,9 +10,26 @@ namespace eng {
 // One line of an automation script.
 struct AutomationCommand {
     enum class Kind {
-        Size, SafeArea, Platform, Lang, Scene, // set-up: before the first frame
-        Frames, Seconds, Tap, Press, Move, Release, Touch, Touch2, Click, Key,
-        Screenshot, DumpTree, DumpPrefs, DumpLog, Quit
+        Size,
+        SafeArea,
+        Platform,
+        Lang,
+        Scene, // set-up: before the first frame
+        Frames,
+        Seconds,
+        Tap,
+        Press,
+        Move,
+        Release,
+        Touch,
+        Touch2,
+        Click,
+        Key,
+        Screenshot,
+        DumpTree,
+        DumpPrefs,
+        DumpLog,
+        Quit
     };
     Kind kind;
     int line = 0;
@@ -26,7 +43,16 @@ struct AutomationScript {
     std::string error; // "line N: ..." for the first line that is not understood
 };
 
+// Bounds on what a script may ask for, so that a typo cannot hang or overflow a run.
+constexpr int MAX_SCRIPT_FRAMES = 1000000; // one command: about four and a half hours of game time
+constexpr size_t MAX_SCRIPT_LINE = 4096;
+constexpr size_t MAX_SCRIPT_BYTES = 16 << 20;
+constexpr float MAX_SCRIPT_COORDINATE = 100000;
+
 // One command per line; `#` starts a comment; blank lines are skipped.
 AutomationScript ParseAutomationScript(const std::string& text);
+
+// Reads a script file (not a folder, at most MAX_SCRIPT_BYTES); on failure returns false with the reason.
+bool ReadAutomationScriptFile(const std::string& path, std::string& text, std::string& error);
 
 } // namespace eng

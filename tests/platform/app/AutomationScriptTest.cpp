@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/AutomationScript.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using Kind = AutomationCommand::Kind;
@@ -31,12 +32,13 @@ quit
 )");
     ASSERT_EQ(s.error, "");
     std::vector<Kind> kinds;
-    for (auto& c : s.commands) kinds.push_back(c.kind);
-    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Size, Kind::SafeArea, Kind::Platform, Kind::Lang, Kind::Scene,
-                                        Kind::Frames, Kind::Seconds, Kind::Tap, Kind::Press, Kind::Move,
-                                        Kind::Release, Kind::Touch, Kind::Touch2, Kind::Click, Kind::Key,
-                                        Kind::Screenshot, Kind::DumpTree, Kind::DumpPrefs, Kind::DumpLog,
-                                        Kind::Quit}));
+    for (auto& c : s.commands)
+        kinds.push_back(c.kind);
+    EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Size,     Kind::SafeArea,  Kind::Platform, Kind::Lang,
+                                        Kind::Scene,    Kind::Frames,    Kind::Seconds,  Kind::Tap,
+                                        Kind::Press,    Kind::Move,      Kind::Release,  Kind::Touch,
+                                        Kind::Touch2,   Kind::Click,     Kind::Key,      Kind::Screenshot,
+                                        Kind::DumpTree, Kind::DumpPrefs, Kind::DumpLog,  Kind::Quit}));
     EXPECT_EQ(s.commands[1].numbers, (std::vector<float>{88, 0, 936, 768}));
     EXPECT_EQ(s.commands[6].numbers, std::vector<float>{1.5f});
     EXPECT_EQ(s.commands[11].text, "begin");
@@ -44,6 +46,21 @@ quit
     EXPECT_EQ(s.commands[13].text, "Canvas/PanelItems/BtnItem0");
     EXPECT_EQ(s.commands[13].line, 16);
     EXPECT_EQ(s.commands[16].text, "tree.json");
+}
+
+TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
+    testsupport::TempDir dir;
+    std::string text, error;
+    testsupport::WriteFile(dir.File("ok.txt"), "frames 1\n");
+    EXPECT_TRUE(ReadAutomationScriptFile(dir.File("ok.txt"), text, error)) << error;
+    EXPECT_EQ(text, "frames 1\n");
+    EXPECT_FALSE(ReadAutomationScriptFile(dir.Path(), text, error));
+    EXPECT_EQ(error, "the script " + dir.Path() + " is a folder, not a file");
+    EXPECT_FALSE(ReadAutomationScriptFile(dir.File("none.txt"), text, error));
+    EXPECT_EQ(error, "cannot read the script " + dir.File("none.txt") + ": No such file or directory");
+    testsupport::WriteFile(dir.File("big.txt"), std::string(MAX_SCRIPT_BYTES + 1, '#'));
+    EXPECT_FALSE(ReadAutomationScriptFile(dir.File("big.txt"), text, error));
+    EXPECT_EQ(error, "the script " + dir.File("big.txt") + " is larger than 16 MB");
 }
 
 TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
@@ -62,6 +79,14 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"click", "line 1: expected: click NAME"},
         {"seconds -2", "line 1: seconds cannot be negative"},
         {"seconds nan", "line 1: not a number: nan (expected: seconds S)"},
+        {"frames 1e20", "line 1: frames cannot be more than 1000000 at a time"},
+        {"seconds 1e30", "line 1: seconds cannot be more than 16666 at a time"},
+        {"seconds 1e60", "line 1: not a number: 1e60 (expected: seconds S)"},
+        {"size 16384 16384", "line 1: the size cannot be larger than 8192 pixels a side"},
+        {"safe-area 0 0 1e9 720", "line 1: the safe area must lie within 8192 pixels"},
+        {"tap 1e9 0", "line 1: a position must lie within 100000 pixels"},
+        {"touch begin 0 -1e9", "line 1: a position must lie within 100000 pixels"},
+        {"frames 1\nclick " + std::string(5000, 'x'), "line 2: longer than 4096 characters"},
     };
     for (auto& [text, error] : cases) {
         auto s = ParseAutomationScript(text);
