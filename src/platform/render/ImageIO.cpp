@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/core/SafeFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -90,14 +92,30 @@ bool SavePng(const Image& image, const std::string& path, std::string* error) {
             *error = SDL_GetError();
         return false;
     }
-    int rc = IMG_SavePNG(s, path.c_str());
+    // A picture on a full disk must not be reported as saved: the writer checks every write and the close,
+    // and the file appears under its name only when it is whole.
+    std::string why;
+    const bool ok = WriteFileReplacing(
+        path,
+        [&](std::FILE* file) {
+            SDL_RWops* rw = SDL_RWFromFP(file, SDL_FALSE);
+            if (!rw) {
+                why = "cannot write '" + path + "': " + SDL_GetError();
+                return false;
+            }
+            const int rc = IMG_SavePNG_RW(s, rw, 0);
+            SDL_RWclose(rw);
+            if (rc != 0) {
+                why = "cannot write '" + path + "': " + IMG_GetError();
+                return false;
+            }
+            return true;
+        },
+        why);
     SDL_FreeSurface(s);
-    if (rc != 0) {
-        if (error)
-            *error = std::string("cannot write '") + path + "': " + IMG_GetError();
-        return false;
-    }
-    return true;
+    if (!ok && error)
+        *error = why;
+    return ok;
 }
 
 Image ResizeImage(const Image& src, int width, int height) {

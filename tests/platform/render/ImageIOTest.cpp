@@ -5,6 +5,7 @@
 #include "platform/render/ImageCompare.h"
 #include "platform/render/ImageIO.h"
 #include "platform/render/RenderTestKit.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -97,6 +98,32 @@ TEST(ImageIOTest, PngRoundTripsAndWriteFailuresAreReported) {
     EXPECT_FALSE(SavePng(Image{}, dir + "/empty.png", &why));
     EXPECT_FALSE(LoadImageFile(Fixture("broken.png"), &why));
     std::filesystem::remove_all(dir);
+}
+
+// A full disk must never leave a picture that is reported as saved, nor spoil the one already there.
+TEST(ImageIOTest, PngOnAFullDiskIsReportedAndLeavesNothingBehind) {
+    testsupport::TempDir dir;
+    Image big = SolidImage(300, 300, {10, 20, 30, 255});
+    for (int i = 0; i < 300; ++i)
+        Set(big, i, (i * 7) % 300,
+            {uint8_t(i), 0, uint8_t(255 - i), 255}); // so that it does not compress away
+    std::string why;
+    ASSERT_TRUE(SavePng(SolidImage(2, 2, {1, 2, 3, 255}), dir.File("kept.png"), &why)) << why;
+    const std::string kept = testsupport::ReadFile(dir.File("kept.png"));
+    {
+        testsupport::FileSizeLimit fullDisk(200);
+        EXPECT_FALSE(SavePng(big, dir.File("new.png"), &why));
+        EXPECT_NE(why.find(dir.File("new.png")), std::string::npos) << why;
+        EXPECT_FALSE(SavePng(big, dir.File("kept.png"), &why));
+    }
+    EXPECT_EQ(dir.Names(""), std::vector<std::string>{"kept.png"}) << "no half-written or temporary file";
+    EXPECT_EQ(testsupport::ReadFile(dir.File("kept.png")), kept);
+
+    // A device in the picture's place is not a file: it is refused, not replaced.
+    why.clear();
+    EXPECT_FALSE(SavePng(big, "/dev/full", &why));
+    EXPECT_NE(why.find("/dev/full"), std::string::npos) << why;
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
 }
 
 TEST(ImageCompareTest, CountsPixelsBeyondTheChannelTolerance) {
