@@ -297,7 +297,7 @@ void GameDressUp::RestoreSavedOutfit() {
         }
     }
     // Written once without them, so that every later outfit change can load the list again.
-    if (readable.size() != stored.size())
+    if (readable.size() != stored.size() || RestoringDollState::HasDamagedCount(EQUIPPED_ITEMS_LIST))
         RestoringDollState::SaveStrList(EQUIPPED_ITEMS_LIST, readable);
 
     for (const std::string& text : readable) {

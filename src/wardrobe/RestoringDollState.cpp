@@ -81,25 +81,34 @@ std::optional<int32_t> StoredCount(const std::string& key) {
 
 } // namespace
 
-int32_t RestoringDollState::StoredCountBound(const std::string& listName) {
+int32_t RestoringDollState::ListBound(const std::string& listName) {
     auto stored = StoredCount(CountKey(listName));
-    return stored ? std::clamp(*stored, 0, MAX_LIST_COUNT) : MAX_LIST_COUNT;
+    return stored && *stored >= 0 && *stored <= MAX_LIST_COUNT ? *stored : MAX_LIST_COUNT;
 }
 
 int32_t RestoringDollState::GetListCount(const std::string& listName) {
-    auto stored = StoredCount(CountKey(listName));
-    const int32_t limit = stored && *stored >= 0 ? std::min(*stored, MAX_LIST_COUNT) : MAX_LIST_COUNT;
+    const int32_t bound = ListBound(listName);
     int32_t n = 0;
-    while (n < limit && PrefsStore::HasKey(ElementKey(listName, n)))
-        ++n;
+    for (int32_t i = 0; i < bound; ++i)
+        if (PrefsStore::HasKey(ElementKey(listName, i)))
+            ++n;
     return n;
 }
 
-void RestoringDollState::ReportDamagedCount(const std::string& listName, int32_t n) {
+bool RestoringDollState::HasDamagedCount(const std::string& listName) {
+    auto stored = StoredCount(CountKey(listName));
+    return !stored || *stored != GetListCount(listName);
+}
+
+void RestoringDollState::ReportDamagedCount(const std::string& listName, int32_t bound) {
+    if (!HasDamagedCount(listName))
+        return;
     const std::string key = CountKey(listName);
     auto stored = StoredCount(key);
-    if (stored && *stored == n)
-        return;
+    int32_t n = 0;
+    for (int32_t i = 0; i < bound; ++i)
+        if (PrefsStore::HasKey(ElementKey(listName, i)))
+            ++n;
     const std::string claim = stored ? "a count of " + std::to_string(*stored)
                                      : "the text \"" + PrefsStore::GetString(key) + "\" as its count";
     // Every outfit change reads the list again before writing it whole: say it once, not on each read.
@@ -109,8 +118,7 @@ void RestoringDollState::ReportDamagedCount(const std::string& listName, int32_t
         return;
     lastReported = report;
     Log::Warning("RestoringDollState: the stored list " + listName + " has " + claim + " but " +
-                 std::to_string(n) + (n == 1 ? " element" : " elements") +
-                 " in a row from the first; reading those");
+                 std::to_string(n) + (n == 1 ? " element" : " elements") + "; reading those");
 }
 
 std::vector<std::string> RestoringDollState::LoadStrList(const std::string& listName) {

@@ -58,9 +58,13 @@ class RestoringDollState {
     template <class T>
     static void SaveList(const std::string& listName, const std::vector<T>& saveList,
                          const std::function<void(const std::string&, const T&)>& saveFunc);
-    // The number of elements a load reads: the stored count (0 when missing), but never past the first
-    // missing element nor MAX_LIST_COUNT; a count that is not a number >= 0 counts the stored elements.
+    // The number of elements a load reads: those stored under the first `count` indexes (none when the
+    // count is missing), at most MAX_LIST_COUNT; a count that is not a number from 0 to MAX_LIST_COUNT
+    // (damage) looks at the first MAX_LIST_COUNT indexes. Missing elements are skipped.
     static int32_t GetListCount(const std::string& listName);
+    // True when the stored count is not the number of elements a load reads (a damaged store): writing the
+    // list again makes it sound.
+    static bool HasDamagedCount(const std::string& listName);
     // More than any wardrobe has items: a larger count can only come from a damaged store.
     static constexpr int32_t MAX_LIST_COUNT = 1000;
     static std::vector<std::string> LoadStrList(const std::string& listName);
@@ -68,10 +72,10 @@ class RestoringDollState {
 
   private:
     RestoringDollState();
-    // The stored count as a number in [0, MAX_LIST_COUNT]: how far a stale element might reach.
-    static int32_t StoredCountBound(const std::string& listName);
-    // One line when the stored count differs from what is there (n elements).
-    static void ReportDamagedCount(const std::string& listName, int32_t n);
+    // How many indexes a load looks at (see GetListCount); also how far a stale element might reach.
+    static int32_t ListBound(const std::string& listName);
+    // One line when the stored count differs from the elements stored under the first `bound` indexes.
+    static void ReportDamagedCount(const std::string& listName, int32_t bound);
     static std::string ListPrefix(const std::string& listName) { return "alst_" + listName; }
     static std::string CountKey(const std::string& listName) { return ListPrefix(listName) + "_cnt"; }
     static std::string ElementKey(const std::string& listName, int32_t index) {
@@ -87,11 +91,12 @@ std::vector<T> RestoringDollState::LoadList(const std::string& listName,
                                             const std::function<T(const std::string&)>& loadFunc) {
     if (!loadFunc)
         throw std::invalid_argument("loadFunc can't be empty");
-    int32_t n = GetListCount(listName);
-    ReportDamagedCount(listName, n);
+    const int32_t bound = ListBound(listName);
+    ReportDamagedCount(listName, bound);
     std::vector<T> out;
-    for (int32_t i = 0; i < n; ++i)
-        out.push_back(loadFunc(ElementKey(listName, i)));
+    for (int32_t i = 0; i < bound; ++i)
+        if (eng::PrefsStore::HasKey(ElementKey(listName, i)))
+            out.push_back(loadFunc(ElementKey(listName, i)));
     return out;
 }
 
@@ -100,7 +105,7 @@ void RestoringDollState::SaveList(const std::string& listName, const std::vector
                                   const std::function<void(const std::string&, const T&)>& saveFunc) {
     if (!saveFunc)
         throw std::invalid_argument("saveFunc can't be empty");
-    int32_t oldCount = std::max(GetListCount(listName), StoredCountBound(listName));
+    int32_t oldCount = ListBound(listName);
     auto n = int32_t(saveList.size());
     for (int32_t i = 0; i < n; ++i)
         saveFunc(ElementKey(listName, i), saveList[size_t(i)]);

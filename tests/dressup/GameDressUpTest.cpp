@@ -152,8 +152,10 @@ TEST_F(DressUpTest, AnElementKeyMissingWithinTheCountIsDroppedLikeAnUnparsableOn
     EXPECT_EQ(Stored(), (Names{"Hair/Hair2", "Tops/Skirt1"}));
     EXPECT_EQ(PrefsStore::GetInt("alst_EquippedItemsList_cnt"), 2);
     EXPECT_FALSE(PrefsStore::HasKey("alst_EquippedItemsList_2"));
-    EXPECT_EQ(log.Warnings(), Names{"GameDressUp: stored outfit element \"\" is not a group/item name; it is "
-                                    "dropped from the stored outfit"});
+    // One line for the damaged list, not one per missing element (a count of millions once meant millions).
+    EXPECT_EQ(log.Warnings(),
+              Names{"RestoringDollState: the stored list EquippedItemsList has a count of 3 but 2 "
+                    "elements; reading those"});
 }
 
 TEST_F(DressUpTest, TwoItemsWithOneStoredNameRestoreAsTheFirst) {

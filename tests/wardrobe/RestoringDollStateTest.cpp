@@ -167,7 +167,7 @@ TEST_F(RestoringDollStateTest, ADamagedElementEndsTheOperationThatReadsTheList) 
 }
 
 // A damaged count must not cost the player the outfit, nor hang the start with a count of billions: the
-// load reads the elements that are there, from the first up to the first missing one, and says so once.
+// load reads the elements that are there (at most MAX_LIST_COUNT indexes) and says so once.
 TEST_F(RestoringDollStateTest, ADamagedCountReadsTheElementsThatAreThere) {
     struct Case {
         const char* what;
@@ -183,7 +183,7 @@ TEST_F(RestoringDollStateTest, ADamagedCountReadsTheElementsThatAreThere) {
         {"stored as text", [] { PrefsStore::SetString("alst_EquippedItemsList_cnt", "eleven"); }, eleven},
         {"an element missing within the count",
          [] { PrefsStore::DeleteKey("alst_EquippedItemsList_4"); },
-         {"G/0", "G/1", "G/2", "G/3"}},
+         {"G/0", "G/1", "G/2", "G/3", "G/5", "G/6", "G/7", "G/8", "G/9", "G/10"}},
     };
     const auto& ef = Item("E/F");
     for (auto& c : cases) {

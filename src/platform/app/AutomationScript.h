@@ -44,7 +44,7 @@ struct AutomationScript {
 };
 
 // Bounds on what a script may ask for, so that a typo cannot hang or overflow a run.
-constexpr int MAX_SCRIPT_FRAMES = 1000000; // one command: about four and a half hours of game time
+constexpr int MAX_SCRIPT_FRAMES = 1000000000; // one command: half a year of game time
 constexpr size_t MAX_SCRIPT_LINE = 4096;
 constexpr size_t MAX_SCRIPT_BYTES = 16 << 20;
 constexpr float MAX_SCRIPT_COORDINATE = 100000;

@@ -22,6 +22,8 @@ bool WriteFileReplacing(const std::string& path, const std::function<bool(std::F
         error = "cannot write '" + path + "': " + std::strerror(errno);
         return false;
     }
+    // mkstemp makes the file private; what is written here (pictures, dumps) is the player's to share.
+    ::fchmod(fd, 0644);
     std::FILE* file = ::fdopen(fd, "wb");
     if (!file) {
         error = "cannot write '" + path + "': " + std::strerror(errno);
@@ -29,7 +31,6 @@ bool WriteFileReplacing(const std::string& path, const std::function<bool(std::F
         ::unlink(temp.c_str());
         return false;
     }
-    std::string why;
     errno = 0;
     bool ok = writer(file);
     int saved = errno;
