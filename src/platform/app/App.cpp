@@ -373,10 +373,17 @@ int App::Loop(Session& s) {
         float dt = float(double(now - last) / freq);
         last = now;
         s.Frame(std::min(dt, 0.1f));
-        // About 60 frames a second; the software renderer has no vsync.
+        // About 60 frames a second, whether or not vsync holds the present back. A frame
+        // that changed nothing was not drawn: wait for the player instead, up to the
+        // next frame's time, so a still screen costs next to nothing.
         double spent = double(SDL_GetPerformanceCounter() - now) / freq;
-        if (spent < FIXED_STEP)
-            SDL_Delay(Uint32((FIXED_STEP - spent) * 1000));
+        if (spent < FIXED_STEP) {
+            auto wait = Uint32((FIXED_STEP - spent) * 1000);
+            if (s.render->LastFrame().drawn)
+                SDL_Delay(wait);
+            else
+                SDL_WaitEventTimeout(nullptr, int(wait));
+        }
     }
     return 0;
 }

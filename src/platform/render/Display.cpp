@@ -111,6 +111,10 @@ void Display::HandleEvent(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
             OnResized(e.window.data1, e.window.data2);
+            renderer->RequestRedraw();
+        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                   e.window.event == SDL_WINDOWEVENT_RESTORED) {
+            renderer->RequestRedraw();
         } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
             closeRequested = true;
             if (closeCallback)

@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -36,7 +37,80 @@ std::vector<Item> SortedSprites(World& world) {
 
 } // namespace
 
-RenderSystem::RenderSystem(Renderer& r) : renderer(r), previous(current) {
+// One frame written down: what it clears to, and each clip and draw in order.
+struct RenderSystem::Recording final : Renderer {
+    Renderer& target;
+    int width = 0, height = 0;
+    Color clear;
+    struct Step {
+        bool clip;
+        Rect rect;
+        const Texture* texture;
+        uint64_t serial; // a new picture at a freed one's address still differs
+        size_t vertexCount, indexCount;
+    };
+    std::vector<Step> steps;
+    std::vector<Vertex> vertices;
+    std::vector<int> indices;
+
+    explicit Recording(Renderer& r) : target(r) {}
+    void Reset() {
+        width = target.Width(), height = target.Height();
+        steps.clear(), vertices.clear(), indices.clear();
+    }
+    int Width() const override { return target.Width(); }
+    int Height() const override { return target.Height(); }
+    void Resize(int, int) override {}
+    void BeginFrame(Color c) override { clear = c; }
+    void DrawTriangles(const Texture* texture, const std::vector<Vertex>& v,
+                       const std::vector<int>& idx) override {
+        steps.push_back({false, {}, texture, texture ? texture->Serial() : 0, v.size(), idx.size()});
+        vertices.insert(vertices.end(), v.begin(), v.end());
+        indices.insert(indices.end(), idx.begin(), idx.end());
+    }
+    void SetClip(const Rect& rect) override { steps.push_back({true, rect, nullptr, 0, 0, 0}); }
+    void EndFrame() override {}
+    Image ReadPixels() override { return target.ReadPixels(); }
+    std::shared_ptr<Texture> CreateTexture(const Image& image) override {
+        return target.CreateTexture(image);
+    }
+
+    bool Same(const Recording& o) const {
+        if (width != o.width || height != o.height || steps.size() != o.steps.size() ||
+            vertices.size() != o.vertices.size() || indices.size() != o.indices.size() ||
+            std::memcmp(&clear, &o.clear, sizeof clear) != 0)
+            return false;
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const Step &a = steps[i], &b = o.steps[i];
+            if (a.clip != b.clip || a.serial != b.serial || a.vertexCount != b.vertexCount ||
+                a.indexCount != b.indexCount || (a.clip && !(a.rect == b.rect)))
+                return false;
+        }
+        return std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0 &&
+               std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+    }
+
+    void DrawInto(Renderer& r) const {
+        r.BeginFrame(clear);
+        std::vector<Vertex> v;
+        std::vector<int> idx;
+        size_t vAt = 0, iAt = 0;
+        for (const Step& s : steps) {
+            if (s.clip) {
+                r.SetClip(s.rect);
+                continue;
+            }
+            v.assign(vertices.begin() + long(vAt), vertices.begin() + long(vAt + s.vertexCount));
+            idx.assign(indices.begin() + long(iAt), indices.begin() + long(iAt + s.indexCount));
+            vAt += s.vertexCount, iAt += s.indexCount;
+            r.DrawTriangles(s.texture, v, idx);
+        }
+    }
+};
+
+RenderSystem::RenderSystem(Renderer& r)
+    : renderer(r), previous(current), recording(std::make_unique<Recording>(r)),
+      shown(std::make_unique<Recording>(r)) {
     current = this;
 }
 
@@ -69,6 +143,8 @@ void RenderSystem::Uninstall() {
 
 void RenderSystem::RenderFrame(World& world) {
     stats = {};
+    recording->Reset();
+    Renderer& out = *recording;
     std::vector<Camera*> cameras;
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->IsActiveAndEnabled())
@@ -80,7 +156,7 @@ void RenderSystem::RenderFrame(World& world) {
     Color clear{0, 0, 0, 1};
     if (!cameras.empty() && cameras.front()->clearFlags == CameraClearFlags::SolidColor)
         clear = cameras.front()->backgroundColor;
-    renderer.BeginFrame(clear);
+    out.BeginFrame(clear);
 
     std::vector<Item> sprites = cameras.empty() ? std::vector<Item>{} : SortedSprites(world);
     const Vec2 screen[4] = {{0, 0}, {float(w), 0}, {float(w), float(h)}, {0, float(h)}};
@@ -89,7 +165,7 @@ void RenderSystem::RenderFrame(World& world) {
         if (ci > 0 && cam.clearFlags == CameraClearFlags::SolidColor) {
             Color bg = cam.backgroundColor;
             bg.a = 1;
-            renderer.DrawQuad(nullptr, {0, 0, 1, 1}, screen, bg);
+            out.DrawQuad(nullptr, {0, 0, 1, 1}, screen, bg);
         }
         stats.cameras++;
         for (const Item& item : sprites) {
@@ -111,7 +187,7 @@ void RenderSystem::RenderFrame(World& world) {
             const Sprite& s = *sr.sprite;
             float tw = float(std::max(s.texture->width, 1)), th = float(std::max(s.texture->height, 1));
             Rect uv{s.rect.x / tw, s.rect.y / th, s.rect.width / tw, s.rect.height / th};
-            renderer.DrawQuad(s.texture.get(), uv, px, sr.color);
+            out.DrawQuad(s.texture.get(), uv, px, sr.color);
             stats.spritesDrawn++;
         }
     }
@@ -123,11 +199,19 @@ void RenderSystem::RenderFrame(World& world) {
     for (auto& o : ordered) {
         if (std::none_of(overlays.begin(), overlays.end(), [&](const Overlay& x) { return x.id == o.id; }))
             continue;
-        renderer.SetClip({});
-        GuardedCall("overlay", [&] { o.draw(renderer); });
+        out.SetClip({});
+        GuardedCall("overlay", [&] { o.draw(out); });
         stats.overlays++;
     }
-    renderer.SetClip({});
+    out.SetClip({});
+
+    // Someone else drawing on the renderer, or a screen capture waiting, also needs a frame.
+    bool same = skipUnchanged && !forceNext && afterFrame.empty() && !renderer.WantsAnotherFrame() &&
+                renderer.FramesBegun() == framesBegunAfterLast && recording->Same(*shown);
+    if (same)
+        return;
+    forceNext = false;
+    recording->DrawInto(renderer);
 
     auto tasks = std::move(afterFrame);
     afterFrame.clear();
@@ -135,6 +219,9 @@ void RenderSystem::RenderFrame(World& world) {
         GuardedCall("after-frame task", [&] { t(renderer); });
     renderer.SetClip({});
     renderer.EndFrame();
+    framesBegunAfterLast = renderer.FramesBegun();
+    std::swap(recording, shown);
+    stats.drawn = true;
 }
 
 int RenderSystem::AddOverlay(std::function<void(Renderer&)> draw, int order) {

@@ -12,6 +12,12 @@ class World;
 // SpriteRenderer on an active node back to front (sorting layer, sortingOrder, then
 // scene order), then the overlays (UI canvases) on top, then shows it.
 //
+// A frame costs what changed: the frame is first written down as a list of draws
+// (cheap), and when that list is the same as the last one shown (no transform,
+// sprite, colour, camera, UI element, animation or text changed) and the renderer
+// has nothing to add, it is neither drawn nor presented. Comparing what would be
+// drawn catches every change, whoever made it, without flags to forget.
+//
 // The frame loop drives it either way:
 //   RenderSystem render(renderer); render.Install(world);   // FramePhase::Render hook
 // or calls render.RenderFrame(world) itself after World::Step. Make it after the
@@ -52,7 +58,13 @@ class RenderSystem {
     // the moment to ReadPixels for a screen capture.
     void RunAfterNextFrame(std::function<void(Renderer&)> task);
 
+    // Off: every frame is drawn (for measuring the full cost).
+    void SetSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
+    // Draw the next frame whatever it holds.
+    void Invalidate() { forceNext = true; }
+
     struct FrameStats {
+        bool drawn = false; // false: the same as the last frame shown, so nothing was done
         int cameras = 0;
         int spritesDrawn = 0;  // summed over cameras
         int spritesCulled = 0; // outside a camera's view
@@ -74,6 +86,11 @@ class RenderSystem {
     std::vector<std::function<void(Renderer&)>> afterFrame;
     FrameStats stats;
     RenderSystem* previous = nullptr;
+    bool skipUnchanged = true;
+    bool forceNext = true;
+    uint64_t framesBegunAfterLast = 0;
+    struct Recording;
+    std::unique_ptr<Recording> recording, shown;
 };
 
 } // namespace eng

@@ -28,7 +28,7 @@ struct Vertex {
 // The drawing surface of a frame: a window or an off-screen target. Both draw the
 // same triangles with the same software rasteriser, so headless frames match.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
@@ -46,6 +46,12 @@ public:
     virtual Image ReadPixels() = 0;
     // A texture made from pixels (text, generated pictures).
     virtual std::shared_ptr<Texture> CreateTexture(const Image& image) = 0;
+
+    // The last frame is not final (a picture stood in at a near size, the window was
+    // uncovered, the device was reset): draw again even if nothing changed.
+    virtual bool WantsAnotherFrame() const { return false; }
+    // Frames begun so far: someone else drew when it moved on.
+    virtual uint64_t FramesBegun() const { return 0; }
 
     // A textured rectangle given by its four corners (bottom left, bottom right, top right, top left).
     void DrawQuad(const Texture* texture, const Rect& uv, const Vec2 corners[4], Color color);

@@ -59,7 +59,10 @@ class SdlRenderer final : public Renderer {
 
     // The last frame drew a picture at a stand-in size while its own is being made:
     // draw again soon (the frame loop asks).
-    bool WantsAnotherFrame() const { return wantsAnotherFrame; }
+    bool WantsAnotherFrame() const override { return wantsAnotherFrame; }
+    uint64_t FramesBegun() const override { return frameNumber; }
+    // The window was uncovered or resized: its pixels must be drawn again.
+    void RequestRedraw() { wantsAnotherFrame = true; }
     // After the driver lost its textures (a reset GPU, a context gone with a minimised
     // window): every texture is uploaded again on its next draw.
     void OnDeviceReset();

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/RectTransform.h"
 
 namespace eng {
 
@@ -20,6 +21,14 @@ void UiRenderer::DrawCanvases(World& world, Renderer& renderer) {
         for (const CanvasGraphic& g : graphics) {
             if (g.clipped && (g.clip.width <= 0 || g.clip.height <= 0))
                 continue; // masked away entirely
+            if (g.clipped) {
+                // Outside its scroll mask (a long panel's far buttons): not drawn at all.
+                RectTransform* rt = g.graphic->rectTransform();
+                Rect r = rt ? rt->GetScreenRect() : g.clip;
+                if (r.x >= g.clip.x + g.clip.width || r.x + r.width <= g.clip.x ||
+                    r.y >= g.clip.y + g.clip.height || r.y + r.height <= g.clip.y)
+                    continue;
+            }
             if (g.clipped != clipping || (g.clipped && !(g.clip == clip))) {
                 renderer.SetClip(g.clipped ? g.clip : Rect{});
                 clipping = g.clipped;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -246,6 +247,72 @@ TEST_F(RenderSystemTest, InstalledSystemDrawsEachWorldStepUntilItGoes) {
     system.reset();
     EXPECT_EQ(RenderSystem::Current(), nullptr);
     world.Step(1 / 60.f); // the hook went with it
+}
+
+TEST_F(RenderSystemTest, AFrameThatChangedNothingIsNeitherDrawnNorShown) {
+    SpriteRenderer* square = AddSquare("Square", {1, 0, 0, 1});
+    system->AddOverlay([&](Renderer& r) {
+        const Vec2 corner[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
+        r.DrawQuad(nullptr, {0, 0, 1, 1}, corner, {0, 1, 0, 1});
+    });
+    struct Step {
+        const char* what;
+        std::function<void()> change; // null: nothing changes
+        bool drawn;
+    };
+    std::shared_ptr<Texture> other;
+    const Step steps[] = {
+        {"the first frame", nullptr, true},
+        {"nothing changed", nullptr, false},
+        {"still nothing", nullptr, false},
+        {"a colour",
+         [&] {
+             square->color = {0, 0, 1, 1};
+         },
+         true},
+        {"a transform",
+         [&] {
+             square->Node()->SetLocalPosition({0.5f, 0, 0});
+         },
+         true},
+        {"nothing again", nullptr, false},
+        {"a picture of the same size at the same place",
+         [&] {
+             other = renderer->CreateTexture(SolidImage(10, 10, {255, 255, 255, 255}));
+             square->SetSprite(MakeSprite(other, 10));
+         },
+         true},
+        {"the camera",
+         [&] {
+             camera->backgroundColor = {0, 0, 0, 1};
+         },
+         true},
+        {"a capture waiting", [&] { system->RunAfterNextFrame([](Renderer&) {}); }, true},
+        {"asked to", [&] { system->Invalidate(); }, true},
+        {"the window uncovered", [&] { renderer->RequestRedraw(); }, true},
+        {"someone else drew",
+         [&] {
+             renderer->BeginFrame({1, 1, 1, 1});
+         },
+         true},
+        {"a resize", [&] { renderer->Resize(40, 31); }, true},
+        {"settled", nullptr, false},
+    };
+    for (const Step& s : steps) {
+        if (s.change)
+            s.change();
+        uint64_t before = renderer->FramesBegun();
+        system->RenderFrame(world);
+        EXPECT_EQ(system->LastFrame().drawn, s.drawn) << s.what;
+        EXPECT_EQ(renderer->FramesBegun() - before, s.drawn ? 1u : 0u) << s.what;
+        EXPECT_EQ(system->LastFrame().spritesDrawn, 1) << s.what << ": counted either way";
+    }
+    EXPECT_EQ(PixelAt(renderer->ReadPixels(), 25, 15), (Rgba{0, 0, 255, 255}))
+        << "the last frame drawn stays";
+
+    system->SetSkipUnchangedFrames(false);
+    system->RenderFrame(world);
+    EXPECT_TRUE(system->LastFrame().drawn);
 }
 
 } // namespace

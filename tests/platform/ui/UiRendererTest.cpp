@@ -62,5 +62,17 @@ TEST_F(UiRendererTest, MasksClipTheirDescendantsOnly) {
     ExpectRectNear(r.draws[2].clip, {});
 }
 
+TEST_F(UiRendererTest, ALongListDrawsOnlyWhatItsMaskShows) {
+    SceneNode* canvas = MakeCanvas("Canvas");
+    SceneNode* view = Box(canvas, "View", {0, 0, 100, 100});
+    view->AddComponent<RectMask2D>();
+    SceneNode* content = Box(view, "Content", {0, 0, 100, 20000});
+    for (int i = 0; i < 1000; ++i)
+        Paint(Box(content, "Item" + std::to_string(i), {0, float(i) * 20, 100, 20}), {0.1f, 0, 0, 1});
+    EXPECT_EQ(DrawOrder().size(), 5u) << "five rows of 20 fill the 100-pixel view; the rest are not drawn";
+    for (auto& d : r.draws)
+        ExpectRectNear(d.clip, {0, 0, 100, 100});
+}
+
 } // namespace
 } // namespace uitest
