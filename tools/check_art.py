@@ -3,7 +3,7 @@
 
     python3 tools/check_art.py        (exit status 0 when all is well)
 
-* every SVG under content/art parses as XML and uses only plain shapes
+* every SVG under content/art and content/resources parses as XML and uses only plain shapes
   (path, rect, circle, ellipse, polygon, polyline, line, g) with fills,
   strokes and opacity; gradients are allowed; no clipPath, mask, filter,
   text, image, use, style/CSS, scripts or transforms;
@@ -23,6 +23,7 @@ import xml.etree.ElementTree as ET
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, 'content')
 ART = os.path.join(CONTENT, 'art')
+RESOURCES = os.path.join(CONTENT, 'resources')
 MANIFEST = os.path.join(ROOT, 'tools', 'wardrobe.json')
 
 NS = '{http://www.w3.org/2000/svg}'
@@ -159,12 +160,13 @@ def check_manifest(errors):
 def main():
     errors = []
     count = 0
-    for dirpath, _, files in os.walk(ART):
-        for f in sorted(files):
-            if f.endswith('.svg'):
-                full = os.path.join(dirpath, f)
-                check_svg(full, os.path.relpath(full, ART).replace(os.sep, '/'), errors)
-                count += 1
+    for top in (ART, RESOURCES):
+        for dirpath, _, files in os.walk(top):
+            for f in sorted(files):
+                if f.endswith('.svg'):
+                    full = os.path.join(dirpath, f)
+                    check_svg(full, os.path.relpath(full, top).replace(os.sep, '/'), errors)
+                    count += 1
     check_manifest(errors)
     for e in errors:
         print('check_art: ' + e)

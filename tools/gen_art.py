@@ -5,7 +5,8 @@
 
 Deterministic: the same files come out every run.  Outputs:
   content/art/dolls/doll1/, doll2/   doll layers on a 400x900 canvas, icons/ 128x128
-  content/art/backgrounds/           2000x1000 scenes, icons/ 128x128
+  content/resources/backgrounds/     2000x1000 scenes, loaded by path only while worn
+  content/art/backgrounds/icons/     their 128x128 icons
   content/art/ui/                    buttons, panels, loading screen, logo
   content/art/icons/necklaces.svg, blush.svg  (our own group icons; the
                                      other group icons come from tools/fetch_icons.sh)
@@ -215,7 +216,7 @@ def make_shared():
     items = []
     for i, (bid, fn) in enumerate(S.BACKGROUNDS):
         els = fn()
-        spr = write('art/backgrounds/%s.svg' % bid, K.document(els, S.W, S.H, comment='background: %s' % bid))
+        spr = write('resources/backgrounds/%s.svg' % bid, K.document(els, S.W, S.H, comment='background: %s' % bid))
         s = 128.0 / 1000.0
         ic = write('art/backgrounds/icons/%s.svg' % bid, K.document(els, 128, 128, (s, -500 * s, 0)))
         it = {'id': bid, 'slots': ['BackgroundPicture'], 'layers': [{'sprite': spr, 'order': ORDER['background']}],
@@ -297,8 +298,8 @@ def make_own_group_icons():
 
 
 def clean():
-    for pattern in ('dolls/**/*.svg', 'backgrounds/**/*.svg', 'ui/*.svg'):
-        for f in glob.glob(os.path.join(ART, pattern), recursive=True):
+    for pattern in ('art/dolls/**/*.svg', 'art/backgrounds/**/*.svg', 'art/ui/*.svg', 'resources/backgrounds/*.svg'):
+        for f in glob.glob(os.path.join(CONTENT, pattern), recursive=True):
             os.remove(f)
 
 

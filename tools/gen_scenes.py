@@ -122,10 +122,26 @@ def tap_shapes(svg_rel, canvas):
     return out
 
 
+RESOURCES = "resources/"
+
+
+def dynamic_layer(name, layer, ppu):
+    """A layer whose picture is loaded by path when it is shown and let go when it goes,
+    so only the worn one stays in memory. Loaded pictures have 100 pixels per unit; the
+    node's scale gives the layer its size."""
+    path = "Assets/Resources/" + layer["sprite"][len(RESOURCES):]
+    k = round(100 / ppu, 6)
+    return node(name, [comp("SpriteRenderer", sortingOrder=layer["order"]), comp("DynamicSprite", texturePath=path)],
+                scale=(k, k, 1))
+
+
 def item_template(item, slots, template_id, canvas, ppu, with_colliders):
     layers = []
     for layer in item["layers"]:
         name = os.path.splitext(os.path.basename(layer["sprite"]))[0]
+        if layer["sprite"].startswith(RESOURCES):
+            layers.append(dynamic_layer(name, layer, ppu))
+            continue
         components = [comp("SpriteRenderer", sprite=sprite(layer["sprite"], ppu), sortingOrder=layer["order"])]
         if with_colliders:
             components += tap_shapes(layer["sprite"], canvas)
@@ -636,6 +652,8 @@ def dress_up_scene(wardrobe):
         node("AdsRewarded", [comp("CarefulRewardAdmobAds")]),
         node("AdsInterstitial", [comp("InterstitialAds")]),
         node("AdsBanner", [comp("BannerAds")]),
+        # Frees the pictures of backgrounds taken off; it stays for the rest of the run.
+        node("DynamicUnloader", [comp("DynamicUnloader")]),
     ]
     write_json("scenes/GameDressUp.json", {"roots": roots})
 

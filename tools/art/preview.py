@@ -70,7 +70,7 @@ def main(argv):
     ids = []
     for a in argv[3:]:
         if a.startswith('bg='):
-            bg = 'art/backgrounds/%s.svg' % a[3:]
+            bg = 'resources/backgrounds/%s.svg' % a[3:]
         elif a.startswith('scale='):
             scale = float(a[6:])
         else:

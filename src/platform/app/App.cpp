@@ -9,6 +9,8 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "platform/anim/AnimClasses.h"
 #include "platform/anim/Animator.h"
@@ -34,6 +36,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Resources.h"
@@ -66,6 +69,22 @@ json DumpPrefs() {
     json out = json::object();
     for (auto& e : PrefsStore::Dump())
         out[e.key] = e.isInt ? json(e.intValue) : json(e.text);
+    return out;
+}
+
+// The picture cache and the process's memory, for comparing sessions.
+json DumpMemory() {
+    auto pictures = TextureCache::Current();
+    json out = {{"sprites", Resources::CachedSpriteCount()},
+                {"textures", pictures.textures},
+                {"textureBytes", pictures.bytes}};
+    struct rusage usage {};
+    if (getrusage(RUSAGE_SELF, &usage) == 0)
+        out["peakRssKb"] = usage.ru_maxrss;
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (statm >> pages >> resident)
+        out["rssKb"] = resident * (sysconf(_SC_PAGESIZE) / 1024);
     return out;
 }
 
@@ -479,6 +498,10 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             break;
         case K::Quit:
             s.stop = true;
+            break;
+        case K::DumpMemory:
+            if (!WriteFile(c.text, DumpMemory().dump(2), error))
+                return fail(c, error);
             break;
         }
         if (!c.IsSetup())

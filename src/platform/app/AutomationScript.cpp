@@ -40,7 +40,7 @@ const std::map<std::string, Syntax>& Commands() {
         {"click", {Kind::Click, 0, true, "click NAME"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
         {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
-        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log FILE"}},
+        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory FILE"}},
         {"quit", {Kind::Quit, 0, false, "quit"}},
     };
     return commands;
@@ -159,8 +159,10 @@ AutomationScript ParseAutomationScript(const std::string& text) {
                 cmd.kind = Kind::DumpPrefs;
             else if (w[1] == "log")
                 cmd.kind = Kind::DumpLog;
+            else if (w[1] == "memory")
+                cmd.kind = Kind::DumpMemory;
             else
-                return fail("unknown dump " + w[1] + " (tree, prefs or log)");
+                return fail("unknown dump " + w[1] + " (tree, prefs, log or memory)");
             cmd.text = w[2];
             script.commands.push_back(cmd);
             continue;

@@ -29,6 +29,7 @@ struct AutomationCommand {
         DumpTree,
         DumpPrefs,
         DumpLog,
+        DumpMemory,
         Quit
     };
     Kind kind;

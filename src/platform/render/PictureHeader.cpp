@@ -126,6 +126,51 @@ bool ReadSvgSize(const std::string& path, int& w, int& h, std::string& why) {
     return w > 0 && h > 0;
 }
 
+// The frame size from the first start-of-frame marker.
+bool ReadJpegSize(const std::string& path, int& w, int& h, std::string& why) {
+    std::ifstream in(path, std::ios::binary);
+    std::string data(256 * 1024, '\0');
+    in.read(data.data(), std::streamsize(data.size()));
+    data.resize(size_t(in.gcount()));
+    auto byte = [&](size_t at) { return static_cast<unsigned char>(data[at]); };
+    if (data.size() < 4 || byte(0) != 0xFF || byte(1) != 0xD8) {
+        why = "not a JPG file";
+        return false;
+    }
+    size_t at = 2;
+    while (at + 4 <= data.size()) {
+        if (byte(at) != 0xFF) {
+            why = "JPG markers are damaged";
+            return false;
+        }
+        unsigned char marker = byte(at + 1);
+        if (marker == 0xFF) { // fill byte
+            ++at;
+            continue;
+        }
+        size_t length = (size_t(byte(at + 2)) << 8) | byte(at + 3);
+        bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame) {
+            if (at + 9 > data.size())
+                break;
+            h = (int(byte(at + 5)) << 8) | byte(at + 6);
+            w = (int(byte(at + 7)) << 8) | byte(at + 8);
+            if (w <= 0 || h <= 0) {
+                why = "JPG header has an impossible size";
+                return false;
+            }
+            return true;
+        }
+        if (length < 2) {
+            why = "JPG markers are damaged";
+            return false;
+        }
+        at += 2 + length;
+    }
+    why = "JPG has no frame header";
+    return false;
+}
+
 } // namespace
 
 bool ReadPictureHeader(const std::string& fullPath, int& width, int& height, std::string& why) {
@@ -136,7 +181,9 @@ bool ReadPictureHeader(const std::string& fullPath, int& width, int& height, std
         return ReadPngSize(fullPath, width, height, why);
     if (ext == ".svg")
         return ReadSvgSize(fullPath, width, height, why);
-    why = "unsupported picture format '" + ext + "' (use .svg or .png)";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return ReadJpegSize(fullPath, width, height, why);
+    why = "unsupported picture format '" + ext + "' (use .svg, .png or .jpg)";
     return false;
 }
 

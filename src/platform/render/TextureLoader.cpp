@@ -39,13 +39,15 @@ std::string Extension(const std::string& path) {
 std::shared_ptr<SdlTexture> Open(const std::string& path, const std::string& ext, std::string& why) {
     int w = 0, h = 0;
     std::error_code ec;
+    std::string unreadable = ext == ".png"   ? "not a readable PNG: "
+                             : ext == ".svg" ? ""
+                                             : "not a readable JPG: ";
     if (!std::filesystem::is_regular_file(path, ec)) {
-        why = (ext == ".png" ? "not a readable PNG: " : "") + std::string("no such file");
+        why = unreadable + "no such file";
         return nullptr;
     }
     if (!ReadPictureHeader(path, w, h, why)) {
-        if (ext == ".png")
-            why = "not a readable PNG: " + why;
+        why = unreadable + why;
         return nullptr;
     }
     if (ext == ".svg")
@@ -57,7 +59,7 @@ std::shared_ptr<SdlTexture> Open(const std::string& path, const std::string& ext
     }
     SDL_Surface* s = IMG_Load(path.c_str());
     if (!s) {
-        why = std::string("not a readable PNG: ") + IMG_GetError();
+        why = unreadable + IMG_GetError();
         return nullptr;
     }
     return SdlTexture::FromSurface(s, s->w, s->h, &why);
@@ -69,8 +71,8 @@ std::shared_ptr<SdlTexture> TextureLoader::LoadTexture(const std::string& path, 
     std::string why;
     std::shared_ptr<SdlTexture> t;
     std::string ext = Extension(path);
-    if (ext != ".png" && ext != ".svg") {
-        why = "unsupported picture format '" + ext + "' (use .svg or .png)";
+    if (ext != ".png" && ext != ".svg" && ext != ".jpg" && ext != ".jpeg") {
+        why = "unsupported picture format '" + ext + "' (use .svg, .png or .jpg)";
     } else {
         auto& cache = C();
         {

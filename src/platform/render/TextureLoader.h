@@ -7,10 +7,10 @@
 
 namespace eng {
 
-// Opens PNG and SVG files as SdlTextures, shared by path while anyone holds them.
+// Opens PNG, JPG and SVG files as SdlTextures, shared by path while anyone holds them.
 //
 // An SVG is only measured (width/height, else its viewBox) when opened; the renderer
-// has it drawn at the size each draw shows it. A PNG is decoded at once, after its
+// has it drawn at the size each draw shows it. A PNG or JPG is decoded at once, after its
 // header has shown it is no larger than SdlTexture::MAX_SIDE a side. The texture
 // reports the picture's own size, so sprites keep their world size whatever the
 // drawing size. SDL_image draws no clipPath: keep our SVG art to paths and fills.

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <map>
 
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "platform/render/PictureHeader.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/ContentFile.h"
@@ -22,6 +24,8 @@ struct State {
     Resources::TextureLoader loader;
     std::map<std::string, SpriteRef> sprites;               // by full path
     std::map<std::string, std::weak_ptr<Texture>> textures; // sprite variants share their texture
+    bool releaseQueued = false;
+    size_t releases = 0;
 };
 
 State& S() {
@@ -37,7 +41,7 @@ std::string Lower(std::string s) {
 
 bool IsPicture(const fs::path& p) {
     std::string ext = Lower(p.extension().string());
-    return ext == ".png" || ext == ".svg";
+    return ext == ".png" || ext == ".svg" || ext == ".jpg" || ext == ".jpeg";
 }
 
 std::shared_ptr<Texture> HeaderTexture(const std::string& full, std::string& why) {
@@ -138,8 +142,38 @@ ContentResult<std::vector<SpriteRef>> Resources::LoadAll(const std::string& reso
     return out;
 }
 
+ContentResult<std::vector<SpriteRef>> Resources::LoadResourceSprites(const std::string& resourcePath) {
+    ContentResult<std::vector<SpriteRef>> out;
+    std::string rel = ContentFile::Normalize(std::string(RESOURCE_FOLDER) + "/" + resourcePath);
+    if (rel.empty() || resourcePath.empty() || rel == RESOURCE_FOLDER)
+        return out;
+    std::error_code ec;
+    auto load = [&](const std::string& path) {
+        auto r = LoadSprite(path);
+        if (r.Ok())
+            out.value.push_back(r.value);
+        else
+            AppendUnique(out.errors, r.errors);
+    };
+    std::string full = FullPath(rel);
+    if (IsPicture(rel) && fs::is_regular_file(full, ec)) {
+        load(rel);
+        return out;
+    }
+    for (const char* ext : {".png", ".jpg", ".jpeg", ".svg"})
+        if (fs::is_regular_file(full + ext, ec)) {
+            load(rel + ext);
+            return out;
+        }
+    if (fs::is_directory(full, ec))
+        return LoadAll(rel);
+    return out;
+}
+
 size_t Resources::UnloadUnusedAssets() {
     auto& s = S();
+    s.releaseQueued = false;
+    ++s.releases;
     size_t n = std::erase_if(s.sprites, [](auto& entry) { return entry.second.use_count() == 1; });
     std::erase_if(s.textures, [](auto& entry) { return entry.second.expired(); });
     return n;
@@ -155,6 +189,32 @@ Resources::Released Resources::ReleaseUnusedAssets() {
     return out;
 }
 
+void Resources::UnloadUnusedAssetsAsync() {
+    auto& s = S();
+    if (!World::HasCurrent()) {
+        UnloadUnusedAssets();
+        return;
+    }
+    // One hook per request, but the first to run does the release for all of them.
+    s.releaseQueued = true;
+    // After this frame's destroys, so the pictures of nodes that went in it are free.
+    World& world = World::Current();
+    auto id = std::make_shared<int>(0);
+    *id = world.AddFrameHook(FramePhase::EndOfFrame, [id, &world] {
+        world.RemoveFrameHook(*id);
+        if (!S().releaseQueued)
+            return;
+        Released gone = ReleaseUnusedAssets();
+        if (gone.textures)
+            Log::Info("Released " + std::to_string(gone.textures) + " unused pictures (" +
+                      std::to_string(gone.bytes / 1024) + " KB)");
+    });
+}
+
+size_t Resources::ReleaseCount() {
+    return S().releases;
+}
+
 size_t Resources::CachedSpriteCount() {
     return S().sprites.size();
 }
@@ -162,6 +222,8 @@ size_t Resources::CachedSpriteCount() {
 void Resources::Clear() {
     S().sprites.clear();
     S().textures.clear();
+    S().releaseQueued = false;
+    S().releases = 0;
 }
 
 } // namespace eng

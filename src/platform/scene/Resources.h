@@ -26,10 +26,19 @@ class Resources {
     // The cached sprite of that picture (rect: the whole picture, pivot centred,
     // 100 pixels per unit), or an error naming the asset.
     static ContentResult<SpriteRef> LoadSprite(const std::string& assetPath);
-    // Every PNG and SVG under a folder of the content folder, sorted by path.
+    // Every PNG, JPG and SVG under a folder of the content folder, sorted by path.
     static ContentResult<std::vector<SpriteRef>> LoadAll(const std::string& resourcePath);
 
-    // Drops sprites nothing but the cache holds; returns how many went.
+    // Pictures loadable by resource path live in this folder of the content folder.
+    static constexpr const char* RESOURCE_FOLDER = "resources";
+    // The sprites stored under a resource path ("Pictures/p1"): the picture of that
+    // name with any picture extension (.png, then .jpg, then .svg), the file itself
+    // when the path names one, or every picture in the folder of that name. Empty
+    // when nothing is there; errors only for pictures that exist but cannot be read.
+    static ContentResult<std::vector<SpriteRef>> LoadResourceSprites(const std::string& resourcePath);
+
+    // Drops sprites nothing but the cache holds; returns how many went. Their
+    // textures go with them when nothing else holds those.
     static size_t UnloadUnusedAssets();
 
     // The same, and says what it freed: the pictures that went with those sprites (no
@@ -42,7 +51,13 @@ class Resources {
         size_t bytes = 0;
     };
     static Released ReleaseUnusedAssets();
+    // The same, at the end of the current frame (or now when no world runs), so a
+    // caller inside a frame is not held up by it and nodes destroyed in that frame
+    // have let go of their pictures. Several requests before it runs make one release.
+    static void UnloadUnusedAssetsAsync();
     static size_t CachedSpriteCount();
+    // Releases done so far (by either call), for tests and dumps.
+    static size_t ReleaseCount();
     // Forgets every cached sprite (sprites still held elsewhere stay valid).
     static void Clear();
 

@@ -28,6 +28,7 @@ screenshot out/shot.png
 dump tree tree.json
 dump prefs prefs.json
 dump log log.json
+dump memory memory.json
 quit
 )");
     ASSERT_EQ(s.error, "");
@@ -38,7 +39,8 @@ quit
                                         Kind::Scene,    Kind::Frames,    Kind::Seconds,  Kind::Tap,
                                         Kind::Press,    Kind::Move,      Kind::Release,  Kind::Touch,
                                         Kind::Touch2,   Kind::Click,     Kind::Key,      Kind::Screenshot,
-                                        Kind::DumpTree, Kind::DumpPrefs, Kind::DumpLog,  Kind::Quit}));
+                                        Kind::DumpTree, Kind::DumpPrefs, Kind::DumpLog,  Kind::DumpMemory,
+                                        Kind::Quit}));
     EXPECT_EQ(s.commands[1].numbers, (std::vector<float>{88, 0, 936, 768}));
     EXPECT_EQ(s.commands[6].numbers, std::vector<float>{1.5f});
     EXPECT_EQ(s.commands[11].text, "begin");
@@ -74,8 +76,8 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"touch press 1 2", "line 1: unknown touch phase press (begin, move, stationary, end or cancel)"},
         {"key space", "line 1: unknown key space (escape or down)"},
         {"platform web", "line 1: unknown platform web (desktop, android or ios)"},
-        {"dump scene x.json", "line 1: unknown dump scene (tree, prefs or log)"},
-        {"dump tree", "line 1: expected: dump tree|prefs|log FILE"},
+        {"dump scene x.json", "line 1: unknown dump scene (tree, prefs, log or memory)"},
+        {"dump tree", "line 1: expected: dump tree|prefs|log|memory FILE"},
         {"click", "line 1: expected: click NAME"},
         {"seconds -2", "line 1: seconds cannot be negative"},
         {"seconds nan", "line 1: not a number: nan (expected: seconds S)"},

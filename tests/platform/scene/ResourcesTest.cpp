@@ -18,13 +18,14 @@ TEST_F(ResourcesTest, SizesComeFromThePictureHeaderWithoutARenderer) {
         std::string error; // empty: it loads
     } cases[] = {
         {"art/dot.png", 3, 2, ""},
+        {"art/photo.jpg", 5, 4, ""}, // the frame header
         {"art/hair1.svg", 120, 80, ""},
         {"art/icon.svg", 64, 48, ""},  // viewBox only
         {"art/units.svg", 96, 96, ""}, // 1in and 72pt, at 96 pixels per inch
         {"art/./items/../dot.png", 3, 2, ""},
         {"art/none.svg", 0, 0, "sprite file 'art/none.svg' does not exist"},
         {"art/fake.png", 0, 0, "not a PNG file"},
-        {"art/notes.txt", 0, 0, "unsupported picture format '.txt'"},
+        {"art/notes.txt", 0, 0, "unsupported picture format '.txt' (use .svg, .png or .jpg)"},
         {"../outside.png", 0, 0, "is not a path inside the content folder"},
     };
     for (auto& c : cases) {
@@ -96,7 +97,7 @@ TEST_F(ResourcesTest, LoadAllTakesEveryPictureBelowAFolder) {
     auto all = Resources::LoadAll("art");
     ASSERT_EQ(all.errors.size(), 1u);
     EXPECT_EQ(all.errors[0].file, "art/fake.png");
-    EXPECT_EQ(all.value.size(), 7u);
+    EXPECT_EQ(all.value.size(), 8u);
 
     auto missing = Resources::LoadAll("art/nothing");
     EXPECT_TRUE(missing.value.empty());

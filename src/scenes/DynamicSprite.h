@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+#include "platform/core/Behaviour.h"
+
+// Shows a picture loaded by path only while its node lives: loaded from the resources
+// when the node starts, let go when it is destroyed, and a release of the pictures
+// nothing uses any more is asked of DynamicUnloader.
+class DynamicSprite : public eng::Behaviour {
+    ENG_CLASS(DynamicSprite)
+  public:
+    static void Describe(eng::ClassBuilder<DynamicSprite>& c);
+
+    // Under "Assets/Resources/", e.g. Assets/Resources/Pictures/p1.png; empty: no picture.
+    std::string texturePath;
+
+  protected:
+    void Start() override;
+    void OnDestroy() override;
+};
