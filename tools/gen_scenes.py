@@ -58,8 +58,9 @@ ITEM_BTN, ITEM_STEP = 136, 148
 EDGE_BTN = 96
 ARROW = 58
 # The play buttons down the left column, between the list switch and the reset button.
-PLAY_BTN, PLAY_STEP, PLAY_TOP = 88, 100, 545
-LOOK_W, LOOK_H = 200, 150     # a look's picture in the album grid
+# At 0.8 (the squarest screens scale the edge buttons so) they stay above 72 units.
+PLAY_BTN, PLAY_STEP, PLAY_TOP = 92, 100, 545
+LOOK_W, LOOK_H = 180, 135     # a look's picture in the album grid: four fit a 4:3 screen
 LOOK_COLUMNS = 4
 # From a doll's origin to the ground under her feet.
 DOLL_FEET = (0, -6.75, 0)

@@ -58,6 +58,7 @@ void AlbumScreen::Open() {
     SetShown(popupDelete, false);
     lookToDelete = 0;
     saveAfterDelete = false;
+    LookAlbum::RemoveStrayPictures();
     Refresh();
     if (ScrollRect* s = scrollLooks.Get())
         s->SetVerticalNormalizedPosition(1); // the newest looks first

@@ -240,6 +240,27 @@ bool LookAlbum::Delete(int64_t id) {
     return true;
 }
 
+int LookAlbum::RemoveStrayPictures() {
+    std::string folder = PictureFolder();
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec))
+        return 0;
+    std::set<std::string> named;
+    for (const Look& look : List())
+        if (!look.thumbnail.empty())
+            named.insert(fs::path(look.thumbnail).filename().string());
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        // Only our own names: anything else in the folder is not ours to remove.
+        bool ours = name.rfind("look-", 0) == 0 &&
+                    (name.size() > 4 && (name.ends_with(".png") || name.ends_with(".png.tmp")));
+        if (ours && !named.count(name) && fs::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
+}
+
 void LookAlbum::WarnMissingPicture(const Look& look) {
     WarnOnce(look.id, "LookAlbum: the picture of look " + std::to_string(look.id) + " is missing" +
                           (look.thumbnail.empty() ? std::string() : " (" + look.thumbnail + ")") +

@@ -41,6 +41,9 @@ class LookAlbum {
     static std::optional<Look> Oldest();
     // Where the pictures go: "looks" beside the store's file; "" for a store in memory.
     static std::string PictureFolder();
+    // Removes pictures no look names any more (left by a game killed between deleting a look
+    // and its file, or while writing one); returns how many went.
+    static int RemoveStrayPictures();
     // Warns once per look (per run) that its picture is missing; the album shows a blank one.
     static void WarnMissingPicture(const Look& look);
 };

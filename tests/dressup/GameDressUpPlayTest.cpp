@@ -338,3 +338,38 @@ TEST_F(AlbumPlayTest, ALookNamingLostItemsPutsOnTheRestAndSaysSo) {
 }
 
 } // namespace
+
+namespace {
+
+// Through the pointer, as a finger does it: a held press asks to delete, a tap puts the look on.
+TEST_F(AlbumPlayTest, AHeldLookAsksToDeleteItAndATapPutsItOn) {
+    StartPlay();
+    const Names saved = Stored();
+    screen->OnBtnSaveLookPressed();
+    PressItem(1);
+    const Names changed = Stored();
+    screen->OnBtnAlbumPressed();
+    Frame();
+    Vec2 look = album->LookButtons()[0]->GetComponent<RectTransform>()->GetScreenRect().Center();
+
+    Input::TouchEvent(0, TouchPhase::Began, look);
+    Frame(20);
+    EXPECT_FALSE(popupDelete->IsActiveSelf()) << "a third of a second is not a long press yet";
+    Frame(20);
+    EXPECT_TRUE(popupDelete->IsActiveSelf());
+    Input::TouchEvent(0, TouchPhase::Ended, look);
+    Frame();
+    EXPECT_EQ(Stored(), changed) << "the long press does not also put the look on";
+    EXPECT_TRUE(album->Node()->IsActiveSelf());
+    album->OnDeleteAnswer(false);
+
+    Input::TouchEvent(0, TouchPhase::Began, look);
+    Frame();
+    Input::TouchEvent(0, TouchPhase::Ended, look);
+    Frame();
+    EXPECT_FALSE(album->Node()->IsActiveSelf());
+    EXPECT_EQ(Stored(), saved);
+    EXPECT_EQ(LookAlbum::Count(), 1);
+}
+
+} // namespace

@@ -204,7 +204,7 @@ TEST(GameE2ETest, ALockedItemIsUnlockedForGoodWhenNoVideoComesWithinTenSeconds) 
 namespace {
 
 // Saves a look, changes both dolls and the background, then finds the look in the album and
-// puts it back on: the stored outfit is the saved one again. A reset is undone, and a hair style is
+// puts it back on: the stored outfit is the saved one again. A reset is undone, and a hat is
 // dragged from the item panel onto the doll.
 TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
     TempDir data, out;
@@ -252,11 +252,20 @@ TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
                          "dump prefs " +
                          out.File("undone.json") +
                          "\n"
-                         "click BtnItemGroup3\n"
-                         "seconds 1\n"
-                         "touch begin 1185 295\n"
+                         // The hats are past the strip's right end: a drag along it brings them into view.
+                         "touch begin 900 655\n"
                          "frames 1\n"
-                         "touch move 1150 293\n"
+                         "touch move 700 655\n"
+                         "frames 1\n"
+                         "touch move 400 655\n"
+                         "frames 1\n"
+                         "touch end 400 655\n"
+                         "seconds 1.5\n"
+                         "click BtnItemGroup8\n"
+                         "seconds 1\n"
+                         "touch begin 1185 442\n"
+                         "frames 1\n"
+                         "touch move 1150 440\n"
                          "frames 1\n"
                          "touch move 1000 420\n"
                          "frames 1\n"
@@ -295,7 +304,7 @@ TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
         << "undo brings the look before the reset back";
 
     auto dragged = StoredOutfit(json::parse(ReadFile(out.File("dragged.json"))));
-    EXPECT_TRUE(Has(dragged, "Hair1/hair2")) << json(dragged).dump();
+    EXPECT_TRUE(Has(dragged, "Hats1/hat1")) << json(dragged).dump();
 
     for (auto& line : json::parse(ReadFile(out.File("log.json"))))
         EXPECT_NE(line["level"], "error") << line["text"];

@@ -4,8 +4,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -94,6 +97,15 @@ TEST_F(LookAlbumTest, SavedLooksComeBackNewestFirstAfterReopeningAndGoWhenDelete
     EXPECT_EQ(Ids(LookAlbum::List()), (std::vector<int64_t>{c, a}));
     EXPECT_EQ(LookAlbum::Find(a)->outfit, first);
     EXPECT_FALSE(LookAlbum::Find(b));
+
+    // Pictures of looks that are gone go too; the player's other files stay.
+    std::string folder = LookAlbum::PictureFolder();
+    testsupport::WriteFile(folder + "/look-99.png", "left by a killed game");
+    testsupport::WriteFile(folder + "/look-98.png.tmp", "half written");
+    testsupport::WriteFile(folder + "/notes.txt", "not ours");
+    EXPECT_EQ(LookAlbum::RemoveStrayPictures(), 2);
+    EXPECT_TRUE(fs::exists(folder + "/notes.txt"));
+    EXPECT_TRUE(fs::exists(LookAlbum::Find(a)->thumbnail));
 }
 
 TEST_F(LookAlbumTest, DamagedRowsAndMissingPicturesAreListedBlankWithOneWarningEach) {
@@ -136,6 +148,70 @@ TEST_F(LookAlbumTest, AFullAlbumOffersItsOldestLook) {
     EXPECT_TRUE(LookAlbum::Delete(ids.front()));
     EXPECT_FALSE(LookAlbum::IsFull());
     EXPECT_EQ(LookAlbum::Oldest()->id, ids[1]);
+}
+
+// A game killed in the middle of saving or deleting keeps every look it finished, each whole
+// with its picture, and nothing half written.
+TEST_F(LookAlbumTest, AKilledGameKeepsTheAlbumAsItWasAfterTheLastFinishedSave) {
+    PrefsStore::Close();
+    int lastReported = 0;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        int fds[2];
+        ASSERT_EQ(::pipe(fds), 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(fds[0]);
+            if (!PrefsStore::Open(store))
+                ::_exit(2);
+            for (int n = lastReported + 1;; ++n) {
+                std::string tag = std::to_string(n);
+                if (LookAlbum::Save({"Tops/" + tag, "Hats/" + tag, "Shoes/" + tag},
+                                    Picture(16, 12, uint8_t(n))) == 0)
+                    ::_exit(3);
+                if (LookAlbum::Count() > 5)
+                    LookAlbum::Delete(LookAlbum::Oldest()->id);
+                if (::write(fds[1], &n, sizeof n) != sizeof n)
+                    ::_exit(4);
+            }
+        }
+        ::close(fds[1]);
+        const int killAfter = 3 + round * 7;
+        int reports = 0, value = 0;
+        while (reports < killAfter && ::read(fds[0], &value, sizeof value) == sizeof value) {
+            lastReported = value;
+            ++reports;
+        }
+        ::kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        while (::read(fds[0], &value, sizeof value) == sizeof value)
+            lastReported = value;
+        ::close(fds[0]);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving game stopped by itself: " << status;
+        ASSERT_EQ(reports, killAfter);
+
+        ASSERT_TRUE(PrefsStore::Open(store));
+        auto looks = LookAlbum::List();
+        ASSERT_FALSE(looks.empty());
+        int newest = std::stoi(looks.front().outfit.at(0).substr(5));
+        // The game may have finished one more save than it managed to report.
+        EXPECT_GE(newest, lastReported);
+        EXPECT_LE(newest, lastReported + 1);
+        for (auto& look : looks) {
+            ASSERT_EQ(look.outfit.size(), 3u);
+            EXPECT_FALSE(look.damaged);
+            std::string tag = look.outfit[0].substr(5);
+            EXPECT_EQ(look.outfit[2], "Shoes/" + tag);
+            auto picture = LoadImageFile(look.thumbnail);
+            ASSERT_TRUE(picture) << look.thumbnail;
+            EXPECT_EQ(picture->rgba[1], uint8_t(std::stoi(tag)));
+        }
+        lastReported = newest;
+        PrefsStore::Close();
+    }
+    ASSERT_TRUE(PrefsStore::Open(store));
 }
 
 TEST(LookAlbumClosedTest, WithoutAStoreNothingIsSavedOrListed) {
