@@ -1,8 +1,10 @@
 #include "platform/app/App.h"
 
 #include <SDL.h>
+#include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -24,6 +26,7 @@
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -102,15 +105,11 @@ void MakeParentFolder(const std::string& path) {
         fs::create_directories(p.parent_path(), ec);
 }
 
-bool WriteFile(const std::string& path, const std::string& text, std::string& error) {
+// A dump is written whole or not at all; text that is not UTF-8 (a damaged stored value, say) is shown
+// with replacement characters instead of ending the run.
+bool WriteDump(const std::string& path, const json& doc, std::string& error) {
     MakeParentFolder(path);
-    std::ofstream out(path, std::ios::binary);
-    if (!out) {
-        error = "cannot write " + path;
-        return false;
-    }
-    out << text;
-    return bool(out);
+    return WriteFileReplacing(path, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n", error);
 }
 
 std::optional<TouchPhase> ParsePhase(const std::string& name) {
@@ -239,7 +238,8 @@ int App::Run() {
         registerGame();
     if (int code = SetUp(); code >= 0)
         return code;
-    StartServices();
+    if (int code = StartServices(); code >= 0)
+        return code;
     int code = 0;
     {
         Session s;
@@ -270,13 +270,9 @@ int App::SetUp() {
     std::string text;
     if (options.script == "-") {
         text.assign(std::istreambuf_iterator<char>(std::cin), {});
-    } else {
-        std::ifstream in(options.script);
-        if (!in) {
-            std::cerr << "dressup: cannot read the script " << options.script << "\n";
-            return 1;
-        }
-        text.assign(std::istreambuf_iterator<char>(in), {});
+    } else if (std::string error; !ReadAutomationScriptFile(options.script, text, error)) {
+        std::cerr << "dressup: " << error << "\n";
+        return 1;
     }
     script = ParseAutomationScript(text);
     if (!script.error.empty()) {
@@ -303,11 +299,21 @@ int App::SetUp() {
     return -1;
 }
 
-void App::StartServices() {
+int App::StartServices() {
     if (!options.dataDir.empty())
         Application::SetDataFolder(options.dataDir);
     std::string data = Application::DataFolder();
-    Log::OpenFile(data + "/dressup.log");
+    // Two copies writing one saved game would mix their outfits: the second one stops here.
+    if (std::string error; !Application::LockDataFolder(data, error)) {
+        std::cerr << "dressup: " << error << "\n";
+        if (!options.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Application::ProductName().c_str(),
+                                     "The game is already open.", nullptr);
+        return 1;
+    }
+    if (!Log::OpenFile(data + "/dressup.log"))
+        Log::Warning("App: cannot write the log file " + data + "/dressup.log (" + std::strerror(errno) +
+                     "); log lines go to the terminal only");
     PrefsStore::Open(data + "/prefs.sqlite");
     if (!options.platform.empty())
         if (auto p = Application::ParsePlatform(options.platform))
@@ -321,13 +327,16 @@ void App::StartServices() {
         Screen::SetSafeArea(*options.safeArea);
     Time::UseManualClock(options.headless);
     Time::Reset();
+    return -1;
 }
 
 void App::StopServices() {
-    AudioSystem::Shutdown();
-    Application::WaitForOpeners();
+    // The saved game is closed first, before anything that could take time.
     PrefsStore::Close();
+    AudioSystem::Shutdown();
+    Application::LeaveOpeners();
     Log::CloseFile();
+    Application::UnlockDataFolder();
 }
 
 int App::OpenSession(Session& s) {
@@ -485,15 +494,15 @@ int App::RunScript(Session& s, const AutomationScript& script) {
                 return fail(c, error);
             break;
         case K::DumpTree:
-            if (!WriteFile(c.text, DumpTree(*s.world).dump(2), error))
+            if (!WriteDump(c.text, DumpTree(*s.world), error))
                 return fail(c, error);
             break;
         case K::DumpPrefs:
-            if (!WriteFile(c.text, DumpPrefs().dump(2), error))
+            if (!WriteDump(c.text, DumpPrefs(), error))
                 return fail(c, error);
             break;
         case K::DumpLog:
-            if (!WriteFile(c.text, DumpLog().dump(2), error))
+            if (!WriteDump(c.text, DumpLog(), error))
                 return fail(c, error);
             break;
         case K::Quit:

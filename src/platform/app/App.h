@@ -25,8 +25,9 @@ class App {
     // The content folder, --check and the automation script: an exit code when
     // the process ends here, -1 to go on.
     int SetUp();
-    // The data folder, log, stored settings, platform, language and screen.
-    void StartServices();
+    // The data folder (locked), log, stored settings, platform, language and screen: an exit code when
+    // the process ends here, -1 to go on.
+    int StartServices();
     void StopServices();
     // The display, the world and its systems, and the first scene; an exit code.
     int OpenSession(Session& s);

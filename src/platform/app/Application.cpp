@@ -14,6 +14,7 @@
 #include <pwd.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,6 +42,7 @@ struct AppState {
     std::string dataFolderOverride;
     // The data folder last made sure of, so that it is created once, not on every call.
     std::string createdDataFolder;
+    int dataFolderLock = -1;
 };
 
 AppState& State() {
@@ -251,6 +253,39 @@ void Application::ReapOpeners() {
 
 void Application::WaitForOpeners() {
     Collect(true);
+}
+
+void Application::LeaveOpeners() {
+    Collect(false);
+    State().running.clear();
+}
+
+bool Application::LockDataFolder(const std::string& folder, std::string& error) {
+    auto& s = State();
+    UnlockDataFolder();
+    // The folder itself is locked, so that a read-only folder needs no lock file; close-on-exec, so that
+    // an opener still running after the game has quit does not keep holding it.
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open the data folder " + folder + ": " + std::strerror(errno);
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int saved = errno;
+        ::close(fd);
+        error = saved == EWOULDBLOCK ? "another copy of the game is already using the data folder " + folder
+                                     : "cannot lock the data folder " + folder + ": " + std::strerror(saved);
+        return false;
+    }
+    s.dataFolderLock = fd;
+    return true;
+}
+
+void Application::UnlockDataFolder() {
+    auto& s = State();
+    if (s.dataFolderLock >= 0)
+        ::close(s.dataFolderLock);
+    s.dataFolderLock = -1;
 }
 
 std::string Application::DataFolder() {

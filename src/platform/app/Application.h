@@ -42,13 +42,21 @@ class Application {
     static void SetOpenerForTests(const std::string& program);
     // Collects openers that have finished, without waiting; OpenURL does this itself.
     static void ReapOpeners();
-    // Waits until every opener started so far has finished (tests, shutdown).
+    // Waits until every opener started so far has finished (tests).
     static void WaitForOpeners();
+    // At exit: collects finished openers and stops tracking the others without waiting, so that a slow
+    // opener never holds the game's exit (they finish on their own once the game is gone).
+    static void LeaveOpeners();
 
     // --data-dir if given, else $XDG_DATA_HOME/dressup, else ~/.local/share/dressup. Created on first use.
     static std::string DataFolder();
     // Overrides DataFolder; "" goes back to the environment's.
     static void SetDataFolder(const std::string& path);
+    // Takes an exclusive lock on the data folder for the rest of the process, so that a second copy of the
+    // game cannot write the same saved game. False, with the reason, when another copy holds it.
+    static bool LockDataFolder(const std::string& folder, std::string& error);
+    static void UnlockDataFolder();
+
     // $XDG_PICTURES_DIR, else ~/Pictures. Not created here.
     static std::string PicturesFolder();
 };

@@ -13,6 +13,9 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace eng {
@@ -221,6 +224,45 @@ TEST_F(ApplicationTest, OpenURLReturnsWhileTheOpenerIsStillRunning) {
     Application::WaitForOpeners();
     ::close(fd);
     EXPECT_EQ(ReadFile(ArgsFile()), "https://example.com/slow");
+}
+
+TEST_F(ApplicationTest, ExitDoesNotWaitForASlowOpener) {
+    const std::string fifo = dir.File("go");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int fd = ::open(fifo.c_str(), O_RDWR);
+    ASSERT_GE(fd, 0);
+    const std::string script = dir.File("slow-opener");
+    WriteScript(script, "read line < '" + fifo + "'");
+    Application::SetOpenerForTests(script);
+
+    ::alarm(60); // should LeaveOpeners wait, it would never return
+    Application::OpenURL("https://example.com/slow");
+    Application::LeaveOpeners();
+    ::alarm(0);
+    Application::WaitForOpeners(); // nothing left to wait for
+
+    // The opener is still ours to collect: it was left running, not waited for.
+    ASSERT_EQ(::write(fd, "go\n", 3), 3);
+    int status = 0;
+    EXPECT_GT(::waitpid(-1, &status, 0), 0);
+    ::close(fd);
+}
+
+TEST_F(ApplicationTest, OnlyOneCopyOfTheGameUsesADataFolder) {
+    std::string error;
+    ASSERT_TRUE(Application::LockDataFolder(dir.Path(), error)) << error;
+    // Another copy of the game: its own open of the folder.
+    const int other = ::open(dir.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0);
+    Application::UnlockDataFolder();
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    EXPECT_FALSE(Application::LockDataFolder(dir.Path(), error));
+    EXPECT_EQ(error, "another copy of the game is already using the data folder " + dir.Path());
+    ::close(other);
+    EXPECT_TRUE(Application::LockDataFolder(dir.Path(), error)) << error;
+    Application::UnlockDataFolder();
+    EXPECT_FALSE(Application::LockDataFolder(dir.File("none"), error));
 }
 
 TEST_F(ApplicationTest, DataFolderComesFromOverrideThenEnvironmentAndIsCreated) {

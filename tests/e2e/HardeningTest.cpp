@@ -1,0 +1,119 @@
+// The game binary facing what the outside world does to it: a second copy, an unwritable data folder,
+// a full disk, and scripts that point at the wrong thing.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/app/content";
+
+GameRun RunScript(const std::string& dataDir, const std::string& script) {
+    return RunGame({"--content", CONTENT, "--data-dir", dataDir, "--script", "-"}, script);
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+void StoreValues(const std::string& dataDir, const std::vector<std::pair<std::string, std::string>>& values) {
+    eng::LogCapture quiet;
+    ASSERT_TRUE(eng::PrefsStore::Open(dataDir + "/prefs.sqlite"));
+    for (auto& [key, value] : values)
+        eng::PrefsStore::SetString(key, value);
+    eng::PrefsStore::Close();
+}
+
+TEST(HardeningTest, ASecondCopyOnTheSameDataFolderStopsWithoutTouchingIt) {
+    TempDir data;
+    const int held = ::open(data.Path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0); // the first copy
+    auto run = RunScript(data.Path(), "scene Tiny\nframes 2\n");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("another copy of the game is already using the data folder " + data.Path()),
+              std::string::npos)
+        << run.err;
+    EXPECT_TRUE(data.Names("").empty()) << "neither log nor store was opened";
+    ::close(held);
+    EXPECT_EQ(RunScript(data.Path(), "scene Tiny\nframes 2\n").exitCode, 0);
+}
+
+TEST(HardeningTest, AReadOnlyDataFolderPlaysOnWithTheSavedGameAndSaysSoOnce) {
+    TempDir data, out;
+    ASSERT_NO_FATAL_FAILURE(StoreValues(data.Path(), {{"name", "Mia"}}));
+    ReadOnlyFolder readOnly(data.Path());
+    if (!readOnly.Ok())
+        GTEST_SKIP() << "cannot make a read-only folder here";
+    auto run = RunScript(data.Path(), "scene Tiny\nframes 2\ndump prefs " + out.File("prefs.json") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(json::parse(ReadFile(out.File("prefs.json"))), (json{{"name", "Mia"}}));
+    EXPECT_EQ(Count(run.err, "will not be saved"), 1u) << run.err;
+    EXPECT_EQ(Count(run.err, "cannot write the log file"), 1u) << run.err;
+}
+
+TEST(HardeningTest, WritesThatFailAreReportedWithTheirReason) {
+    TempDir data, out;
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"dump to a device", "dump prefs /dev/full",
+         "script line 3: cannot write '/dev/full': it is not a plain file"},
+        {"screenshot to a device", "screenshot /dev/full",
+         "script line 3: cannot write '/dev/full': it is not a plain file"},
+        {"dump onto a folder", "dump log " + out.Path(),
+         "cannot write '" + out.Path() + "': it is not a plain file"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = RunScript(data.Path(), "scene Tiny\nframes 1\n" + c.line + "\n");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));
+
+    // A nearly full disk: the picture and the dump do not fit, and neither is left behind half written.
+    {
+        FileSizeLimit fullDisk(1024);
+        auto shot = RunScript(data.Path(), "scene Tiny\nframes 1\nscreenshot " + out.File("a.png") + "\n");
+        EXPECT_EQ(shot.exitCode, 1);
+        EXPECT_NE(shot.err.find(out.File("a.png")), std::string::npos) << shot.err;
+    }
+    EXPECT_TRUE(out.Names("").empty());
+}
+
+TEST(HardeningTest, ScriptsAndStoredTextThatAreNotWhatTheySeem) {
+    TempDir data, out;
+    auto folder = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", out.Path()});
+    EXPECT_EQ(folder.exitCode, 1);
+    EXPECT_NE(folder.err.find("the script " + out.Path() + " is a folder, not a file"), std::string::npos)
+        << folder.err;
+
+    // Stored text that is not UTF-8 is dumped with replacement characters, not a crash.
+    ASSERT_NO_FATAL_FAILURE(StoreValues(data.Path(), {{"bad", "caf\xc3"}, {"good", "Mia"}}));
+    auto run = RunScript(data.Path(), "scene Tiny\nframes 1\ndump prefs " + out.File("prefs.json") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const json prefs = json::parse(ReadFile(out.File("prefs.json")));
+    EXPECT_EQ(prefs["good"], "Mia");
+    EXPECT_EQ(prefs["bad"], "caf\xef\xbf\xbd");
+}
+
+} // namespace
