@@ -509,7 +509,7 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             s.stop = true;
             break;
         case K::DumpMemory:
-            if (!WriteFile(c.text, DumpMemory().dump(2), error))
+            if (!WriteDump(c.text, DumpMemory(), error))
                 return fail(c, error);
             break;
         }
