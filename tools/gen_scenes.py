@@ -56,7 +56,15 @@ RIGHT_W = 190            # music button above, item strip below
 GROUP_BTN, GROUP_STEP = 100, 112
 ITEM_BTN, ITEM_STEP = 136, 148
 EDGE_BTN = 96
-ARROW = 58
+# The smallest thing a small finger hits reliably, in canvas units (the canvas is 720 high).
+MIN_TAP = 72
+ARROW = MIN_TAP
+# Left-edge buttons stand this far from the column's outer edge, so that the notch shift
+# (40 units to the right) still leaves them clear of the group strip.
+LEFT_PAD = 12
+# Everything a player taps outside the popups lies under this node, which follows the
+# screen's safe area on both sides.
+HUD = "Canvas/SafeArea"
 # The play buttons down the left column, between the list switch and the reset button.
 # At 0.8 (the squarest screens scale the edge buttons so) they stay above 72 units.
 PLAY_BTN, PLAY_STEP, PLAY_TOP = 92, 100, 545
@@ -352,7 +360,7 @@ def arrow(name, anchor, pos, direction, method):
 
 
 def group_strip():
-    base = "Canvas/GroupBar/ScrollPaneItemGroups/PanelItemGroups/"
+    base = HUD + "/GroupBar/ScrollPaneItemGroups/PanelItemGroups/"
 
     def group_button(i):
         path = base + f"BtnItemGroup{i}"
@@ -369,7 +377,7 @@ def group_strip():
         stretch((ARROW + 14, 6, ARROW + 14, 6)),
         image(color="#ffffff00"),
         comp("RectMask2D"),
-        comp("ScrollRect", content=ref("Canvas/GroupBar/ScrollPaneItemGroups/PanelItemGroups"),
+        comp("ScrollRect", content=ref(HUD + "/GroupBar/ScrollPaneItemGroups/PanelItemGroups"),
              horizontal=True, vertical=False, movementType="Elastic", elasticity=0.1, inertia=True,
              decelerationRate=0.2),
     ], [panel])
@@ -397,7 +405,7 @@ def lock_marker(i, button_path):
 
 
 def item_strip():
-    base = "Canvas/ItemBar/ScrollPaneItems/PanelItems/"
+    base = HUD + "/ItemBar/ScrollPaneItems/PanelItems/"
 
     def item_button(i):
         path = base + f"BtnItem{i}"
@@ -406,7 +414,7 @@ def item_strip():
             image(UI + "item_button.svg"),
             button(screen_call("OnItemBtnPressed", ref(path))),
             # Dragged across the strip, the item comes out to be dropped on the doll.
-            comp("ItemDragSource", screen=ref(CAM, SCREEN), scroll=ref("Canvas/ItemBar/ScrollPaneItems", "ScrollRect")),
+            comp("ItemDragSource", screen=ref(CAM, SCREEN), scroll=ref(HUD + "/ItemBar/ScrollPaneItems", "ScrollRect")),
         ], [
             node("Icon", [rect(size=(ITEM_BTN * 0.7, ITEM_BTN * 0.7)), image(raycast=False, preserveAspect=True)]),
             lock_marker(i, path),
@@ -418,7 +426,7 @@ def item_strip():
         stretch((0, ARROW + 16, 0, ARROW + 16)),
         image(color="#ffffff00"),
         comp("RectMask2D"),
-        comp("ScrollRect", content=ref("Canvas/ItemBar/ScrollPaneItems/PanelItems"),
+        comp("ScrollRect", content=ref(HUD + "/ItemBar/ScrollPaneItems/PanelItems"),
              horizontal=False, vertical=True, movementType="Elastic", elasticity=0.1, inertia=True,
              decelerationRate=0.2),
     ], [panel])
@@ -501,7 +509,7 @@ def play_buttons():
              ("BtnSaveLook", "button_save_look", "OnBtnSaveLookPressed"),
              ("BtnSurprise", "button_surprise", "OnBtnSurprisePressed"),
              ("BtnUndo", "button_undo", "OnBtnUndoPressed")]
-    return [edge_button(name, (0, 0), (LEFT_W / 2, PLAY_TOP - PLAY_STEP * i), UI + art + ".svg",
+    return [edge_button(name, (0, 0), (LEFT_PAD + EDGE_BTN / 2, PLAY_TOP - PLAY_STEP * i), UI + art + ".svg",
                         [screen_call(method)], size=PLAY_BTN)
             for i, (name, art, method) in enumerate(specs)]
 
@@ -548,7 +556,7 @@ def album_popup():
         "popupDelete": ref(base + "/PopupDeleteLook"),
         "imgLookToDelete": ref(base + "/PopupDeleteLook/Panel/ImgLook", "Image"),
         "placeholder": UI + "look_placeholder.svg",
-        "savedSparkle": ref("Canvas/SavedSparkle"),
+        "savedSparkle": ref(HUD + "/SavedSparkle"),
     }
     return node("PopupAlbum", [stretch(), dimmer(), comp("AlbumScreen", **fields)], [
         node("Panel", [rect(pos=(0, -10), size=(grid_w + 60, 640)), image(UI + "album_panel.svg")], [
@@ -563,28 +571,35 @@ def album_popup():
 def canvas_root(wardrobe):
     dialog = "Canvas/DialogUnlock"
     first_list_icon = wardrobe.dolls[0]["icon"]
+    # The badge stays inside the button, so the button's rectangle is all it covers.
+    badge = 46
     cycle_children = [
         node("Icon", [rect(size=(EDGE_BTN * 0.86, EDGE_BTN * 0.86)), image(first_list_icon, raycast=False)]),
-        node("Badge", [rect((1, 0), (1, 0), (0.5, 0.5), (-12, 12), (46, 46)), image(UI + "arrow_right.svg", raycast=False)]),
+        node("Badge", [rect((1, 0), (1, 0), (0.5, 0.5), (-badge / 2, badge / 2), (badge, badge)),
+                       image(UI + "arrow_right.svg", raycast=False)]),
     ]
-    children = [
+    left_x = LEFT_PAD + EDGE_BTN / 2
+    hud = [
         group_strip(),
         item_strip(),
-        edge_button("BtnCycleList", (0, 1), (LEFT_W / 2, -TOP_H / 2), UI + "item_button.svg",
-                    [screen_call("CycleItemGroupList", ref("Canvas/BtnCycleList", "Button"))], children=cycle_children),
-        edge_button("BtnReset", (0, 0), (LEFT_W / 2, EDGE_BTN / 2 + 20), UI + "button_reset.svg",
+        edge_button("BtnCycleList", (0, 1), (left_x, -TOP_H / 2), UI + "item_button.svg",
+                    [screen_call("CycleItemGroupList", ref(HUD + "/BtnCycleList", "Button"))], children=cycle_children),
+        edge_button("BtnReset", (0, 0), (left_x, EDGE_BTN / 2 + 20), UI + "button_reset.svg",
                     [screen_call("OnBtnResetPressed")]),
         edge_button("BtnMusic", (1, 1), (-RIGHT_W / 2, -TOP_H / 2), UI + "music_on.svg",
-                    [call("Canvas/BtnMusic", "Music", "BtnSound")],
-                    [comp("Music"), comp("MusicButtonLook", image=ref("Canvas/BtnMusic", "Image"),
+                    [call(HUD + "/BtnMusic", "Music", "BtnSound")],
+                    [comp("Music"), comp("MusicButtonLook", image=ref(HUD + "/BtnMusic", "Image"),
                                          spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
-        node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (LEFT_W / 2, 200), (EDGE_BTN, EDGE_BTN)),
+        node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
+    ] + play_buttons() + [
+        node("SavedSparkle", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, PLAY_TOP - PLAY_STEP), (150, 150)),
+                              image(UI + "sparkle_burst.svg", raycast=False), comp("Sparkle")], active=False),
+    ]
+    children = [
+        node("SafeArea", [stretch(), comp("SafeAreaFitter")], hud),
         # The stage between the panels: a saved look's picture is cut from here.
         node("StageArea", [stretch((LEFT_W, 0, RIGHT_W, TOP_H))]),
-    ] + play_buttons() + [
-        node("SavedSparkle", [rect((0, 0), (0, 0), (0.5, 0.5), (LEFT_W / 2, PLAY_TOP - PLAY_STEP), (150, 150)),
-                              image(UI + "sparkle_burst.svg", raycast=False), comp("Sparkle")], active=False),
         unequip_popup(),
         unlock_dialog(),
         screenshot_popup(),
@@ -621,11 +636,11 @@ def dress_up_scene(wardrobe):
         "popupUnequipQ": ref("Canvas/PopupUnequipQ"),
         "imgItemToUnequip": ref("Canvas/PopupUnequipQ/Panel/ImgItem", "Image"),
         "cameraTransitionDurationSec": CAMERA_GLIDE_SEC,
-        "buttonSafeRight": [ref("Canvas/BtnMusic")],
-        "buttonSafeLeft": [ref("Canvas/BtnCycleList"), ref("Canvas/BtnReset"), ref("Canvas/BtnAlbum"),
-                           ref("Canvas/BtnSaveLook"), ref("Canvas/BtnSurprise"), ref("Canvas/BtnUndo")],
-        "restartBtn": ref("Canvas/BtnRestart"),
-        "undoBtn": ref("Canvas/BtnUndo", "Button"),
+        "buttonSafeRight": [ref(HUD + "/BtnMusic")],
+        "buttonSafeLeft": [ref(HUD + "/BtnCycleList"), ref(HUD + "/BtnReset"), ref(HUD + "/BtnAlbum"),
+                           ref(HUD + "/BtnSaveLook"), ref(HUD + "/BtnSurprise"), ref(HUD + "/BtnUndo")],
+        "restartBtn": ref(HUD + "/BtnRestart"),
+        "undoBtn": ref(HUD + "/BtnUndo", "Button"),
         "surpriseSparkle": ref("SurpriseSparkle"),
         "album": ref("Canvas/PopupAlbum", "AlbumScreen"),
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),

@@ -57,12 +57,27 @@ using json = nlohmann::json;
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 
+// UI nodes also say where they are on the screen, so that scripts can check the layout.
+void AddScreenRects(const SceneNode& node, json& out) {
+    if (auto* rt = node.GetComponent<RectTransform>()) {
+        Rect r = rt->GetScreenRect();
+        out["screenRect"] = {r.x, r.y, r.width, r.height};
+    }
+    json& children = out["children"];
+    size_t i = 0;
+    for (auto& child : node.Children())
+        if (i < children.size())
+            AddScreenRects(*child, children[i++]);
+}
+
 json DumpTree(const World& world) {
     json scenes = json::array();
     for (Scene* s : world.LoadedScenes()) {
         json roots = json::array();
-        for (SceneNode* r : s->Roots())
+        for (SceneNode* r : s->Roots()) {
             roots.push_back(FieldCodec::DumpNode(*r));
+            AddScreenRects(*r, roots.back());
+        }
         scenes.push_back({{"name", s->Name()}, {"roots", std::move(roots)}});
     }
     return {{"scenes", std::move(scenes)}};
@@ -430,10 +445,9 @@ int App::RunScript(Session& s, const AutomationScript& script) {
         Vec2 at = c.numbers.size() >= 2 ? Vec2{c.numbers[0], c.numbers[1]} : Vec2{};
         switch (c.kind) {
         case K::Size:
-            if (started) {
-                Screen::SetSize(int(c.numbers[0]), int(c.numbers[1]));
+            // As a window resize: the content keeps its shape, and Screen follows.
+            if (started)
                 s.display->OnResized(int(c.numbers[0]), int(c.numbers[1]));
-            }
             break;
         case K::SafeArea:
             Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]});

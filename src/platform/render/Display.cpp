@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -18,6 +19,21 @@ bool Set(const char* name) {
 }
 
 } // namespace
+
+ContentArea FitContent(int width, int height, float narrowestAspect, float widestAspect) {
+    ContentArea a{0, 0, width, height};
+    if (width <= 0 || height <= 0)
+        return a;
+    float aspect = float(width) / float(height);
+    if (aspect < narrowestAspect)
+        a.height = std::max(1, int(std::lround(float(width) / narrowestAspect)));
+    else if (aspect > widestAspect)
+        a.width = std::max(1, int(std::lround(float(height) * widestAspect)));
+    // Centred as the renderer centres the frame on the window.
+    a.x = (width - a.width) / 2;
+    a.y = (height - a.height) / 2;
+    return a;
+}
 
 std::string NoDisplayMessage(const std::string& why) {
     return "There is no display to open the game's window on (" + why +
@@ -37,6 +53,11 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
         return nullptr;
     }
     std::unique_ptr<Display> d(new Display());
+    d->narrowestAspect = options.narrowestAspect;
+    d->widestAspect = options.widestAspect;
+    d->windowWidth = options.width;
+    d->windowHeight = options.height;
+    d->content = FitContent(options.width, options.height, options.narrowestAspect, options.widestAspect);
     if (options.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -57,12 +78,12 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
         }
     }
     std::string why;
-    d->renderer = SdlRenderer::Create(options.width, options.height, d->window, &why);
+    d->renderer = SdlRenderer::Create(d->content.width, d->content.height, d->window, &why);
     if (!d->renderer) {
         error = why;
         return nullptr;
     }
-    Screen::SetSize(options.width, options.height);
+    Screen::SetSize(d->content.width, d->content.height);
     return d;
 }
 
@@ -81,7 +102,10 @@ void Display::PumpEvents() {
 }
 
 void Display::OnResized(int width, int height) {
-    renderer->Resize(width, height);
+    windowWidth = width;
+    windowHeight = height;
+    content = FitContent(width, height, narrowestAspect, widestAspect);
+    renderer->Resize(content.width, content.height);
     Screen::SetSize(renderer->Width(), renderer->Height());
 }
 
@@ -99,9 +123,10 @@ int Display::FingerIndex(int64_t sdlFinger, bool allocate) {
 }
 
 void Display::HandleEvent(const SDL_Event& e) {
-    const float w = float(renderer->Width()), h = float(renderer->Height());
-    // Pixel centres, flipped: our screen's origin is at the bottom left.
-    auto mouseAt = [&](int x, int y) { return Vec2{float(x) + 0.5f, h - (float(y) + 0.5f)}; };
+    const float h = float(content.height);
+    const float left = float(content.x), top = float(content.y);
+    // Pixel centres, flipped: our screen's origin is at the bottom left of the content.
+    auto mouseAt = [&](int x, int y) { return Vec2{float(x) - left + 0.5f, h - (float(y) - top + 0.5f)}; };
     switch (e.type) {
     case SDL_QUIT:
         closeRequested = true;
@@ -149,7 +174,10 @@ void Display::HandleEvent(const SDL_Event& e) {
         TouchPhase phase = down                     ? TouchPhase::Began
                            : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                     : TouchPhase::Moved;
-        Input::TouchEvent(index, phase, {e.tfinger.x * w, (1.f - e.tfinger.y) * h});
+        // SDL gives fingers as fractions of the whole window.
+        Input::TouchEvent(
+            index, phase,
+            {e.tfinger.x * float(windowWidth) - left, h - (e.tfinger.y * float(windowHeight) - top)});
         if (e.type == SDL_FINGERUP)
             fingers.erase(int64_t(e.tfinger.fingerId));
         break;

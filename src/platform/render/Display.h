@@ -17,13 +17,29 @@ struct DisplayOptions {
     int height = 720;
     bool headless = false; // no window: SDL's dummy video driver and an off-screen frame
     std::string title = "Dolly Dress Up";
+    // The shapes (width / height) the game's content may take; a window narrower or
+    // wider shows the content at the nearest of them, centred, with black bars around.
+    float narrowestAspect = 4.0f / 3.0f;
+    float widestAspect = 2.0f;
 };
 
+// Where the content sits in a window, in window pixels from its top left.
+struct ContentArea {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const ContentArea&) const = default;
+};
+// The largest centred area of a width x height window whose shape lies between the two.
+ContentArea FitContent(int width, int height, float narrowestAspect, float widestAspect);
+
 // Where the game shows its frames and hears its player: a resizable window, or
-// headless an off-screen frame of the same size. Keeps Screen's size in step, and
-// turns SDL events into Input: the left mouse button, touches (fingers numbered from
-// 0 in the order they went down), Escape and the phone's back key as
-// KeyCode::Escape, the Down arrow, and window close as CloseRequested.
+// headless an off-screen frame of the same size. The frame (and Screen) is the
+// content area only: a window of another shape shows it letterboxed. Keeps Screen's
+// size in step, and turns SDL events into Input, in content pixels: the left mouse button, touches (fingers
+// numbered from 0 in the order they went down), Escape and the phone's back key as KeyCode::Escape, the Down
+// arrow, and window close as CloseRequested.
 //
 // Per frame: display->PumpEvents(); if (display->CloseRequested()) quit; world.Step(dt)
 // (RenderSystem draws and shows the frame); Input::EndFrame().
@@ -51,6 +67,8 @@ class Display {
 
     // A resize as the window manager reports it: the frame, Screen and later input follow.
     void OnResized(int width, int height);
+    // The content's place in the window (headless: in the frame asked for).
+    const ContentArea& Content() const { return content; }
 
   private:
     Display() = default;
@@ -62,6 +80,11 @@ class Display {
     bool closeRequested = false;
     std::function<void()> closeCallback;
     std::map<int64_t, int> fingers; // SDL finger id -> our finger number
+    float narrowestAspect = 4.0f / 3.0f;
+    float widestAspect = 2.0f;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    ContentArea content;
 };
 
 // The text shown when a window is wanted but there is no display.

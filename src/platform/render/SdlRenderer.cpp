@@ -161,8 +161,28 @@ void SdlRenderer::BeginFrame(Color clear) {
     ++frameNumber;
     wantsAnotherFrame = false;
     SDL_RenderSetClipRect(renderer, nullptr);
+    if (window && PlaceInWindow()) {
+        // The window has another shape than the frame: the frame sits centred on black.
+        SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
+        SDL_RenderFillRect(renderer, nullptr);
+        return;
+    }
     SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
     SDL_RenderClear(renderer);
+}
+
+bool SdlRenderer::PlaceInWindow() {
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_RenderSetViewport(renderer, nullptr);
+    if (ow == width && oh == height)
+        return false;
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    // Drawing, clipping and reading back are relative to the viewport from here on.
+    SDL_Rect at{(ow - width) / 2, (oh - height) / 2, width, height};
+    SDL_RenderSetViewport(renderer, &at);
+    return true;
 }
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,

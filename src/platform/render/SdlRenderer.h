@@ -73,6 +73,8 @@ class SdlRenderer final : public Renderer {
     bool MakeWindowRenderer(std::string* error);
     bool CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* sixIndices);
     void DropTarget();
+    // A window bigger than the frame: blacks it and puts the frame's viewport in its middle.
+    bool PlaceInWindow();
 
     SDL_Window* window = nullptr;
     SDL_Surface* frame = nullptr;

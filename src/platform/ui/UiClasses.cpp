@@ -11,6 +11,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/SafeAreaFitter.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
@@ -53,6 +54,7 @@ void RegisterUiClasses() {
     ClassRegistry::Register<HorizontalLayoutGroup>();
     ClassRegistry::Register<VerticalLayoutGroup>();
     ClassRegistry::Register<GridLayoutGroup>();
+    ClassRegistry::Register<SafeAreaFitter>();
 }
 
 } // namespace eng

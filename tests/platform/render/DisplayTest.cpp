@@ -222,17 +222,75 @@ TEST_F(DisplayTest, KeysCloseAndResizeReachTheGame) {
     SDL_Event resize{};
     resize.type = SDL_WINDOWEVENT;
     resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    resize.window.data1 = 60;
-    resize.window.data2 = 120;
+    resize.window.data1 = 120;
+    resize.window.data2 = 80;
     d->HandleEvent(resize);
-    EXPECT_EQ(d->GetRenderer().Width(), 60);
-    EXPECT_EQ(d->GetRenderer().Height(), 120);
-    EXPECT_EQ(Screen::width(), 60);
-    EXPECT_EQ(Screen::height(), 120);
+    EXPECT_EQ(d->GetRenderer().Width(), 120);
+    EXPECT_EQ(d->GetRenderer().Height(), 80);
+    EXPECT_EQ(Screen::width(), 120);
+    EXPECT_EQ(Screen::height(), 80);
     d->HandleEvent(Mouse(SDL_MOUSEMOTION, 0, 0));
-    EXPECT_EQ(Input::mousePosition(), (Vec3{0.5f, 119.5f, 0})) << "input follows the new size";
+    EXPECT_EQ(Input::mousePosition(), (Vec3{0.5f, 79.5f, 0})) << "input follows the new size";
     d->GetRenderer().BeginFrame({0, 0, 0, 1});
     d->GetRenderer().EndFrame(); // shown on the resized window
+}
+
+TEST(FitContentTest, KeepsTheShapeBetweenTheNarrowestAndTheWidest) {
+    struct Case {
+        int w, h;
+        ContentArea expected;
+    };
+    const Case cases[] = {
+        {1280, 720, {0, 0, 1280, 720}},  {960, 720, {0, 0, 960, 720}},     {1440, 720, {0, 0, 1440, 720}},
+        {720, 1280, {0, 370, 720, 540}}, {2000, 600, {400, 0, 1200, 600}}, {800, 800, {0, 100, 800, 600}},
+        {1, 100, {0, 49, 1, 1}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitContent(c.w, c.h, 4.0f / 3.0f, 2.0f), c.expected) << c.w << "x" << c.h;
+}
+
+TEST_F(DisplayTest, AWindowOfTheWrongShapeIsLetterboxedAndInputLandsInTheContent) {
+    auto d = OpenWindow(60, 120); // portrait: the content is 60 x 45, 37 pixels down
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->Content(), (ContentArea{0, 37, 60, 45}));
+    EXPECT_EQ(Screen::width(), 60);
+    EXPECT_EQ(Screen::height(), 45);
+    Renderer& r = d->GetRenderer();
+    EXPECT_EQ(r.Width(), 60);
+    EXPECT_EQ(r.Height(), 45);
+    r.BeginFrame({1, 0, 0, 1});
+    r.EndFrame();
+    SDL_Surface* shown = SDL_GetWindowSurface(d->NativeWindow());
+    ASSERT_NE(shown, nullptr);
+    auto pixel = [&](int x, int y) {
+        Uint32 v = 0;
+        SDL_ConvertPixels(1, 1, shown->format->format,
+                          static_cast<Uint8*>(shown->pixels) + y * shown->pitch +
+                              x * shown->format->BytesPerPixel,
+                          shown->pitch, SDL_PIXELFORMAT_ARGB8888, &v, 4);
+        return v & 0xffffff;
+    };
+    EXPECT_EQ(pixel(30, 10), 0x000000u) << "a bar above";
+    EXPECT_EQ(pixel(30, 60), 0xff0000u) << "the content";
+    EXPECT_EQ(pixel(30, 110), 0x000000u) << "a bar below";
+
+    // The top left of the content, by mouse and by finger.
+    d->HandleEvent(Mouse(SDL_MOUSEMOTION, 0, 37));
+    EXPECT_EQ(Input::mousePosition(), (Vec3{0.5f, 44.5f, 0}));
+    d->HandleEvent(Finger(SDL_FINGERDOWN, 3, 0.5f, 81.0f / 120.0f));
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).position, (Vec2{30, 1}));
+
+    SDL_Event resize{};
+    resize.type = SDL_WINDOWEVENT;
+    resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    resize.window.data1 = 300;
+    resize.window.data2 = 100; // too wide: 200 x 100 in the middle
+    d->HandleEvent(resize);
+    EXPECT_EQ(d->Content(), (ContentArea{50, 0, 200, 100}));
+    EXPECT_EQ(Screen::width(), 200);
+    d->HandleEvent(Mouse(SDL_MOUSEMOTION, 50, 99));
+    EXPECT_EQ(Input::mousePosition(), (Vec3{0.5f, 0.5f, 0}));
 }
 
 TEST_F(DisplayTest, PumpEventsHandsOverWhatSdlQueued) {

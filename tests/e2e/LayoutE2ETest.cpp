@@ -1,0 +1,162 @@
+// The dress-up screen's layout on the screens a player brings: every button big enough
+// for a small finger and clear of notches and cutouts, and the landscape layout kept on
+// a window of any shape. Checked on the tree dump's screen rectangles.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+const std::string PAST_LOADING = "seconds 6.5\n";
+// The canvas is 720 units high on every screen.
+constexpr float CANVAS_HEIGHT = 720;
+constexpr float MIN_TAP = 72;
+
+struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+    float Right() const { return x + w; }
+    float Top() const { return y + h; }
+    bool Meets(const Box& o) const { return x < o.Right() && o.x < Right() && y < o.Top() && o.y < Top(); }
+    Box Cut(const Box& o) const {
+        Box c{std::max(x, o.x), std::max(y, o.y), 0, 0};
+        c.w = std::max(0.f, std::min(Right(), o.Right()) - c.x);
+        c.h = std::max(0.f, std::min(Top(), o.Top()) - c.y);
+        return c;
+    }
+};
+
+Box BoxOf(const json& node) {
+    const json& r = node.at("screenRect");
+    return {r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
+}
+
+bool Has(const json& node, const std::string& type) {
+    for (auto& c : node["components"])
+        if (c["type"] == type)
+            return true;
+    return false;
+}
+
+struct Shown {
+    std::string path;
+    Box whole;   // the button's own rectangle
+    Box visible; // what the scroll masks above it leave of it
+};
+
+// Every active button under `node`, with what the masks above it let through.
+void Buttons(const json& node, const std::string& path, Box clip, std::vector<Shown>& out) {
+    if (!node.value("activeInHierarchy", false))
+        return;
+    std::string here = path + "/" + node["name"].get<std::string>();
+    if (node.contains("screenRect") && Has(node, "RectMask2D"))
+        clip = clip.Cut(BoxOf(node));
+    if (Has(node, "Button") && node.contains("screenRect")) {
+        Box b = BoxOf(node);
+        Box v = b.Cut(clip);
+        if (v.w > 0 && v.h > 0) // scrolled out of its strip: not there to tap
+            out.push_back({here, b, v});
+    }
+    for (auto& child : node["children"])
+        Buttons(child, here, clip, out);
+}
+
+const json* Find(const json& node, const std::string& name) {
+    if (node["name"] == name)
+        return &node;
+    for (auto& child : node["children"])
+        if (const json* f = Find(child, name))
+            return f;
+    return nullptr;
+}
+
+const json& Canvas(const json& tree) {
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (root["name"] == "Canvas")
+                return root;
+    static const json none = json::object();
+    ADD_FAILURE() << "no Canvas in the tree";
+    return none;
+}
+
+TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
+    struct Case {
+        const char* what;
+        int width, height;
+        Box safe;   // in screen pixels
+        Box screen; // where the content is drawn
+    };
+    // A notch on the left, a cutout on the right, both, and windows of the wrong shape
+    // (resized while the game runs: the layout must follow).
+    const Case cases[] = {
+        {"notch and cutout at 16:9", 1280, 720, {88, 0, 1104, 720}, {0, 0, 1280, 720}},
+        {"notch and cutout at 2:1", 1440, 720, {88, 0, 1264, 720}, {0, 0, 1440, 720}},
+        {"cutout on the right at 4:3", 960, 720, {0, 0, 880, 720}, {0, 0, 960, 720}},
+        {"a portrait window", 720, 1280, {0, 0, 720, 540}, {0, 0, 720, 540}},
+        {"a very wide window", 2000, 600, {0, 0, 1200, 600}, {0, 0, 1200, 600}},
+    };
+    TempDir data, out;
+    std::string script = "size 1280 720\nsafe-area 88 0 1104 720\n" + PAST_LOADING;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        script += "size " + std::to_string(c.width) + " " + std::to_string(c.height) + "\n";
+        script += "safe-area " + std::to_string(int(c.safe.x)) + " " + std::to_string(int(c.safe.y)) + " " +
+                  std::to_string(int(c.safe.w)) + " " + std::to_string(int(c.safe.h)) + "\n";
+        script += "frames 2\ndump tree " + out.File("tree" + std::to_string(i) + ".json") + "\n";
+        script += "screenshot " + out.File("shot" + std::to_string(i) + ".png") + "\n";
+    }
+    auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        // The content keeps a landscape shape: a window of another shape is letterboxed.
+        std::string png = ReadFile(out.File("shot" + std::to_string(i) + ".png"));
+        ASSERT_GT(png.size(), 24u);
+        auto be32 = [&](size_t at) {
+            return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+                   (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+        };
+        EXPECT_EQ(be32(16), uint32_t(c.screen.w));
+        EXPECT_EQ(be32(20), uint32_t(c.screen.h));
+
+        json tree = json::parse(ReadFile(out.File("tree" + std::to_string(i) + ".json")));
+        const json& canvas = Canvas(tree);
+        const float unit = c.screen.h / CANVAS_HEIGHT; // pixels per canvas unit
+        std::vector<Shown> buttons;
+        Buttons(canvas, "", c.screen, buttons);
+        ASSERT_GE(buttons.size(), 8u);
+        for (const Shown& b : buttons) {
+            EXPECT_GE(b.whole.w / unit, MIN_TAP - 0.5f) << b.path;
+            EXPECT_GE(b.whole.h / unit, MIN_TAP - 0.5f) << b.path;
+            EXPECT_GE(b.visible.x, c.safe.x - 0.5f) << b.path << " reaches into the left inset";
+            EXPECT_LE(b.visible.Right(), c.safe.x + c.safe.w + 0.5f)
+                << b.path << " reaches into the right inset";
+        }
+
+        // The edge buttons, notch shift included, leave the strips alone, and the group
+        // strip keeps room for its buttons.
+        const json* bar = Find(canvas, "GroupBar");
+        const json* items = Find(canvas, "ItemBar");
+        ASSERT_TRUE(bar && items);
+        EXPECT_GE(BoxOf(*bar).w / unit, 400) << "the group strip is squeezed";
+        for (const char* edge : {"BtnCycleList", "Badge", "BtnMusic", "BtnReset"}) {
+            const json* n = Find(canvas, edge);
+            ASSERT_TRUE(n) << edge;
+            EXPECT_FALSE(BoxOf(*n).Meets(BoxOf(*bar))) << edge << " touches the group strip";
+            EXPECT_FALSE(BoxOf(*n).Meets(BoxOf(*items))) << edge << " touches the item column";
+        }
+    }
+}
+
+} // namespace
