@@ -5,7 +5,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
 # Tests that hand work between threads, run again under ThreadSanitizer.
-THREAD_TESTS = test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd*
+THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd*
 BENCH_BUILD ?= build-bench
 
 .PHONY: all deps build run test test-threads bench check format format-check clean
@@ -42,10 +42,14 @@ test-threads: deps
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/$$bin --gtest_filter="$$filter"; \
 	done
 
+# The Google Benchmark programs, then the whole-process table (bench/process_bench.py runs
+# bench_dressup itself, and the window and the peer game under Xvfb).
 bench: deps
+	@scripts/install-deps --bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DDRESSUP_TESTS=OFF -DDRESSUP_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
-	@for b in $(BENCH_BUILD)/bin/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+	@for b in $(BENCH_BUILD)/bin/bench_*; do [ "$${b##*/}" = bench_dressup ] && continue; echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+	bench/process_bench.py $(BENCH_BUILD)
 
 # The sources the repository's .clang-format applies to.
 FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h' | sort)

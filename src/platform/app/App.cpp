@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -409,9 +410,12 @@ int App::Loop(Session& s) {
                 s.Frame(FIXED_STEP);
         return 0;
     }
+    // For measuring what a frame costs when every one is drawn.
+    if (const char* every = std::getenv("DRESSUP_DRAW_EVERY_FRAME"); every && *every && *every != '0')
+        s.render->SetSkipUnchangedFrames(false);
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = double(SDL_GetPerformanceFrequency());
-    while (!s.stop) {
+    for (long long n = 0; !s.stop && (options.frames < 0 || n < options.frames); ++n) {
         Uint64 now = SDL_GetPerformanceCounter();
         float dt = float(double(now - last) / freq);
         last = now;

@@ -135,7 +135,7 @@ std::string AppUsage(const std::string& program) {
 
   --headless              run without a window (no display needed)
   --scene NAME            start in content/scenes/NAME.json instead of the loading screen
-  --frames N              headless: run N frames of 1/60 s, then exit
+  --frames N              run N frames (of 1/60 s headless), then exit
   --script FILE           headless: run an automation script (- for standard input)
   --check                 load every scene and template of the content folder, report every error
   --content DIR           use another content folder

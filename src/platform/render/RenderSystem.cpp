@@ -91,19 +91,31 @@ struct RenderSystem::Recording final : Renderer {
     }
 
     void DrawInto(Renderer& r) const {
-        r.BeginFrame(clear);
         std::vector<Vertex> v;
         std::vector<int> idx;
-        size_t vAt = 0, iAt = 0;
-        for (const Step& s : steps) {
-            if (s.clip) {
-                r.SetClip(s.rect);
-                continue;
+        // Pictures first made at their size, together; then the frame.
+        for (bool announcing : {true, false}) {
+            if (!announcing)
+                r.BeginFrame(clear);
+            size_t vAt = 0, iAt = 0;
+            for (const Step& s : steps) {
+                if (s.clip) {
+                    if (!announcing)
+                        r.SetClip(s.rect);
+                    continue;
+                }
+                v.assign(vertices.begin() + long(vAt), vertices.begin() + long(vAt + s.vertexCount));
+                idx.assign(indices.begin() + long(iAt), indices.begin() + long(iAt + s.indexCount));
+                vAt += s.vertexCount, iAt += s.indexCount;
+                if (announcing) {
+                    if (s.texture)
+                        r.Announce(s.texture, v, idx);
+                } else {
+                    r.DrawTriangles(s.texture, v, idx);
+                }
             }
-            v.assign(vertices.begin() + long(vAt), vertices.begin() + long(vAt + s.vertexCount));
-            idx.assign(indices.begin() + long(iAt), indices.begin() + long(iAt + s.indexCount));
-            vAt += s.vertexCount, iAt += s.indexCount;
-            r.DrawTriangles(s.texture, v, idx);
+            if (announcing)
+                r.MakeAnnounced();
         }
     }
 };

@@ -52,6 +52,13 @@ class Renderer {
     virtual bool WantsAnotherFrame() const { return false; }
     // Frames begun so far: someone else drew when it moved on.
     virtual uint64_t FramesBegun() const { return 0; }
+    // Before a frame's draws, each announced: pictures not yet made at the size they will
+    // show are made together, on worker threads, by MakeAnnounced.
+    virtual void Announce(const Texture* texture, const std::vector<Vertex>& vertices,
+                          const std::vector<int>& indices) {
+        (void)texture, (void)vertices, (void)indices;
+    }
+    virtual void MakeAnnounced() {}
 
     // A textured rectangle given by its four corners (bottom left, bottom right, top right, top left).
     void DrawQuad(const Texture* texture, const Rect& uv, const Vec2 corners[4], Color color);

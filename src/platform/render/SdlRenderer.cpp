@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "platform/core/Log.h"
 #include "platform/render/SdlTexture.h"
@@ -414,6 +416,51 @@ void SdlRenderer::EndFrame() {
         SDL_RenderPresent(renderer);
     else
         SDL_RenderFlush(renderer);
+}
+
+void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& vertices,
+                           const std::vector<int>& indices) {
+    auto* own = dynamic_cast<const SdlTexture*>(texture);
+    if (!own || indices.size() < 3 || vertices.empty() ||
+        std::any_of(indices.begin(), indices.begin() + 3,
+                    [&](int i) { return i < 0 || size_t(i) >= vertices.size(); }))
+        return;
+    auto* t = const_cast<SdlTexture*>(own);
+    int w = 0, h = 0;
+    ShownSize(*t, vertices, indices, w, h);
+    if (!t->WouldMake(w, h))
+        return;
+    for (auto& m : toMake)
+        if (m.texture == t && std::abs(m.w - w) <= 1 && std::abs(m.h - h) <= 1)
+            return;
+    toMake.push_back({t, w, h});
+}
+
+void SdlRenderer::MakeAnnounced() {
+    std::vector<ToMake> jobs = std::move(toMake);
+    toMake.clear();
+    if (jobs.empty())
+        return;
+    std::vector<SDL_Surface*> made(jobs.size(), nullptr);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
+            std::string why;
+            made[i] = jobs[i].texture->MakeSurface(jobs[i].w, jobs[i].h, why);
+        }
+    };
+    // Several at once only where it pays: a screen's first frame, a group first shown.
+    size_t helpers = std::min<size_t>(jobs.size() - 1, MAKERS - 1);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
+    work();
+    for (auto& t : threads)
+        t.join();
+    // Failures are left for the draw, which makes it again and says why.
+    for (size_t i = 0; i < jobs.size(); ++i)
+        if (made[i])
+            jobs[i].texture->AddMade(made[i], frameNumber + 1);
 }
 
 Image SdlRenderer::ReadPixels() {

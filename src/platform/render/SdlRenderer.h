@@ -13,6 +13,8 @@ struct SDL_Texture;
 
 namespace eng {
 
+class SdlTexture;
+
 // The drawing path of the game, over SDL's renderers. Headless: SDL's software
 // renderer drawing into a frame surface of our own (screenshots, golden pictures).
 // In a window: SDL's accelerated renderer with vsync, textures uploaded once; where
@@ -40,6 +42,12 @@ class SdlRenderer final : public Renderer {
                        const std::vector<int>& indices) override;
     void SetClip(const Rect& rect) override;
     void EndFrame() override;
+
+    void Announce(const Texture* texture, const std::vector<Vertex>& vertices,
+                  const std::vector<int>& indices) override;
+    // Makes the announced sizes on up to `MAKERS` threads; the frame waits for them.
+    static constexpr int MAKERS = 4;
+    void MakeAnnounced() override;
 
     Image ReadPixels() override;
     std::shared_ptr<Texture> CreateTexture(const Image& image) override;
@@ -89,6 +97,11 @@ class SdlRenderer final : public Renderer {
     bool wantsAnotherFrame = false;
     bool warnedForeignTexture = false;
     std::vector<SDL_Vertex> scratch;
+    struct ToMake {
+        SdlTexture* texture;
+        int w, h;
+    };
+    std::vector<ToMake> toMake;
 };
 
 } // namespace eng

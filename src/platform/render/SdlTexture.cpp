@@ -151,7 +151,7 @@ SdlTexture::Size* SdlTexture::Add(SDL_Surface* surface, uint64_t frame) {
     return raw;
 }
 
-SDL_Surface* SdlTexture::Make(int w, int h, std::string& why) {
+SDL_Surface* SdlTexture::Make(int w, int h, std::string& why) const {
     try {
         if (!svgPath.empty()) {
             SDL_RWops* rw = SDL_RWFromFile(svgPath.c_str(), "rb");
@@ -239,7 +239,7 @@ SdlTexture::Size* SdlTexture::SizeFor(int w, int h, uint64_t frame, std::string*
     return size;
 }
 
-SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate) {
+void SdlTexture::Fit(int& w, int& h) {
     if (w > MAX_SIDE || h > MAX_SIDE) {
         if (!warnedTooLarge)
             Log::Warning("Picture '" + path + "' is shown at " + std::to_string(w) + "x" + std::to_string(h) +
@@ -262,6 +262,33 @@ SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approx
     }
     w = std::clamp(w, 1, MAX_SIDE);
     h = std::clamp(h, 1, MAX_SIDE);
+}
+
+bool SdlTexture::Close(const Size* s, int w, int h) const {
+    auto ratio = [](int a, int b) { return float(std::max(a, b)) / float(std::max(std::min(a, b), 1)); };
+    return s && s->surface != own && ratio(s->w, w) <= 1.5f && ratio(s->h, h) <= 1.5f;
+}
+
+bool SdlTexture::WouldMake(int& w, int& h) {
+    Fit(w, h);
+    for (auto& s : sizes)
+        if (Within(*s, w, h, 1))
+            return false;
+    return !Close(NearestMade(w, h), w, h);
+}
+
+SDL_Surface* SdlTexture::MakeSurface(int w, int h, std::string& why) const {
+    return Make(w, h, why);
+}
+
+SdlTexture::Size* SdlTexture::AddMade(SDL_Surface* surface, uint64_t frame) {
+    Size* size = Add(surface, frame);
+    Evict(size);
+    return size;
+}
+
+SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate) {
+    Fit(w, h);
     for (auto& s : sizes)
         if (Within(*s, w, h, 1)) {
             s->lastUsed = frame;
@@ -274,11 +301,7 @@ SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approx
         wantW = w, wantH = h, wantRuns = 1;
     // A stand-in must be a size made for drawing and near enough not to sparkle or blur.
     Size* near = NearestMade(w, h);
-    auto close = [&](const Size* s) {
-        auto ratio = [](int a, int b) { return float(std::max(a, b)) / float(std::max(std::min(a, b), 1)); };
-        return s && s->surface != own && ratio(s->w, w) <= 1.5f && ratio(s->h, h) <= 1.5f;
-    };
-    if (!close(near) || wantRuns >= SETTLE) {
+    if (!Close(near, w, h) || wantRuns >= SETTLE) {
         std::string why;
         if (Size* made = SizeFor(w, h, frame, &why)) {
             wantRuns = 0;

@@ -65,6 +65,13 @@ class SdlTexture final : public Texture {
     static constexpr int SETTLE = 3;
     Size* ForDraw(int w, int h, uint64_t frame, bool& approximate);
 
+    // For making sizes on worker threads: whether a draw at `w` x `h` would make a size
+    // now (then `w` and `h` are the size to make, main thread); the pixels of a size,
+    // made on any thread; and adding them (main thread).
+    bool WouldMake(int& w, int& h);
+    SDL_Surface* MakeSurface(int w, int h, std::string& why) const;
+    Size* AddMade(SDL_Surface* surface, uint64_t frame);
+
     // The SDL texture of that size for a renderer, made on first use; null when SDL
     // refuses. `padded` adds a repeated last column and row (see SdlRenderer).
     SDL_Texture* TextureFor(Size& size, SDL_Renderer* renderer, uint64_t rendererKey, bool padded);
@@ -91,8 +98,10 @@ class SdlTexture final : public Texture {
   private:
     SdlTexture();
     Size* Add(SDL_Surface* surface, uint64_t frame);
-    SDL_Surface* Make(int w, int h, std::string& why);
+    SDL_Surface* Make(int w, int h, std::string& why) const;
     void Evict(const Size* keep);
+    void Fit(int& w, int& h);
+    bool Close(const Size* s, int w, int h) const;
 
     std::string svgPath;                      // vector pictures
     SDL_Surface* own = nullptr;               // pictures given as pixels: their pixels, never evicted

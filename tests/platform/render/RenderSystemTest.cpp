@@ -315,4 +315,28 @@ TEST_F(RenderSystemTest, AFrameThatChangedNothingIsNeitherDrawnNorShown) {
     EXPECT_TRUE(system->LastFrame().drawn);
 }
 
+TEST_F(RenderSystemTest, PicturesNewToTheFrameAreMadeTogetherBeforeItIsDrawn) {
+    // Eight pictures of their own 64x64 pixels, each shown at 8x8 and 16x16: sixteen
+    // sizes to make, shared out among worker threads before the first draw.
+    std::vector<std::shared_ptr<Texture>> pictures;
+    for (int i = 0; i < 8; ++i)
+        pictures.push_back(renderer->CreateTexture(SolidImage(64, 64, {30 * i, 255 - 30 * i, 128, 255})));
+    system->AddOverlay([&](Renderer& r) {
+        for (int i = 0; i < 8; ++i)
+            for (float side : {8.f, 16.f}) {
+                float x = float(i % 4) * 10, y = float(i / 4) * 14 + (side == 8 ? 0 : 6);
+                const Vec2 at[4] = {
+                    {x, y}, {x + side / 2, y}, {x + side / 2, y + side / 2}, {x, y + side / 2}};
+                // Half the side on screen, so the 64 pixels shrink to 4 and 8.
+                r.DrawQuad(pictures[size_t(i)].get(), {0, 0, 1, 1}, at, Color::White());
+            }
+    });
+    system->RenderFrame(world);
+    EXPECT_EQ(renderer->FrameStats().scaledCopies, 0) << "every size was ready for its draw";
+    for (auto& p : pictures)
+        EXPECT_EQ(static_cast<SdlTexture*>(p.get())->SizeCount(), 3u) << "its own pixels and two sizes";
+    Image img = renderer->ReadPixels();
+    EXPECT_EQ(PixelAt(img, 31, 1), (Rgba{90, 165, 128, 255}));
+}
+
 } // namespace
