@@ -24,13 +24,14 @@ constexpr const char* SCHEMA = "CREATE TABLE IF NOT EXISTS album_looks ("
                                "outfit TEXT NOT NULL, "
                                "picture TEXT NOT NULL DEFAULT '')";
 
-std::set<int64_t>& Warned() {
-    static std::set<int64_t> warned;
+// Per store file and look: another store (a test's, a moved-aside one) has looks of its own.
+std::set<std::pair<std::string, int64_t>>& Warned() {
+    static std::set<std::pair<std::string, int64_t>> warned;
     return warned;
 }
 
 void WarnOnce(int64_t id, const std::string& text) {
-    if (Warned().insert(id).second)
+    if (Warned().insert({PrefsStore::FilePath(), id}).second)
         Log::Warning(text);
 }
 
