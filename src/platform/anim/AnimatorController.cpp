@@ -1,5 +1,7 @@
 #include "platform/anim/AnimatorController.h"
 
+#include "platform/core/JsonText.h"
+
 #include <algorithm>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -11,7 +13,9 @@ namespace {
 using nlohmann::json;
 
 // One pointer token, with "~" and "/" escaped.
-std::string Escape(const std::string& token) { return (json::json_pointer() / token).to_string().substr(1); }
+std::string Escape(const std::string& token) {
+    return (json::json_pointer() / token).to_string().substr(1);
+}
 
 // Collects errors with the JSON pointer of the value they are about.
 class Reader {
@@ -398,11 +402,10 @@ AnimatorController::Parsed AnimatorController::Load(const std::string& folder, c
         return {nullptr, {path + ": cannot be read from " + folder}};
     std::stringstream text;
     text << in.rdbuf();
-    try {
-        return Parse(path, json::parse(text.str(), nullptr, true, true));
-    } catch (const json::parse_error& e) {
-        return {nullptr, {path + ": " + e.what()}};
-    }
+    JsonText parsed = ParseJsonText(text.str(), true);
+    if (!parsed.Ok())
+        return {nullptr, {path + ": invalid JSON at " + parsed.error}};
+    return Parse(path, parsed.doc);
 }
 
 } // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/app/Localization.h"
 
+#include "platform/core/JsonText.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -41,13 +43,12 @@ bool LoadTerms(const std::string& code, Terms& out) {
         return false;
     std::stringstream text;
     text << in.rdbuf();
-    nlohmann::json doc;
-    try {
-        doc = nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
-        Log::Error(file + ": " + e.what());
+    JsonText parsed = ParseJsonText(text.str(), false);
+    if (!parsed.Ok()) {
+        Log::Error(file + ": invalid JSON at " + parsed.error);
         return false;
     }
+    const nlohmann::json& doc = parsed.doc;
     if (!doc.is_object()) {
         Log::Error(file + ": expected an object of term -> text, found " + doc.type_name());
         return false;

@@ -1,5 +1,7 @@
 #include "platform/scene/ContentFile.h"
 
+#include "platform/core/JsonText.h"
+
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -29,17 +31,6 @@ void ScanTemplates(const nlohmann::json& j, int depth, std::vector<std::string>&
     }
 }
 
-// The parser's reason without its "[json.exception...] parse error at line L, column C: " prefix.
-std::string ParseReason(const std::string& what) {
-    size_t at = what.find("column ");
-    if (at != std::string::npos) {
-        size_t colon = what.find(": ", at);
-        if (colon != std::string::npos)
-            return what.substr(colon + 2);
-    }
-    return what;
-}
-
 } // namespace
 
 std::string ContentFile::Normalize(const std::string& path) {
@@ -63,20 +54,11 @@ std::string ContentFile::FullPath(const std::string& folder, const std::string& 
 
 ParsedFile ContentFile::Parse(const std::string& path, std::string_view text) {
     ParsedFile out;
-    try {
-        out.doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, true);
-    } catch (const nlohmann::json::parse_error& e) {
-        // `byte` counts the characters read, the offending one included.
-        size_t at = e.byte == 0 ? 0 : std::min<size_t>(e.byte - 1, text.size());
-        size_t line = 1, lineStart = 0;
-        for (size_t i = 0; i < at; ++i)
-            if (text[i] == '\n')
-                ++line, lineStart = i + 1;
-        size_t column = at - lineStart + 1;
-        out.errors.push_back({path, "",
-                              "invalid JSON at line " + std::to_string(line) + ", column " +
-                                  std::to_string(column) + ": " + ParseReason(e.what())});
-    }
+    JsonText parsed = ParseJsonText(text, true);
+    if (parsed.Ok())
+        out.doc = std::move(parsed.doc);
+    else
+        out.errors.push_back({path, "", "invalid JSON at " + parsed.error});
     return out;
 }
 
@@ -86,6 +68,12 @@ ParsedFile ContentFile::Read(const std::string& folder, const std::string& path)
     if (!fs::is_regular_file(full, ec)) {
         ParsedFile out;
         out.errors.push_back({path, "", "file does not exist (looked for " + full + ")"});
+        return out;
+    }
+    if (fs::file_size(full, ec) > MAX_JSON_BYTES && !ec) {
+        ParsedFile out;
+        out.errors.push_back(
+            {path, "", "file is larger than " + std::to_string(MAX_JSON_BYTES >> 20) + " MB"});
         return out;
     }
     std::ifstream in(full, std::ios::binary);

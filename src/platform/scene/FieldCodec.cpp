@@ -516,7 +516,12 @@ void FieldCodec::ApplyFields(const TypeInfo& type, Object& object, const json& f
                              " is not stored in content (it is set at run time)");
             continue;
         }
-        ReadValue(*f->type, f->Address(object), value, p, ctx);
+        // Whatever a value does to the conversions, it ends as an error naming the file and the field.
+        try {
+            ReadValue(*f->type, f->Address(object), value, p, ctx);
+        } catch (const std::exception& e) {
+            ctx.Error(p, std::string("cannot read the value: ") + e.what());
+        }
     }
 }
 
@@ -674,9 +679,14 @@ std::string FieldCodec::Describe(const json& v) {
         return "float " + v.dump();
     case json::value_t::string: {
         std::string s = v.get<std::string>();
-        if (s.size() > 40)
-            s = s.substr(0, 37) + "...";
-        return "text " + json(s).dump();
+        if (s.size() > 40) {
+            // Cut between letters, never inside one: a cut UTF-8 letter cannot be shown.
+            size_t cut = 37;
+            while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80)
+                --cut;
+            s = s.substr(0, cut) + "...";
+        }
+        return "text " + json(s).dump(-1, ' ', false, json::error_handler_t::replace);
     }
     case json::value_t::array:
         return v.empty() ? "an empty array" : "array of " + std::to_string(v.size());

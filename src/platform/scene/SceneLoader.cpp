@@ -122,17 +122,18 @@ std::unique_ptr<SceneNode> ReadNode(const json& j, const std::string& ptr, int d
     return node;
 }
 
-ParsedFile ReadOrPrefetched(const std::string& path, const ParsedFiles* prefetched) {
+// The prefetched file itself (never a copy: documents are not copied), or the file read into `own`.
+const ParsedFile& ReadOrPrefetched(const std::string& path, const ParsedFiles* prefetched, ParsedFile& own) {
     std::string n = ContentFile::Normalize(path);
     if (prefetched && !n.empty())
         if (auto it = prefetched->find(n); it != prefetched->end())
             return it->second;
     if (n.empty()) {
-        ParsedFile out;
-        out.errors.push_back({path, "", "'" + path + "' is not a path inside the content folder"});
-        return out;
+        own.errors.push_back({path, "", "'" + path + "' is not a path inside the content folder"});
+        return own;
     }
-    return ContentFile::Read(Resources::ContentFolder(), n);
+    own = ContentFile::Read(Resources::ContentFolder(), n);
+    return own;
 }
 
 } // namespace
@@ -174,7 +175,8 @@ ContentResult<std::unique_ptr<Scene>> SceneLoader::LoadScene(const std::string& 
 
 ContentResult<std::unique_ptr<Scene>> SceneLoader::LoadSceneFile(const std::string& path,
                                                                  const ParsedFiles* prefetched) {
-    ParsedFile file = ReadOrPrefetched(path, prefetched);
+    ParsedFile own;
+    const ParsedFile& file = ReadOrPrefetched(path, prefetched, own);
     if (!file.Ok())
         return {nullptr, file.errors};
     return LoadScene(ContentFile::Normalize(path), file.doc, prefetched);
@@ -204,7 +206,8 @@ ContentResult<std::unique_ptr<SceneNode>> SceneLoader::LoadTemplate(const std::s
 
 ContentResult<std::unique_ptr<SceneNode>> SceneLoader::LoadTemplateFile(const std::string& path,
                                                                         const ParsedFiles* prefetched) {
-    ParsedFile file = ReadOrPrefetched(path, prefetched);
+    ParsedFile own;
+    const ParsedFile& file = ReadOrPrefetched(path, prefetched, own);
     if (!file.Ok())
         return {nullptr, file.errors};
     return LoadTemplate(ContentFile::Normalize(path), file.doc, prefetched);

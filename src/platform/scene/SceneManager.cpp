@@ -104,9 +104,15 @@ void SceneManager::Update() {
             continue;
         if (op->reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             continue;
-        ParsedFiles files = op->reading.get();
         std::string path = ScenePath(op->sceneName);
-        auto loaded = SceneLoader::LoadSceneFile(path, &files);
+        ContentResult<std::unique_ptr<Scene>> loaded;
+        // A failure on the worker, or in building, is the scene's error: the game is told, not ended.
+        try {
+            ParsedFiles files = op->reading.get();
+            loaded = SceneLoader::LoadSceneFile(path, &files);
+        } catch (const std::exception& e) {
+            loaded = {nullptr, {{path, "", std::string("cannot be loaded: ") + e.what()}}};
+        }
         if (loaded.Ok()) {
             op->built = std::move(loaded.value);
         } else {

@@ -19,6 +19,13 @@ std::string WithProbe(const std::string& fields) {
            R"(}], "children": [{"name": "Kid"}]}, {"name": "B", "components": [{"type": "Marker"}]}]})";
 }
 
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += part;
+    return out;
+}
+
 std::string WithComponent(const std::string& type) {
     return R"({"roots": [{"name": "A", "components": [{"type": ")" + type + R"("}]}]})";
 }
@@ -132,6 +139,16 @@ TEST_F(SceneLoaderTest, ReportsWhereAndWhatIsWrong) {
         {"invalid JSON", "{\n  \"roots\": [\n    {\"name\": \"A\",}\n  ]\n}", "",
          "invalid JSON at line 3, column 18"},
         {"too deep", Nested(70), NestedPointer(SceneLoader::MAX_DEPTH + 1), "nesting too deep"},
+        // Numbers, texts and nesting that once ended the game instead of being reported.
+        {"number too large for a double", WithProbe(R"({"count": 1e400})"), "",
+         "invalid JSON at line 1, column 79: number overflow parsing '1e400'"},
+        {"long non-ASCII text of the wrong kind",
+         WithProbe(R"({"count": ")" + Repeat("\u00e9", 21) + R"("})"), F + "/count", "expected int"},
+        {"long text cut between letters", WithProbe(R"({"count": "a)" + Repeat("\u00e9", 21) + R"("})"),
+         F + "/count", "found text \"a" + Repeat("\u00e9", 18) + "...\""},
+        {"JSON nested deeper than the parser allows",
+         WithProbe(R"({"count": )" + Repeat("[", 100000) + Repeat("]", 100000) + "}"), "",
+         "invalid JSON at line 1, column 329: nested deeper than 256 levels"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
