@@ -100,6 +100,25 @@ TEST(HardeningTest, WritesThatFailAreReportedWithTheirReason) {
     EXPECT_TRUE(out.Names("").empty());
 }
 
+TEST(HardeningTest, ASceneThatFailsToLoadEndsAHeadlessRunWithItsErrors) {
+    TempDir data, content;
+    std::filesystem::create_directories(content.File("scenes"));
+    // The loading screen hands over to a dress-up scene that cannot be read.
+    WriteFile(content.File("scenes/Loading.json"),
+              R"({"roots": [{"name": "L", "components": [{"type": "Loading"}]}]})");
+    WriteFile(content.File("scenes/GameDressUp.json"),
+              R"({"roots": [{"name": "A", "position": [1e400, 0, 0]}]})");
+    auto run =
+        RunGame({"--headless", "--content", content.Path(), "--data-dir", data.Path(), "--frames", "2000"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(
+        run.err.find(
+            "dressup: the scene GameDressUp cannot be loaded:\nscenes/GameDressUp.json: invalid JSON at "
+            "line 1, column 39: number overflow parsing '1e400'"),
+        std::string::npos)
+        << run.err;
+}
+
 TEST(HardeningTest, ScriptsAndStoredTextThatAreNotWhatTheySeem) {
     TempDir data, out;
     auto folder = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", out.Path()});

@@ -44,6 +44,7 @@
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Resources.h"
+#include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
@@ -153,6 +154,27 @@ void SetContentFolder(const std::string& folder) {
     AudioSystem::SetContentFolder(folder);
 }
 
+// Shown in the window when a scene could not be loaded: a sad face and a short text for a grown-up,
+// built from engine classes only, since the content itself may be what is broken.
+constexpr const char* ERROR_SCREEN = R"({"roots": [
+  {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
+   "components": [{"type": "Camera", "fields": {"orthographicSize": 5, "backgroundColor": "#f6d5ee"}}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"},
+     {"type": "CanvasScaler", "fields": {"uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1280, 720],
+                                         "matchWidthOrHeight": 1}}],
+   "children": [
+    {"name": "Face", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                           "anchoredPosition": [0, 90], "sizeDelta": [400, 300]}},
+      {"type": "Text", "fields": {"text": "\u2639", "font": "DejaVuSans", "fontSize": 240,
+                                  "alignment": "MiddleCenter", "color": "#7a4fb8", "raycastTarget": false}}]},
+    {"name": "Message", "components": [
+      {"type": "RectTransform", "fields": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "pivot": [0.5, 0.5],
+                                           "anchoredPosition": [0, -160], "sizeDelta": [1100, 160]}},
+      {"type": "Text", "fields": {"text": "Oops! Part of the game is missing.\nPlease ask a grown-up to install it again.",
+                                  "font": "Comfortaa-Bold", "fontSize": 40, "alignment": "MiddleCenter",
+                                  "color": "#7a4fb8", "raycastTarget": false, "wrap": true}}]}]}]})";
+
 } // namespace
 
 void RegisterEngineClasses() {
@@ -173,7 +195,10 @@ struct App::Session {
     std::unique_ptr<RenderSystem> render;
     TapDispatcher taps;
     bool stop = false;
+    bool headless = false;
     long long frames = 0;
+    // Non-zero once a scene failed to load: the run ends with it.
+    int failure = 0;
 
     ~Session() {
         taps.Detach();
@@ -190,11 +215,31 @@ struct App::Session {
         if (display->CloseRequested())
             Application::Quit();
         world->Step(dt);
+        if (auto failed = SceneManager::TakeFailedLoad())
+            OnFailedLoad(*failed);
         Input::EndFrame();
         Application::ReapOpeners();
         ++frames;
         if (Application::IsQuitRequested())
             stop = true;
+    }
+
+    // A load that failed is not a load that takes long: the player sees an error screen instead of a
+    // full loading bar, and a headless run ends with the errors and a failing status.
+    void OnFailedLoad(const SceneManager::FailedLoad& failed) {
+        std::cerr << "dressup: the scene " << failed.sceneName << " cannot be loaded:\n"
+                  << FormatErrors(failed.errors);
+        failure = 1;
+        if (headless) {
+            stop = true;
+            return;
+        }
+        auto screen = SceneLoader::LoadSceneText("scenes/ErrorScreen.json", ERROR_SCREEN);
+        if (screen.Ok())
+            world->ReplaceScenes(std::move(screen.value));
+        else
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Application::ProductName().c_str(),
+                                     "Part of the game is missing. Please install it again.", nullptr);
     }
 
     void Frames(long long n) {
@@ -259,9 +304,12 @@ int App::Run() {
     int code = 0;
     {
         Session s;
+        s.headless = options.headless;
         code = OpenSession(s);
         if (code == 0)
             code = Loop(s);
+        if (code == 0)
+            code = s.failure;
     }
     StopServices();
     return code;

@@ -86,8 +86,10 @@ struct RenderSystem::Recording final : Renderer {
                 a.indexCount != b.indexCount || (a.clip && !(a.rect == b.rect)))
                 return false;
         }
-        return std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0 &&
-               std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0;
+        // Empty vectors may hold no storage at all, which memcmp must not be given.
+        return (vertices.empty() ||
+                std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0) &&
+               (indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
     }
 
     void DrawInto(Renderer& r) const {

@@ -22,6 +22,11 @@ std::deque<std::shared_ptr<AsyncOperation>>& Pending() {
     return *pending;
 }
 
+std::deque<SceneManager::FailedLoad>& Failed() {
+    static auto* failed = new std::deque<SceneManager::FailedLoad>;
+    return *failed;
+}
+
 void LogFailure(const std::string& name, const ContentErrors& errors) {
     Log::Error("Scene " + name + " was not loaded: " + std::to_string(errors.size()) + " error(s)");
     for (auto& e : errors)
@@ -119,6 +124,7 @@ void SceneManager::Update() {
             op->errors = std::move(loaded.errors);
             op->done = true;
             LogFailure(op->sceneName, op->errors);
+            Failed().push_back({op->sceneName, op->errors});
         }
     }
     std::erase_if(pending, [](auto& op) { return op->done; });
@@ -141,7 +147,17 @@ size_t SceneManager::PendingCount() {
     return Pending().size();
 }
 
+std::optional<SceneManager::FailedLoad> SceneManager::TakeFailedLoad() {
+    auto& failed = Failed();
+    if (failed.empty())
+        return std::nullopt;
+    FailedLoad first = std::move(failed.front());
+    failed.pop_front();
+    return first;
+}
+
 void SceneManager::CancelAll() {
+    Failed().clear();
     auto pending = std::move(Pending());
     Pending().clear();
     for (auto& op : pending)

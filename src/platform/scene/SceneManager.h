@@ -2,6 +2,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/World.h"
@@ -55,6 +56,13 @@ class SceneManager {
     // Registers Update as an EndOfFrame hook; returns the hook id.
     static int InstallFrameHook(World& world);
     static size_t PendingCount();
+    // The first background load that failed since the last call (its errors are logged as well), so that
+    // the game can say so instead of waiting for a scene that will never come.
+    struct FailedLoad {
+        std::string sceneName;
+        ContentErrors errors;
+    };
+    static std::optional<FailedLoad> TakeFailedLoad();
     // Drops every pending load (waiting for its worker to finish reading).
     static void CancelAll();
 
