@@ -317,7 +317,41 @@ void GameDressUp::RestoreSavedOutfit() {
     if (!anyWorn) {
         Log::Warning("GameDressUp: the stored outfit put nothing on; the default outfit goes on instead");
         EquipDefaultItems();
+        return;
     }
+    // An outfit stored by an older wardrobe, or one holding only a background, must not
+    // leave a doll without a face or a body.
+    FillNeverEmptySlots();
+}
+
+void GameDressUp::FillNeverEmptySlots() {
+    std::vector<Ref<EquippableItem>> defaults = itemsEquippedByDefault;
+    for (auto& doll : dolls)
+        if (doll)
+            defaults.insert(defaults.end(), doll->defaultDollSpecificItems.begin(),
+                            doll->defaultDollSpecificItems.end());
+    auto neverEmpty = [&](Slot s) {
+        return std::find(slotsThatCantBeEmpty.begin(), slotsThatCantBeEmpty.end(), s) !=
+               slotsThatCantBeEmpty.end();
+    };
+    for (auto& item : defaults) {
+        Doll* doll = item ? DollOf(*item) : nullptr;
+        if (!doll || doll->HasItemEquipped(item))
+            continue;
+        bool fills = false, takesOff = false;
+        for (Slot s : item->neededSlots) {
+            bool free = !doll->ItemInSlot(s);
+            fills = fills || (free && neverEmpty(s));
+            takesOff = takesOff || !free;
+        }
+        // Not stored: the stored outfit stays as it was, names the wardrobe lost included.
+        if (fills && !takesOff) {
+            Log::Info("GameDressUp: " + item->templateId +
+                      " goes on, as the stored outfit left its slot empty");
+            doll->EquipItem(item, false);
+        }
+    }
+    RefreshEquipStateOfItemsPanel();
 }
 
 float GameDressUp::GetDollPosModeficator() {

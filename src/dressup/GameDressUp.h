@@ -174,6 +174,8 @@ class GameDressUp : public Game {
     void ResetDressUp();
     void RestoreSavedOutfit();
     void EquipDefaultItems();
+    // Puts the default items on that fill a slot that may never be empty and is.
+    void FillNeverEmptySlots();
     bool CanUnequipItemWithoutReplacement(eng::Ref<EquippableItem> item) const;
     static Doll* DollOf(const EquippableItem& item);
 

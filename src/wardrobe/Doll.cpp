@@ -143,3 +143,8 @@ std::vector<Ref<EquippableItem>> Doll::WornItems() const {
             worn.push_back(key);
     return worn;
 }
+
+Ref<EquippableItem> Doll::ItemInSlot(Slot slot) const {
+    size_t s = size_t(slot);
+    return s < itemTemplatesForSlots.size() ? itemTemplatesForSlots[s] : Ref<EquippableItem>{};
+}

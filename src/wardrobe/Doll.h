@@ -29,6 +29,8 @@ class Doll : public CheckedBehaviour {
     void EquipDefaultDollSpecificItems();
     // The templates worn now, in the order they were first put on.
     std::vector<eng::Ref<EquippableItem>> WornItems() const;
+    // The template worn in the slot, empty when the slot is free.
+    eng::Ref<EquippableItem> ItemInSlot(Slot slot) const;
 
   private:
     void UnequipAllItemsSharingSlotWith(eng::Ref<EquippableItem> item, bool needSave);

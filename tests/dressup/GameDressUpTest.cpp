@@ -67,8 +67,9 @@ TEST_F(DressUpTest, FirstStartPutsOnTheDefaultsOfEachDollAndStoresThem) {
     EXPECT_FALSE(panelDollSelection->IsActiveSelf());
 }
 
-// The stored list is put back as it is, in order, with nothing added; a damaged or outdated
-// store never stops the start, and later changes still save.
+// The stored list is put back as it is, in order; only a slot that may never be empty is
+// filled from the defaults, without storing it. A damaged or outdated store never stops the
+// start, and later changes still save.
 TEST_F(DressUpTest, LaterStartRestoresTheStoredOutfit) {
     const Names defaultsStored{"Skin/Skin1", "Bg/Bg1", "Tops/Dress", "Hair/Hair1", "Shoes/Shoes1"};
     struct Case {
@@ -79,27 +80,27 @@ TEST_F(DressUpTest, LaterStartRestoresTheStoredOutfit) {
         Names warnings;
     };
     const std::vector<Case> cases = {
-        {"in stored order; no defaults, though the skin slot stays empty",
+        {"in stored order; the skin slot, which may never be empty, from the defaults",
          {"Tops/Top1", "Hair/Hair2", "Shoes/Shoes2", "Tops/Skirt1"},
-         {"Tops/Top1", "Hair/Hair2", "Tops/Skirt1"},
+         {"Tops/Top1", "Hair/Hair2", "Tops/Skirt1", "Skin/Skin1"},
          {"Shoes/Shoes2"},
          {"Tops/Top1", "Hair/Hair2", "Shoes/Shoes2", "Tops/Skirt1"},
          {}},
         {"a later element takes off an earlier one, which leaves the store",
          {"Tops/Dress", "Hair/Hair1", "Tops/Top1"},
-         {"Hair/Hair1", "Tops/Top1"},
+         {"Hair/Hair1", "Tops/Top1", "Skin/Skin1"},
          {},
          {"Hair/Hair1", "Tops/Top1"},
          {}},
         {"an item the wardrobe no longer has is skipped and kept",
          {"Tops/Gone", "Hair/Hair2"},
-         {"Hair/Hair2"},
+         {"Hair/Hair2", "Skin/Skin1"},
          {},
          {"Tops/Gone", "Hair/Hair2"},
          {"GameDressUp: stored outfit element \"Tops/Gone\" names no item of the wardrobe; skipped"}},
         {"unparsable elements are dropped from the store once",
          {"NoSlash", "Hair/Hair2", "a/b/c"},
-         {"Hair/Hair2"},
+         {"Hair/Hair2", "Skin/Skin1"},
          {},
          {"Hair/Hair2"},
          {"GameDressUp: stored outfit element \"NoSlash\" is not a group/item name; it is dropped from the "
@@ -148,7 +149,7 @@ TEST_F(DressUpTest, AnElementKeyMissingWithinTheCountIsDroppedLikeAnUnparsableOn
     PrefsStore::DeleteKey("alst_EquippedItemsList_1");
     LogCapture log;
     Start(StandardWardrobe());
-    EXPECT_EQ(Worn(0), (Names{"Hair/Hair2", "Tops/Skirt1"}));
+    EXPECT_EQ(Worn(0), (Names{"Hair/Hair2", "Tops/Skirt1", "Skin/Skin1"}));
     EXPECT_EQ(Stored(), (Names{"Hair/Hair2", "Tops/Skirt1"}));
     EXPECT_EQ(PrefsStore::GetInt("alst_EquippedItemsList_cnt"), 2);
     EXPECT_FALSE(PrefsStore::HasKey("alst_EquippedItemsList_2"));
@@ -163,7 +164,7 @@ TEST_F(DressUpTest, TwoItemsWithOneStoredNameRestoreAsTheFirst) {
     def.lists[1].groups.emplace_back("Tops", std::vector<ItemDef>{{"Top1", {Slot::Girl_2_Top}}});
     RestoringDollState::SaveStrList(GameDressUp::EQUIPPED_ITEMS_LIST, {"Tops/Top1"});
     Start(def);
-    EXPECT_EQ(Worn(0), Names{"Tops/Top1"});
+    EXPECT_EQ(Worn(0), (Names{"Tops/Top1", "Skin/Skin1"}));
     EXPECT_EQ(Worn(1), Names{});
 
     // The second one goes on its own doll, under the same name.

@@ -1,0 +1,124 @@
+// Faults a player met on the dress-up screen, driven through the game binary: panels that
+// opened part-way down, dolls left faceless by an old stored outfit, and unlocks that
+// counted in one tab only.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/prefs/PrefsStore.h"
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+const std::string PAST_LOADING = "seconds 6.5\n";
+
+GameRun PlayScript(const TempDir& data, const std::string& script) {
+    return RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+}
+
+const json* FindBelow(const json& node, const std::string& name) {
+    if (node["name"] == name)
+        return &node;
+    for (auto& child : node["children"])
+        if (const json* found = FindBelow(child, name))
+            return found;
+    return nullptr;
+}
+
+const json* FindNode(const json& tree, const std::string& name) {
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (const json* found = FindBelow(root, name))
+                return found;
+    return nullptr;
+}
+
+std::vector<std::string> ChildNames(const json* node) {
+    std::vector<std::string> names;
+    if (node)
+        for (auto& child : (*node)["children"])
+            names.push_back(child["name"]);
+    return names;
+}
+
+bool Has(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// x, y, width, height in screen pixels.
+std::vector<float> RectOf(const json& tree, const std::string& name) {
+    const json* n = FindNode(tree, name);
+    return n && n->contains("screenRect") ? (*n)["screenRect"].get<std::vector<float>>()
+                                          : std::vector<float>{};
+}
+
+// Writes an outfit into the player's store as an earlier run would have left it.
+void StoreOutfit(const TempDir& data, const std::vector<std::string>& names) {
+    ASSERT_TRUE(eng::PrefsStore::Open(data.File("prefs.sqlite")));
+    eng::PrefsStore::SetInt("alst_EquippedItemsList_cnt", int(names.size()));
+    for (size_t i = 0; i < names.size(); ++i)
+        eng::PrefsStore::SetString("alst_EquippedItemsList_" + std::to_string(i), names[i]);
+    eng::PrefsStore::Close();
+}
+
+TEST(DressUpE2ETest, AStripRefilledWhileItGlidesOpensAtItsStart) {
+    TempDir data, out;
+    // An arrow press sets each strip gliding; a new group (items) and a new list (groups)
+    // refill them at once.
+    std::string script = "size 1280 720\n" + PAST_LOADING +
+                         "click BtnItemsDown\n"
+                         "click BtnGroupsRight\n"
+                         "click BtnItemGroup1\n"
+                         "click BtnCycleList\n"
+                         "frames 90\n"
+                         "dump tree " +
+                         out.File("tree.json") + "\n";
+    auto run = PlayScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+
+    auto items = RectOf(tree, "ScrollPaneItems"), first = RectOf(tree, "BtnItem0");
+    ASSERT_EQ(items.size(), 4u);
+    ASSERT_EQ(first.size(), 4u);
+    // The first item button's top edge is where the pane's top edge is, or just below it.
+    float itemsTop = items[1] + items[3], firstTop = first[1] + first[3];
+    EXPECT_LE(firstTop, itemsTop + 0.5f) << "the item strip opened scrolled";
+    EXPECT_GE(firstTop, itemsTop - 20) << "the item strip opened scrolled";
+
+    auto groups = RectOf(tree, "ScrollPaneItemGroups"), group0 = RectOf(tree, "BtnItemGroup0");
+    ASSERT_EQ(groups.size(), 4u);
+    ASSERT_EQ(group0.size(), 4u);
+    EXPECT_GE(group0[0], groups[0] - 0.5f) << "the group strip opened scrolled";
+    EXPECT_LE(group0[0], groups[0] + 20) << "the group strip opened scrolled";
+}
+
+TEST(DressUpE2ETest, AStoredOutfitThatLeavesASlotEmptyIsFilledFromTheDefaults) {
+    TempDir data, out;
+    // Only a background, and a skin from a wardrobe that is gone: both dolls would stand
+    // without a body or a face.
+    StoreOutfit(data, {"Backgrounds/garden", "Skin1/skin_from_an_old_wardrobe"});
+    auto run = PlayScript(data, "size 1280 720\n" + PAST_LOADING + "dump tree " + out.File("tree.json") +
+                                    "\n" + "dump prefs " + out.File("prefs.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+
+    auto doll1 = ChildNames(FindNode(tree, "Doll1")), doll2 = ChildNames(FindNode(tree, "Doll2"));
+    EXPECT_TRUE(Has(doll1, "skin1") && Has(doll1, "eyes1")) << json(doll1).dump();
+    EXPECT_TRUE(Has(doll2, "skin4") && Has(doll2, "eyes6")) << json(doll2).dump();
+    EXPECT_FALSE(Has(doll1, "top1")) << "only what may never be empty is filled";
+    EXPECT_EQ(ChildNames(FindNode(tree, "SceneDoll")), std::vector<std::string>{"garden"});
+
+    // The stored outfit is left as it was, the lost name included.
+    json prefs = json::parse(ReadFile(out.File("prefs.json")));
+    EXPECT_EQ(prefs.value("alst_EquippedItemsList_cnt", 0), 2);
+    EXPECT_EQ(prefs.value("alst_EquippedItemsList_1", std::string()), "Skin1/skin_from_an_old_wardrobe");
+}
+
+} // namespace
