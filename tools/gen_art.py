@@ -8,6 +8,8 @@ Deterministic: the same files come out every run.  Outputs:
   content/resources/backgrounds/     2000x1000 scenes, loaded by path only while worn
   content/art/backgrounds/icons/     their 128x128 icons
   content/art/ui/                    buttons, panels, loading screen, logo
+  content/art/toys/                  the background toys (teddy, ball, walker, boy, girl,
+                                     microphone, balloons), at the backgrounds' scale
   content/art/icons/necklaces.svg, blush.svg  (our own group icons; the
                                      other group icons come from tools/fetch_icons.sh)
   tools/wardrobe.json                the manifest the scene generator reads
@@ -30,6 +32,7 @@ from art import clothes as C                                 # noqa: E402
 from art import accessories as A                             # noqa: E402
 from art import scenes as S                                  # noqa: E402
 from art import ui as U                                      # noqa: E402
+from art import toys as T                                    # noqa: E402
 from art import ui_play as P                                 # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -220,7 +223,7 @@ def make_shared():
         s = 128.0 / 1000.0
         ic = write('art/backgrounds/icons/%s.svg' % bid, K.document(els, 128, 128, (s, -500 * s, 0)))
         it = {'id': bid, 'slots': ['BackgroundPicture'], 'layers': [{'sprite': spr, 'order': ORDER['background']}],
-              'icon': ic, 'lockable': i % 3 == 2}
+              'icon': ic, 'lockable': bid in S.LOCKED}
         if i == 0:
             it['default'] = True
         items.append(it)
@@ -274,6 +277,16 @@ def make_ui(faces):
     write(u + 'logo.svg', K.document(U.logo([f for _, f in faces]), 1200, 600))
 
 
+def make_toys():
+    for name, fn in (('teddy', T.teddy), ('ball', T.ball), ('walker', T.walker), ('boy', T.boy),
+                     ('girl', T.girl), ('microphone', T.microphone)):
+        els, w, h = fn()
+        write('art/toys/%s.svg' % name, K.document(els, w, h, comment='toy: %s' % name))
+    for i, col in enumerate(T.BALLOON_COLOURS):
+        els, w, h = T.balloon(col)
+        write('art/toys/balloon%d.svg' % (i + 1), K.document(els, w, h, comment='toy: balloon'))
+
+
 def make_own_group_icons():
     """Group icons that are drawn here (the rest come from tools/fetch_icons.sh)."""
     nk = []
@@ -298,7 +311,8 @@ def make_own_group_icons():
 
 
 def clean():
-    for pattern in ('art/dolls/**/*.svg', 'art/backgrounds/**/*.svg', 'art/ui/*.svg', 'resources/backgrounds/*.svg'):
+    for pattern in ('art/dolls/**/*.svg', 'art/backgrounds/**/*.svg', 'art/ui/*.svg', 'art/toys/*.svg',
+                    'resources/backgrounds/*.svg'):
         for f in glob.glob(os.path.join(CONTENT, pattern), recursive=True):
             os.remove(f)
 
@@ -313,6 +327,7 @@ def main():
         faces.append((did, face_elements(b, defaults)))
     shared = make_shared()
     make_ui(faces)
+    make_toys()
     make_own_group_icons()
     manifest = {
         'dolls': dolls,

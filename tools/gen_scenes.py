@@ -7,7 +7,7 @@ Writes, deterministically:
   content/templates/scene/backgrounds/*.json     the backgrounds
   content/templates/dolls/*.json                 the two dolls and the scene's doll
   content/scenes/Loading.json, GameDressUp.json
-  content/anim/lock_marker.json, unlock_dialog.json
+  content/anim/lock_marker.json, unlock_dialog.json, walker.json, microphone_notes.json
   content/loc/en.json, fr.json                   the game's terms (other keys are kept)
 
 Tap shapes come from drawing each layer with rsvg-convert; the outputs do not need it.
@@ -144,6 +144,95 @@ def dynamic_layer(name, layer, ppu):
                 scale=(k, k, 1))
 
 
+# ---------------------------------------------------------------- background toys
+#
+# Toys stand in front of their background (orders -95..-80, the dolls start at 5), at the
+# background's scale, placed in world units from the scene's centre. Each has a collider
+# so that a tap reaches its behaviour.
+TOY = "art/toys/"
+TOY_PPU = BACKGROUND_PPU
+
+
+def px_to_world(x, y):
+    """A point of the 2000 x 1000 background picture in world units."""
+    return (round((x - 1000) / BACKGROUND_PPU, 3), round((500 - y) / BACKGROUND_PPU, 3), 0)
+
+
+def toy_sprite(name, order):
+    return comp("SpriteRenderer", sprite=sprite(TOY + name + ".svg", TOY_PPU), sortingOrder=order)
+
+
+def box(w_px, h_px, offset=(0, 0)):
+    return comp("BoxCollider2D", size=[round(w_px / TOY_PPU, 3), round(h_px / TOY_PPU, 3)], offset=list(offset))
+
+
+def bouncy(name, pos, w_px, h_px):
+    return node(name.capitalize(), [toy_sprite(name, -90), box(w_px, h_px), comp("TapBounce")], position=pos)
+
+
+WALK_Y = -4.6
+WALK_FROM, WALK_TO = -12.0, 12.0
+
+
+def walker():
+    # The walker's Animator moves the figure; the figure carries the collider and the
+    # behaviour, so a tap lands where the figure is.
+    person = node("Person", [toy_sprite("walker", -90), box(100, 240),
+                             comp("Bg5Walkers", anim=ref("Walker", "Animator"), person=ref("Walker/Person"))],
+                  position=(WALK_FROM, WALK_Y, 0))
+    return node("Walker", [comp("Animator", controller="anim/walker.json")], [person])
+
+
+def boy_and_girl():
+    def kid(name, x, flip):
+        return node(name, [toy_sprite(name.lower(), -90)], position=(x, 0, 0), scale=(-1 if flip else 1, 1, 1))
+
+    def bubble(name, x):
+        return node(name, [comp("TextMesh", text="", font="Comfortaa-Bold", fontSize=96, pixelsPerUnit=60,
+                                color="#ff4f8b", sortingOrder=-85)], position=(x, 3.6, 0))
+    kids = node("BoyAndGirl", [box(260, 250), comp("GirlBoyBg6", boytext=ref("BoyAndGirl/BoyText", "TextMesh"),
+                                                     girltext=ref("BoyAndGirl/GirlText", "TextMesh"))],
+                [kid("Boy", -1.3, False), kid("Girl", 1.3, True), bubble("BoyText", -1.3), bubble("GirlText", 1.3)],
+                position=(8.0, -5.6, 0))
+    return kids
+
+
+MIC_COLOURS = ["#ff4f8b", "#ffd54a", "#7fe0ff", "#9be57a", "#c8a8ff", "#ffffff"]
+
+
+def microphone():
+    note = node("Note", [comp("TextMesh", text="", font="Comfortaa-Bold", fontSize=110, pixelsPerUnit=55,
+                              color="#ffffff", sortingOrder=-80)], position=(0, 2.2, 0))
+    return node("Microphone", [
+        toy_sprite("microphone", -90), box(110, 330),
+        # Off until a tap: the notes' animation switches it off again at its end.
+        comp("Animator", controller="anim/microphone_notes.json", enabled=False),
+        comp("Microphone_touch", anim=ref("Microphone", "Animator"), text=ref("Microphone/Note", "TextMesh"),
+             color=MIC_COLOURS),
+    ], [note], position=(-0.7, -4.6, 0))
+
+
+def balloons():
+    spots = [(-10.4, 2.2), (7.2, 1.0), (8.9, 2.6), (10.3, 0.4)]
+    return [node(f"Balloon{i + 1}", [toy_sprite(f"balloon{i % 5 + 1}", -92), box(96, 130, (0, 1.1)),
+                                       comp("Touch_balloons")], position=(x, y, 0))
+            for i, (x, y) in enumerate(spots)]
+
+
+def background_toys(item_id):
+    if item_id == "bedroom":
+        return [bouncy("teddy", px_to_world(480, 343), 110, 120), bouncy("ball", px_to_world(620, 790), 96, 96)]
+    if item_id == "garden":
+        return [walker()]
+    if item_id == "beach":
+        return [boy_and_girl()]
+    if item_id == "candyland":
+        return balloons()
+    if item_id == "stage":
+        return [microphone()]
+    return []
+
+
 def item_template(item, slots, template_id, canvas, ppu, with_colliders):
     layers = []
     for layer in item["layers"]:
@@ -162,7 +251,7 @@ def item_template(item, slots, template_id, canvas, ppu, with_colliders):
         "locking": bool(item.get("lockable")),
         "templateId": template_id,
     }
-    return node(item["id"], [comp("EquippableItem", **fields)], layers)
+    return node(item["id"], [comp("EquippableItem", **fields)], layers + background_toys(item["id"]))
 
 
 class Wardrobe:
@@ -291,6 +380,38 @@ def write_animations():
                                          "conditions": [{"parameter": "inDownload", "equals": False}]}]},
         },
     }
+    # The walker's path: "PosX" scrubs it from one end (0) to the other (1), with a
+    # little hop at every step.
+    steps = 40
+    walk_keys = [[round(i / steps, 4), [round(WALK_FROM + (WALK_TO - WALK_FROM) * i / steps, 3),
+                                        round(WALK_Y + (0.12 if i % 2 else 0), 3)]] for i in range(steps + 1)]
+    walker_anim = {
+        "parameters": {"PosX": 0.0},
+        "defaultState": "Walk",
+        "clips": {"Walk": {"length": 1.0, "tracks": [{"path": "Person", "property": "position", "keys": walk_keys}]}},
+        "states": {"Walk": {"clip": "Walk", "timeParameter": "PosX"}},
+    }
+    # A note rises from the microphone and fades; at the end the animation switches
+    # its animator off through the microphone's AnimDisable.
+    notes = {
+        "parameters": {},
+        "defaultState": "Sing",
+        "clips": {
+            "Sing": {
+                "length": 1.6,
+                "tracks": [
+                    {"path": "Note", "property": "position", "keys": [[0, [0, 2.2]], [0.8, [0.6, 3.6]], [1.6, [1.4, 5.0]]]},
+                    {"path": "Note", "property": "scale", "keys": [[0, [0.3, 0.3]], [0.3, [1.1, 1.1]], [0.5, [1, 1]]]},
+                    {"path": "Note", "property": "rotation", "keys": [[0, 0], [0.4, -12], [0.8, 10], [1.2, -8], [1.6, 0]]},
+                    {"path": "Note", "property": "alpha", "keys": [[0, 0], [0.15, 1], [1.1, 1], [1.6, 0]]},
+                ],
+                "events": [{"time": 1.6, "call": "AnimDisable"}],
+            },
+        },
+        "states": {"Sing": {"clip": "Sing"}},
+    }
+    write_json("anim/walker.json", walker_anim)
+    write_json("anim/microphone_notes.json", notes)
     write_json("anim/lock_marker.json", lock)
     write_json("anim/unlock_dialog.json", dialog)
 
@@ -668,6 +789,13 @@ def dress_up_scene(wardrobe):
         node("AdsRewarded", [comp("CarefulRewardAdmobAds")]),
         node("AdsInterstitial", [comp("InterstitialAds")]),
         node("AdsBanner", [comp("BannerAds")]),
+        # A pop for every tap on a button or toy, a sparkle for unlocks; both follow the music switch.
+        node("Sfx", [comp("TapSounds", pop=ref("Sfx/SfxPop", "AudioSource"), sparkle=ref("Sfx/SfxSparkle", "AudioSource"))], [
+            node("SfxPop", [comp("AudioSource", clip="audio/pop.wav", loop=False, playOnAwake=False, volume=1),
+                            comp("AudioS")]),
+            node("SfxSparkle", [comp("AudioSource", clip="audio/sparkle.wav", loop=False, playOnAwake=False, volume=1),
+                                comp("AudioS")]),
+        ]),
         # Frees the pictures of backgrounds taken off; it stays for the rest of the run.
         node("DynamicUnloader", [comp("DynamicUnloader")]),
     ]

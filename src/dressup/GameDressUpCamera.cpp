@@ -6,6 +6,7 @@
 #include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/TapDispatcher.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
@@ -110,6 +111,11 @@ void GameDressUp::BtnEnumGirl(int32_t) {
 
 void GameDressUp::HandleOnTouchDownEvent(Vec3 tapPos) {
     Ref<SpriteRenderer> sprite = GetFrontmostSpriteAtTapPos(tapPos);
+    // A toy on the worn background answers the tap itself; it is not a piece to take off.
+    if (SceneNode* n = sprite ? sprite->Node() : nullptr)
+        for (size_t i = 0; i < n->ComponentCount(); ++i)
+            if (n->GetComponentAt(i)->GetTypeInfo().FindMethod(TapDispatcher::METHOD))
+                return;
     displayedItemToUnequip = EquippableItem::GetEquippableItemToWhichSpriteBelongs(sprite);
     EquippableItem* item = displayedItemToUnequip.Get();
     if (!item)

@@ -36,7 +36,8 @@ void DynamicSprite::Start() {
 }
 
 void DynamicSprite::OnDestroy() {
-    auto* renderer = Node()->GetComponentInChildren<eng::SpriteRenderer>();
+    // Inactive nodes too: what is taken off is often hidden just before it goes.
+    auto* renderer = Node()->GetComponentInChildren<eng::SpriteRenderer>(true);
     if (renderer && renderer->IsEnabled()) {
         renderer->SetSprite(nullptr);
         DynamicUnloader::ConfirmNeedUnload();

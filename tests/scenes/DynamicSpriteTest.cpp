@@ -157,6 +157,7 @@ TEST_F(DynamicSpriteTest, ThreeDestroyedInOneFrameGiveOneReleaseAtTheNextCheckAn
     while (Time::time() < 0.6f)
         world.Step(FRAME);
     size_t releasesBefore = Resources::ReleaseCount();
+    bgs[0]->SetActive(false); // as a doll hides what it takes off before destroying it
     for (auto* bg : bgs)
         world.Destroy(bg);
     world.Step(FRAME); // the destroys take effect at the end of this frame

@@ -152,25 +152,10 @@ def bedroom():
     els.append(rect(sx, 400, 300, 22, rx=10, fill='#c98bb5', stroke=_o('#c98bb5'), sw=4))
     for i, c in enumerate(('#ff9ecb', '#7fc8ff', '#fff27a', '#9be5c6')):
         els.append(rect(sx + 20 + i * 34, 300 + (i % 2) * 14, 30, 100 - (i % 2) * 14, rx=6, fill=c, stroke=_o(c), sw=4))
-    # teddy
-    tx, ty = sx + 230, 350
-    tb = '#e7b07c'
-    for (dx, dy, r) in ((-26, -36, 14), (26, -36, 14)):
-        els.append(circle(tx + dx, ty + dy, r, fill=tb, stroke=_o(tb), sw=4))
-    els.append(ellipse(tx, ty + 26, 34, 26, fill=tb, stroke=_o(tb), sw=4))
-    els.append(circle(tx, ty - 14, 32, fill=tb, stroke=_o(tb), sw=4))
-    els.append(ellipse(tx, ty - 4, 13, 10, fill='#fbe0c0'))
-    els.append(circle(tx - 11, ty - 20, 4, fill='#4a2c4f'))
-    els.append(circle(tx + 11, ty - 20, 4, fill='#4a2c4f'))
-    els.append(circle(tx, ty - 8, 4, fill='#4a2c4f'))
-    els.extend(bow(tx, ty + 12, 10, '#ff7eb6'))
-    # toy box and ball on the floor left
+    # toy box on the floor left (the teddy and the ball are toys of their own, see toys.py)
     els.append(rect(330, 640, 200, 140, rx=20, fill='#9fe0ff', stroke=_o('#9fe0ff'), sw=6))
     els.append(rect(320, 620, 220, 40, rx=16, fill='#7fc8ff', stroke=_o('#7fc8ff'), sw=6))
     els.append(star(430, 715, 30, 14, fill='#fff27a', stroke=_o('#fff27a'), sw=4))
-    els.append(circle(620, 790, 44, fill='#ff9ecb', stroke=_o('#ff9ecb'), sw=5))
-    els.append(path(Path().M(578, 780).Q(620, 760, 664, 780), stroke='#ffffff', sw=10))
-    els.append(ellipse(605, 768, 10, 6, fill='#ffffff', op=0.6))
     # lamp right of window
     els.append(rect(1100, 520, 12, 180, fill='#c98bb5'))
     els.append(path(round_poly([(1050, 520), (1162, 520), (1140, 440), (1072, 440)], 12), fill='#fff27a', stroke=_o('#fff27a'), sw=5))
@@ -514,5 +499,47 @@ def underwater():
     return els
 
 
+def stage():
+    """A little theatre: curtains, spotlights and boards, room in the middle for a microphone."""
+    els = [rect(0, 0, W, H, fill='#4b2d6e')]
+    for x in range(0, W, 100):
+        els.append(rect(x, 0, 50, 740, fill='#553479'))
+    rng = random.Random(17)
+    for i in range(40):
+        x, y = rng.uniform(0, W), rng.uniform(120, 620)
+        els.append(star(x, y, rng.uniform(6, 12), 3, fill='#fff2a8', op=0.6))
+    # light cones from the top
+    for x0, x1, col in ((700, 1000, '#fff6c8'), (1300, 1000, '#ffd6ec')):
+        els.append(polygon([(x0 - 30, 0), (x0 + 30, 0), (x1 + 260, 900), (x1 - 260, 900)], fill=col, op=0.18))
+    # boards
+    els.append(rect(0, 720, W, 300, fill='#d99a5e'))
+    els.append(rect(0, 712, W, 24, fill='#b97a42'))
+    for y in (780, 850, 930):
+        els.append(rect(0, y, W, 4, fill='#b97a42'))
+    for i, x in enumerate(range(0, W, 220)):
+        off = 110 if i % 2 else 0
+        els.append(rect(x + off, 736, 4, 44, fill='#b97a42'))
+        els.append(rect(x + 60 + off, 784, 4, 66, fill='#b97a42'))
+    els.append(ellipse(1000, 880, 420, 70, fill='#fff6c8', op=0.25))
+    # curtains on the sides and along the top
+    cur = '#e8436f'
+    for sd, x0 in ((1, 0), (-1, W)):
+        p = Path().M(x0, 0).L(x0 + sd * 520, 0).Q(x0 + sd * 330, 420, x0 + sd * 420, 900).L(x0, 900).Z()
+        els.append(path(p, fill=cur, stroke=_o(cur), sw=6))
+        for k in (1, 2, 3):
+            els.append(path(Path().M(x0 + sd * 110 * k, 20).Q(x0 + sd * (90 * k), 450, x0 + sd * 100 * k, 880),
+                            stroke=darken(cur, 0.2), sw=6, op=0.6))
+        els.append(ellipse(x0 + sd * 380, 560, 40, 16, fill='#ffd54a', stroke=_o('#ffd54a'), sw=4))
+    p = Path().M(0, 0).L(W, 0).L(W, 110)
+    for i in range(10, 0, -1):
+        x = W * i / 10.0
+        p.Q(x - W / 20.0, 190, x - W / 10.0, 110)
+    p.Z()
+    els.append(path(p, fill=cur, stroke=_o(cur), sw=6))
+    els += bunting(120, ['#fff27a', '#9fe0ff', '#c8a8ff', '#9be5c6', '#ff9ecb'], sag=30)
+    return els
+
+
 BACKGROUNDS = [('bedroom', bedroom), ('garden', garden), ('beach', beach), ('castle', castle),
-               ('candyland', candy), ('nightsky', night), ('underwater', underwater)]
+               ('nightsky', night), ('underwater', underwater), ('candyland', candy), ('stage', stage)]
+LOCKED = {'beach', 'nightsky'}

@@ -1,5 +1,9 @@
 #include "platform/ui/Button.h"
 
+#include <vector>
+
+#include "platform/core/World.h"
+
 #include "platform/core/SceneNode.h"
 #include "platform/ui/Graphic.h"
 
@@ -71,7 +75,37 @@ void Button::OnPointerUp(PointerEventData&) {
     ApplyTint();
 }
 
+namespace {
+
+struct ClickObserver {
+    int id;
+    std::function<void(Button&)> fn;
+};
+std::vector<ClickObserver>& Observers() {
+    static std::vector<ClickObserver> observers;
+    return observers;
+}
+int nextObserverId = 1;
+
+} // namespace
+
+int Button::AddClickObserver(std::function<void(Button&)> observer) {
+    Observers().push_back({nextObserverId, std::move(observer)});
+    return nextObserverId++;
+}
+
+void Button::RemoveClickObserver(int id) {
+    std::erase_if(Observers(), [id](auto& o) { return o.id == id; });
+}
+
 void Button::OnPointerClick(PointerEventData&) {
+    if (IsInteractable()) {
+        auto observers = Observers(); // one may remove itself
+        Ref<Button> self(this);
+        for (auto& o : observers)
+            if (self)
+                GuardedCall("click observer", [&] { o.fn(*this); });
+    }
     Press();
 }
 

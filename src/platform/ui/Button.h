@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/ui/PointerHandler.h"
@@ -28,6 +30,11 @@ class Button : public Behaviour, public PointerHandler {
     bool IsInteractable() const { return interactable && IsActiveAndEnabled(); }
     void SetInteractable(bool on);
     bool IsPressed() const { return pressed; }
+
+    // Told of every click a player makes on any button (a click sound, for one);
+    // returns an id for RemoveClickObserver.
+    static int AddClickObserver(std::function<void(Button&)> observer);
+    static void RemoveClickObserver(int id);
 
     bool HandlesPointer(PointerEventKind kind) const override { return kind == PointerEventKind::Press; }
     void OnPointerDown(PointerEventData& data) override;

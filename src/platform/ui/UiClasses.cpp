@@ -14,6 +14,7 @@
 #include "platform/ui/SafeAreaFitter.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
 
 namespace eng {
 
@@ -45,6 +46,7 @@ void RegisterUiClasses() {
     ClassRegistry::Register<Graphic>();
     ClassRegistry::Register<ui::Image>();
     ClassRegistry::Register<Text>();
+    ClassRegistry::Register<TextMesh>();
     ClassRegistry::Register<GraphicRaycaster>();
     ClassRegistry::Register<EventSystem>();
     ClassRegistry::Register<Button>();
