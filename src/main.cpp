@@ -2,6 +2,7 @@
 
 #include "GameClasses.h"
 #include "platform/app/App.h"
+#include "scenes/Loading.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -12,5 +13,6 @@ int main(int argc, char** argv) {
     }
     // The game opens on the loading screen, which hands over to the dress-up screen.
     eng::App app(parsed.options, RegisterGameClasses, "Loading");
+    app.RequireScenes({Loading::SCENE_NAME});
     return app.Run();
 }

@@ -8,9 +8,11 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
 
 using namespace testsupport;
@@ -117,6 +119,66 @@ TEST(HardeningTest, ASceneThatFailsToLoadEndsAHeadlessRunWithItsErrors) {
             "line 1, column 39: number overflow parsing '1e400'"),
         std::string::npos)
         << run.err;
+}
+
+// --check must fail on anything the game would fail on, and only then.
+TEST(HardeningTest, CheckLoadsEverythingTheGameLoads) {
+    const std::string scene = R"({"roots": [{"name": "A"}]})";
+    struct Case {
+        const char* what;
+        std::function<void(const TempDir&)> change;
+        std::string error; // empty: the content is fine
+    };
+    const Case cases[] = {
+        {"sound content", [](const TempDir&) {}, ""},
+        {"no dress-up scene",
+         [](const TempDir& c) { std::filesystem::remove(c.File("scenes/GameDressUp.json")); },
+         "scenes/GameDressUp.json: missing; the game starts with it"},
+        {"number too large in a template",
+         [](const TempDir& c) {
+             WriteFile(c.File("templates/t.json"), R"({"name": "T", "rotation": 1e400})");
+         },
+         "templates/t.json: invalid JSON at line 1, column 27: number overflow parsing '1e400'"},
+        {"language file with a number",
+         [](const TempDir& c) { WriteFile(c.File("loc/en.json"), R"({"a": 1})"); },
+         "loc/en.json /a: expected text, found number"},
+        {"truncated PNG",
+         [](const TempDir& c) {
+             std::string png = ReadFile(c.File("art/ok.png"));
+             WriteFile(c.File("art/ok.png"), png.substr(0, png.size() / 2));
+         },
+         "art/ok.png: "},
+        {"huge SVG",
+         [](const TempDir& c) {
+             WriteFile(c.File("art/big.svg"),
+                       R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"></svg>)");
+         },
+         "art/big.svg: "},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir content;
+        for (auto folder : {"scenes", "templates", "loc", "art"})
+            std::filesystem::create_directories(content.File(folder));
+        WriteFile(content.File("scenes/Loading.json"), scene);
+        WriteFile(content.File("scenes/GameDressUp.json"), scene);
+        WriteFile(content.File("loc/en.json"), R"({"a": "b"})");
+        std::string why;
+        ASSERT_TRUE(
+            eng::SavePng(eng::Image{4, 4, std::vector<uint8_t>(64, 200)}, content.File("art/ok.png"), &why));
+        c.change(content);
+        auto run = RunGame({"--check", "--content", content.Path()});
+        if (c.error.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+        } else {
+            EXPECT_EQ(run.exitCode, 1) << run.out;
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        }
+    }
+    TempDir empty;
+    auto run = RunGame({"--check", "--content", empty.Path()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("scenes/Loading.json: missing"), std::string::npos) << run.err;
 }
 
 TEST(HardeningTest, ScriptsAndStoredTextThatAreNotWhatTheySeem) {

@@ -259,27 +259,57 @@ struct App::Session {
 };
 
 App::App(AppOptions o, std::function<void()> registerGameClasses, std::string first)
-    : options(std::move(o)), registerGame(std::move(registerGameClasses)), firstScene(std::move(first)) {}
+    : options(std::move(o)), registerGame(std::move(registerGameClasses)),
+      firstScene(std::move(first)), requiredScenes{firstScene} {}
 
 App::~App() = default;
+
+void App::RequireScenes(std::vector<std::string> names) {
+    requiredScenes = std::move(names);
+    requiredScenes.insert(requiredScenes.begin(), firstScene);
+}
 
 int App::Check() {
     std::string folder = Resources::ContentFolder();
     ContentErrors errors = SceneManager::CheckContent(folder);
-    std::vector<std::string> animErrors;
+    std::vector<std::string> more;
+    // The scenes the game starts with: without them it cannot start at all.
+    for (auto& name : requiredScenes)
+        if (std::error_code ec; !fs::is_regular_file(fs::path(folder) / SceneManager::ScenePath(name), ec))
+            more.push_back(SceneManager::ScenePath(name) + ": missing; the game starts with it");
     std::error_code ec;
     if (fs::is_directory(fs::path(folder) / "anim", ec))
         for (auto& entry : fs::recursive_directory_iterator(fs::path(folder) / "anim", ec))
             if (entry.is_regular_file() && entry.path().extension() == ".json") {
                 std::string rel = fs::relative(entry.path(), folder).generic_string();
                 for (auto& e : AnimatorController::Load(folder, rel).errors)
-                    animErrors.push_back(e);
+                    more.push_back(e);
             }
+    for (auto& e : Localization::CheckFiles(folder))
+        more.push_back(e);
+    // Every picture decoded as the game draws it, not only its header: a truncated or lying file, or
+    // one too large to draw, shows here rather than in front of a player.
+    std::vector<fs::path> pictures;
+    for (auto it = fs::recursive_directory_iterator(folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::string ext = it->path().extension().string();
+        for (auto& c : ext)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        if (it->is_regular_file() && (ext == ".png" || ext == ".svg" || ext == ".jpg" || ext == ".jpeg"))
+            pictures.push_back(it->path());
+    }
+    std::sort(pictures.begin(), pictures.end());
+    for (auto& picture : pictures) {
+        std::string why;
+        if (!TextureLoader::LoadTexture(picture.string(), 1.0f, &why))
+            more.push_back(fs::relative(picture, folder).generic_string() + ": " + why);
+        TextureLoader::ClearCache();
+    }
     if (!errors.empty())
         std::cerr << FormatErrors(errors);
-    for (auto& e : animErrors)
+    for (auto& e : more)
         std::cerr << e << "\n";
-    size_t total = errors.size() + animErrors.size();
+    size_t total = errors.size() + more.size();
     if (total) {
         std::cerr << total << (total == 1 ? " error" : " errors") << " in " << folder << "\n";
         return 1;

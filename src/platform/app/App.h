@@ -2,6 +2,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/app/AppOptions.h"
 #include "platform/app/AutomationScript.h"
@@ -19,6 +20,8 @@ class App {
     App(AppOptions options, std::function<void()> registerGameClasses, std::string firstScene);
     ~App();
     int Run();
+    // Scenes --check requires besides the first (the ones the first hands over to).
+    void RequireScenes(std::vector<std::string> names);
 
   private:
     struct Session;
@@ -39,6 +42,7 @@ class App {
     AutomationScript script;
     std::function<void()> registerGame;
     std::string firstScene;
+    std::vector<std::string> requiredScenes;
 };
 
 } // namespace eng

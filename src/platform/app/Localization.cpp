@@ -2,7 +2,9 @@
 
 #include "platform/core/JsonText.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -62,6 +64,20 @@ bool LoadTerms(const std::string& code, Terms& out) {
         out[term] = value.get<std::string>();
     }
     return true;
+}
+
+// The problems of one language file's text, by the rules LoadTerms follows.
+std::vector<std::string> CheckTerms(const std::string& file, const std::string& text) {
+    JsonText parsed = ParseJsonText(text, false);
+    if (!parsed.Ok())
+        return {file + ": invalid JSON at " + parsed.error};
+    if (!parsed.doc.is_object())
+        return {file + ": expected an object of term -> text, found " + parsed.doc.type_name()};
+    std::vector<std::string> errors;
+    for (auto& [term, value] : parsed.doc.items())
+        if (!value.is_string())
+            errors.push_back(file + " /" + term + ": expected text, found " + value.type_name());
+    return errors;
 }
 
 void LoadBase() {
@@ -184,6 +200,30 @@ std::string Localization::SystemLanguage() {
         if (const char* v = std::getenv(name); v && *v)
             return LanguageOfLocale(v);
     return {};
+}
+
+std::vector<std::string> Localization::CheckFiles(const std::string& folder) {
+    std::vector<std::string> errors;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto it = std::filesystem::directory_iterator(std::filesystem::path(folder) / "loc", ec);
+         !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+        if (it->path().extension() == ".json")
+            files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    for (auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string file = "loc/" + path.filename().string();
+        if (!in && !in.eof()) {
+            errors.push_back(file + ": cannot be read");
+            continue;
+        }
+        for (auto& e : CheckTerms(file, text.str()))
+            errors.push_back(e);
+    }
+    return errors;
 }
 
 void Localization::Reset() {

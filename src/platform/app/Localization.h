@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/TypeInfo.h"
 
@@ -38,6 +39,10 @@ class Localization {
     static std::string LanguageOfLocale(std::string_view locale);
     // LC_ALL, else LC_MESSAGES, else LANG: the first that is set and not empty.
     static std::string SystemLanguage();
+
+    // Every problem of every language file (loc/*.json) in a content folder, for `dressup --check`:
+    // "loc/fr.json: ..." lines, by the same rules as loading.
+    static std::vector<std::string> CheckFiles(const std::string& folder);
 
     // Back to nothing loaded and no warnings given (tests).
     static void Reset();
