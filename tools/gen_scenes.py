@@ -425,7 +425,7 @@ def camera_marker(kind):
                 position=(0, f["y"], CAMERA_Z))
 
 
-def group_node(g):
+def group_node(g, owner=None):
     children = [camera_marker(g["camera"])] if g["camera"] in FRAMINGS else []
     fields = {
         "icon": g["icon"],
@@ -437,6 +437,9 @@ def group_node(g):
         "zoom": g["camera"] in FRAMINGS,
         "forceCamSize": False,
     }
+    if owner:
+        # Shown in several lists, worn by this one's doll.
+        fields["groupList"] = ref(owner, "EquippableItemGroupList")
     return node(g["name"], [comp("EquippableItemGroup", **fields)], children)
 
 
@@ -454,7 +457,7 @@ def wardrobe_root(wardrobe):
             "groups": [ref(f"Wardrobe/{name}/{g['name']}") for g in doll["groups"]] + shared_paths,
         }
         lists.append(node(name, [comp("EquippableItemGroupList", **fields)], [group_node(g) for g in doll["groups"]]))
-    # The last list to name a group owns it, so the backgrounds are worn by the scene's doll.
+    # The backgrounds are shown in every list and worn by the scene's doll.
     scene_fields = {
         "icon": wardrobe.shared[0]["icon"],
         "dollTemplate": template_ref("templates/dolls/scene.json"),
@@ -463,7 +466,7 @@ def wardrobe_root(wardrobe):
         "groups": shared_paths,
     }
     lists.append(node("SceneWardrobe", [comp("EquippableItemGroupList", **scene_fields)]))
-    return node("Wardrobe", children=lists + [group_node(g) for g in wardrobe.shared])
+    return node("Wardrobe", children=lists + [group_node(g, "Wardrobe/SceneWardrobe") for g in wardrobe.shared])
 
 
 def screen_call(method, arg=None):

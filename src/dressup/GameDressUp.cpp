@@ -150,6 +150,16 @@ void GameDressUp::OnAwake() {
     btnItems.push_back(btnItem1);
 
     InitEquippableItems();
+    if (auto locking = Locking::Instance()) {
+        Ref<GameDressUp> self(this);
+        locking->keysOfSameItem = [self](SceneNode* marker) {
+            return self ? self->UnlockKeysOfItemUnder(marker) : std::vector<std::string>{};
+        };
+        locking->afterUnlock = [self, locking] {
+            if (self && locking)
+                self->RefreshLockMarkers(locking->curent_Marker.Get());
+        };
+    }
     ResetDressUp();
     SetShown(restartBtn, false);
     SetShown(dragIcon, false);
@@ -211,6 +221,9 @@ bool GameDressUp::FindPanels() {
 }
 
 void GameDressUp::InitEquippableItems() {
+    // A group may be shown in several lists (the backgrounds are); its items are worn by one
+    // list's doll only: the one the scene names (groupList), else the first list showing it.
+    std::map<EquippableItemGroup*, std::string> chosenHere;
     for (auto& listRef : itemGroupsLists) {
         EquippableItemGroupList* list = listRef.Get();
         if (!list)
@@ -219,7 +232,16 @@ void GameDressUp::InitEquippableItems() {
             EquippableItemGroup* group = groupRef.Get();
             if (!group)
                 continue;
-            group->groupList = list;
+            if (!group->groupList) {
+                group->groupList = list;
+                chosenHere[group] = list->Node()->GetName();
+            } else if (auto it = chosenHere.find(group);
+                       it != chosenHere.end() && group->groupList.Get() != list) {
+                Log::Warning("GameDressUp: group " + group->Node()->GetName() + " is shown in " + it->second +
+                             " and " + list->Node()->GetName() + " but names no owning list (groupList); " +
+                             it->second + " owns it");
+                chosenHere.erase(it); // once per group
+            }
             for (auto& itemRef : group->items) {
                 EquippableItem* item = itemRef.Get();
                 if (!item)

@@ -106,6 +106,8 @@ class GameDressUp : public Game {
 
     // Lock marker of the item button at that position.
     void CheckingUnlockItem(int32_t itemIndex);
+    // The unlock key of every place (list, group, position) showing the item under the marker.
+    std::vector<std::string> UnlockKeysOfItemUnder(eng::SceneNode* marker) const;
 
     // Arrow buttons: each gives its scroll view a push.
     void ScrollUpItemGroupsList();
@@ -198,6 +200,10 @@ class GameDressUp : public Game {
     void UpdateItemBtnPos(int32_t itemIndex);
     void UpdateItemBtnImage(int32_t itemIndex);
     void CorrectScrollPos(eng::ScrollRect* scroll);
+    // The name the marker at that position of the item panel has, or will have once made.
+    std::string MarkerNameAt(size_t itemIndex) const;
+    // Every shown marker but the one leaving, after an unlock.
+    void RefreshLockMarkers(eng::SceneNode* leaving);
     void Push(eng::Ref<eng::ScrollRect> scroll, eng::Vec2 amount);
 
     // Play (GameDressUpPlay.cpp).

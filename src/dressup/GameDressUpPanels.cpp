@@ -274,6 +274,39 @@ void GameDressUp::CheckingUnlockItem(int32_t itemIndex) {
     }
 }
 
+std::string GameDressUp::MarkerNameAt(size_t itemIndex) const {
+    SceneNode* btn = itemIndex < btnItems.size() ? btnItems[itemIndex].Get() : nullptr;
+    if (SceneNode* marker = btn ? btn->GetChild(1) : nullptr)
+        return marker->GetName();
+    return "Lock" + std::to_string(itemIndex); // as CreateNewItemButton names it
+}
+
+std::vector<std::string> GameDressUp::UnlockKeysOfItemUnder(SceneNode* marker) const {
+    const EquippableItem* item = nullptr;
+    for (size_t i = 0; i < btnItems.size() && i < itemsInSelectedGroup.size(); ++i)
+        if (SceneNode* btn = btnItems[i].Get(); btn && marker && btn->GetChild(1) == marker)
+            item = itemsInSelectedGroup[i].Get();
+    std::vector<std::string> keys;
+    if (!item)
+        return keys;
+    for (size_t l = 0; l < itemGroupsLists.size(); ++l) {
+        const EquippableItemGroupList* list = itemGroupsLists[l].Get();
+        for (size_t g = 0; list && g < list->groups.size(); ++g) {
+            const EquippableItemGroup* group = list->groups[g].Get();
+            for (size_t p = 0; group && p < group->items.size(); ++p)
+                if (group->items[p].Get() == item)
+                    keys.push_back(Locking::UnlockKey(MarkerNameAt(p), int32_t(g), int32_t(l)));
+        }
+    }
+    return keys;
+}
+
+void GameDressUp::RefreshLockMarkers(SceneNode* leaving) {
+    for (size_t i = 0; i < btnItems.size() && i < itemsInSelectedGroup.size(); ++i)
+        if (SceneNode* btn = btnItems[i].Get(); btn && btn->GetChild(1) != leaving)
+            CheckingUnlockItem(int32_t(i));
+}
+
 void GameDressUp::CorrectScrollPos(ScrollRect* scroll) {
     auto* rect = scroll->GetComponent<RectTransform>();
     if (!rect)

@@ -71,10 +71,16 @@ void Locking::UnLockObject() {
     StartRoutine(FFF());
     number_doll = PrefsStore::GetInt(NUMBER_DOLL_KEY, 0);
     PrefsStore::SetInt(UnlockKey(marker->GetName(), index_group, number_doll), 1);
+    // Keys are positional: the same item elsewhere has keys of its own, and counts as unlocked too.
+    if (keysOfSameItem)
+        for (const std::string& key : keysOfSameItem(marker))
+            PrefsStore::SetInt(key, 1);
     SetDialogShown(false);
     // Taps on the fading marker do nothing.
     if (auto* button = marker->GetComponent<eng::Button>())
         button->SetEnabled(false);
+    if (afterUnlock)
+        afterUnlock();
 }
 
 // The group is read after the wait: if the player switched groups meanwhile, the marker at

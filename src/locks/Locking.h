@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,13 @@ class Locking : public eng::Behaviour {
 
     void UnLockObject();
     void DisableLock();
+
+    // The item under a marker may be shown in other places too (a group in several lists):
+    // the screen that owns the panels answers with the unlock key of every place showing
+    // it, and repaints its markers once they are stored. Without it only the marker's own
+    // key is stored.
+    std::function<std::vector<std::string>(eng::SceneNode* marker)> keysOfSameItem;
+    std::function<void()> afterUnlock;
 
     // Button bindings: the marker's button passes its own node.
     void BtnLock(eng::SceneNode* g_o);

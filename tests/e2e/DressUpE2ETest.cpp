@@ -121,4 +121,53 @@ TEST(DressUpE2ETest, AStoredOutfitThatLeavesASlotEmptyIsFilledFromTheDefaults) {
     EXPECT_EQ(prefs.value("alst_EquippedItemsList_1", std::string()), "Skin1/skin_from_an_old_wardrobe");
 }
 
+TEST(DressUpE2ETest, AnItemUnlockedInOneListIsUnlockedInEveryListShowingIt) {
+    TempDir data, out;
+    // The backgrounds are the scene list's only group and the last group of each doll's list;
+    // the beach is their third item, and locked. It is unlocked in the scene list (the third)
+    // by waiting out the video, then looked at in the first doll's list.
+    std::string script = "size 1280 720\n" + PAST_LOADING +
+                         "click BtnCycleList\n"
+                         "click BtnCycleList\n"
+                         "frames 10\n"
+                         "click Lock2\n"
+                         "frames 2\n"
+                         "click Canvas/DialogUnlock/Panel/BtnYes\n"
+                         "seconds 14\n"
+                         "dump prefs " +
+                         out.File("prefs.json") +
+                         "\n"
+                         "click BtnCycleList\n"
+                         "frames 10\n"
+                         // The last group is past the strip's end: drag the strip along.
+                         "press 950 655\nmove 750 655\nmove 550 655\nmove 350 655\nmove 150 655\n"
+                         "release 150 655\n"
+                         "frames 120\n"
+                         "click BtnItemGroup11\n"
+                         "frames 30\n"
+                         "dump tree " +
+                         out.File("tree.json") + "\n";
+    auto run = PlayScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    json prefs = json::parse(ReadFile(out.File("prefs.json")));
+    for (const char* key :
+         {"Lock2Group0number_doll2", "Lock2Group11number_doll0", "Lock2Group11number_doll1"})
+        EXPECT_EQ(prefs.value(key, 0), 1) << key << " in " << prefs.dump();
+
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    const json* button = FindNode(tree, "BtnItem2");
+    ASSERT_NE(button, nullptr);
+    const json* icon = FindBelow(*button, "Icon");
+    ASSERT_NE(icon, nullptr);
+    std::string sprite;
+    for (auto& c : (*icon)["components"])
+        if (c["type"] == "Image")
+            sprite = c["fields"]["sprite"].is_string() ? c["fields"]["sprite"].get<std::string>() : "";
+    ASSERT_NE(sprite.find("beach"), std::string::npos) << "the backgrounds are not shown: " << sprite;
+    const json* marker = FindBelow(*button, "Lock2");
+    ASSERT_NE(marker, nullptr);
+    EXPECT_FALSE((*marker)["active"].get<bool>()) << "the beach is offered for another video";
+}
+
 } // namespace

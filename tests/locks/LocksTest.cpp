@@ -215,20 +215,22 @@ TEST_F(LocksTest, MarkerHidesTwoSecondsAfterTheUnlockIfTheItemThenUnderItIsUnloc
     struct Case {
         const char* name;
         int groupAfterOneSecond;
-        bool otherGroupItemUnlocked;
+        int otherGroupValue; // stored under the other group's key at that position; 0 for none
         bool hidden;
     };
     const Case cases[] = {
-        {"same group", 0, false, true},
-        {"switched to a group whose item there is locked", 1, false, false},
-        {"switched to a group whose item there is unlocked", 1, true, true},
+        {"same group", 0, 0, true},
+        {"switched to a group whose item there is locked", 1, 0, false},
+        {"switched to a group whose item there is unlocked", 1, 1, true},
+        // The panel counts any non-zero value as unlocked; the delayed hide wants exactly 1.
+        {"switched to a group whose item there holds 2", 1, 2, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
         Build();
-        if (c.otherGroupItemUnlocked)
-            PrefsStore::SetInt("Lock0Group1number_doll0", 1);
+        if (c.otherGroupValue)
+            PrefsStore::SetInt("Lock0Group1number_doll0", c.otherGroupValue);
         TapMarker(0);
         locking->UnLockObject();
         Frames(1);
