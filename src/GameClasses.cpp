@@ -5,6 +5,7 @@
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
 #include "scenes/ScenesClasses.h"
+#include "screenshot/ScreenshotClasses.h"
 #include "wardrobe/WardrobeClasses.h"
 
 void RegisterGameClasses() {
@@ -13,5 +14,6 @@ void RegisterGameClasses() {
     RegisterGateClasses();
     RegisterLocksClasses();
     RegisterScenesClasses();
+    RegisterScreenshotClasses();
     RegisterDressupClasses();
 }

@@ -267,6 +267,16 @@ def make_ui(faces):
     write(u + 'look_placeholder.svg', K.document(P.look_placeholder(), 240, 180))
     write(u + 'doll_marker.svg', K.document(P.doll_marker(), 256, 96))
     write(u + 'sparkle_burst.svg', K.document(P.sparkle_burst(), 256, 256))
+    # The grown-ups' corner and the parental gate: calmer colours than the child's buttons.
+    btn('button_parents', '#9fb3c8', U.gear_icon('#9fb3c8'))
+    btn('button_digit', '#b89cff', [])
+    btn('button_clear', '#ffb35c', U.clear_icon('#ffb35c'))
+    btn('button_more_games', '#7fc8ff', U.games_icon('#7fc8ff'))
+    btn('button_rate', '#ffb35c', U.rate_icon('#ffb35c'))
+    btn('button_privacy', '#6fd69a', U.privacy_icon('#6fd69a'))
+    btn('button_quit', '#a9b4cc', U.quit_icon('#a9b4cc'))
+    write(u + 'parents_panel.svg', K.document(U.panel(800, 600, ring='#c8a8ff'), 800, 600))
+    write(u + 'gate_field.svg', K.document(U.field_panel(), 480, 120))
     for (did, face), col in zip(faces, ('#ffc2dc', '#c8e8ff')):
         s, tx, ty = K.fit_transform(face, 100, 0)
         els = U.round_button(col, K.baked(face, (s, tx + 14, ty + 12)))

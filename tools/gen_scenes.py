@@ -73,6 +73,13 @@ LOOK_COLUMNS = 4
 # From a doll's origin to the ground under her feet.
 DOLL_FEET = (0, -6.75, 0)
 
+# The grown-ups' corner button: a small picture in a tap target that stays at least 72
+# units when the edge buttons shrink to 0.8 on 4:3 screens. It sits in the stage's top
+# right corner and the camera in its top left, under the group strip: the left column
+# is full, and the bottom edge is the banner's.
+PARENTS_BTN = 90
+CORNER_GAP = 8
+
 UI = "art/ui/"
 CAM = "Main Camera"
 SCREEN = "GameDressUp"
@@ -86,7 +93,19 @@ TERMS = {
         "unequip_question": "Take it off?",
         "unlock_offer": "Watch a <color=#ff6fb0>video</color> to unlock it!",
         "unlock_wait": "The video is on its way...",
-        "screenshot_saved": "Picture saved!",
+        # The product name follows in single quotes.
+        "ScreenSuccessed": "Picture saved to the album ",
+        "ScreenFailed": "The picture could not be saved.",
+        "gate_question": "Grown-ups, tap these numbers:",
+        "gate_one": "one",
+        "gate_two": "two",
+        "gate_three": "three",
+        "parents_title": "For grown-ups",
+        "parents_more": "More games",
+        "parents_rate": "Rate this game",
+        "parents_privacy": "Privacy policy",
+        "parents_quit": "Quit",
+        "parents_badge": "Parents",
     },
     "fr": {
         "game_title": "Dolly Dress Up",
@@ -95,7 +114,18 @@ TERMS = {
         "unequip_question": "On l'enlève ?",
         "unlock_offer": "Regarde une <color=#ff6fb0>vidéo</color> pour le débloquer !",
         "unlock_wait": "La vidéo arrive...",
-        "screenshot_saved": "Photo enregistrée !",
+        "ScreenSuccessed": "Photo enregistrée dans l'album ",
+        "ScreenFailed": "La photo n'a pas pu être enregistrée.",
+        "gate_question": "Pour les grands, touchez ces nombres :",
+        "gate_one": "un",
+        "gate_two": "deux",
+        "gate_three": "trois",
+        "parents_title": "Pour les parents",
+        "parents_more": "Plus de jeux",
+        "parents_rate": "Noter ce jeu",
+        "parents_privacy": "Confidentialité",
+        "parents_quit": "Quitter",
+        "parents_badge": "Parents",
     },
 }
 
@@ -585,7 +615,8 @@ def title(name, term, y, active=True):
 
 def unequip_popup():
     band = panel_y(510)
-    return node("PopupUnequipQ", [stretch(), dimmer()], [
+    back = comp("CloseOnBackKey", closeButton=ref("Canvas/PopupUnequipQ/Panel/BtnNo", "Button"))
+    return node("PopupUnequipQ", [stretch(), dimmer(), back], [
         title("Title", "unequip_question", PANEL_Y + PANEL_H / 2 + 42),
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "question_panel.svg")], [
             node("ImgItem", [rect(pos=(0, panel_y(230)), size=(140, 140)), image(raycast=False, preserveAspect=True)]),
@@ -606,7 +637,9 @@ def unlock_dialog():
                                fillMethod="Horizontal", fillOrigin="Left", fillAmount=0)])
     bar = node("Bar", [rect(pos=(0, band), size=(frame_w, 120 * s)), image(UI + "loading_bar_frame.svg", raycast=False)],
                [fill], active=False)
-    return node("DialogUnlock", [stretch(), dimmer(), comp("Animator", controller="anim/unlock_dialog.json")], [
+    # While it waits for the video the "no" button is hidden, and the back key waits too.
+    back = comp("CloseOnBackKey", closeButton=ref("Canvas/DialogUnlock/Panel/BtnNo", "Button"))
+    return node("DialogUnlock", [stretch(), dimmer(), comp("Animator", controller="anim/unlock_dialog.json"), back], [
         title("Title", "unlock_offer", PANEL_Y + PANEL_H / 2 + 42),
         title("TitleWait", "unlock_wait", PANEL_Y + PANEL_H / 2 + 42, active=False),
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
@@ -619,10 +652,128 @@ def unlock_dialog():
     ], active=False)
 
 
+SHOTS = "Screenshots"
+
+
 def screenshot_popup():
-    return node("PopupScreenshot", [stretch(), dimmer()], [
-        node("Panel", [rect(size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
-            node("Text", [rect(pos=(0, 20), size=(PANEL_W - 60, 120)), text(TERMS["en"]["screenshot_saved"], 40, TEXT_DARK), localized("screenshot_saved")]),
+    """The camera's result: the message (the popup's first text), the picture just saved, OK."""
+    path = "Canvas/PopupScreenshot"
+    w, h = 600, 470
+    thumb_w, thumb_h = 320, 180
+    ok = node("BtnClose", [rect(pos=(0, -h / 2 + 78), size=(100, 100)), image(UI + "button_yes.svg"),
+                           button(call(SHOTS, "ScreenPopupLocalize", "CloseScreenshotStatusPopup"))])
+    frame = node("Frame", [rect(pos=(0, 25), size=(thumb_w + 16, thumb_h + 16)), image(color="#ffffff", raycast=False)], [
+        node("Thumbnail", [rect(size=(thumb_w, thumb_h)), image(raycast=False, preserveAspect=True)], active=False),
+    ])
+    return node("PopupScreenshot", [stretch(), dimmer(),
+                                    comp("CloseOnBackKey", closeButton=ref(path + "/Panel/BtnClose", "Button"))], [
+        node("Panel", [rect(size=(w, h)), image(UI + "parents_panel.svg")], [
+            node("Text", [rect(pos=(0, h / 2 - 78), size=(w - 90, 90)),
+                          text(TERMS["en"]["ScreenFailed"], 27, TEXT_DARK)]),
+            frame,
+            ok,
+        ]),
+    ], active=False)
+
+
+def flash():
+    """The camera's flash over everything, shown by CameraFlash."""
+    return node("Flash", [stretch(), image(color="#ffffff", raycast=False)], active=False)
+
+
+def label(term, y, width, size=21):
+    return node("Label", [rect(pos=(0, y), size=(width, 64)), text(TERMS["en"][term], size, TEXT_DARK), localized(term)])
+
+
+def parents_button():
+    """A grey gear high on the right, away from where a child's thumbs rest."""
+    return node("BtnParents", [
+        rect((1, 1), (1, 1), (0.5, 0.5), (-RIGHT_W - PARENTS_BTN / 2 - CORNER_GAP, -TOP_H - PARENTS_BTN / 2 - CORNER_GAP),
+             (PARENTS_BTN, PARENTS_BTN)),
+        image(color="#ffffff00"),
+        button(call(HUD + "/BtnParents", "ParentsCorner", "OpenPanel")),
+        comp("ParentsCorner", panel=ref("Canvas/PanelParents"),
+             desktopOnly=[ref("Canvas/PanelParents/Panel/Links/BtnQuit")]),
+    ], [
+        node("Icon", [rect(pos=(0, 10), size=(60, 60)), image(UI + "button_parents.svg", raycast=False)]),
+        node("Label", [rect(pos=(0, -32), size=(PARENTS_BTN + 20, 26)), text(TERMS["en"]["parents_badge"], 16, "#5f6f86"),
+                       localized("parents_badge")]),
+    ])
+
+
+def parents_panel():
+    """More games, rating, the privacy policy (each through the gate) and, on a desktop, quitting."""
+    path = "Canvas/PanelParents"
+    w, h = 640, 420
+    tile = 116
+
+    def link(name, sprite_name, term, kind):
+        me = f"{path}/Panel/Links/{name}"
+        return node(name, [rect((0, 1), (0, 1), (0, 1), (0, 0), (150, 170)),
+                           image(color="#ffffff00"),
+                           button(call(me, "ParentGateItem", "OnButtonClick")),
+                           comp("ParentGateItem", typeBtnPG=kind,
+                                onSuccess=[call(HUD + "/BtnParents", "ParentsCorner", "ClosePanel")])], [
+            node("Icon", [rect(pos=(0, 25), size=(tile, tile)), image(UI + sprite_name, raycast=False)]),
+            label(term, -72, 150),
+        ])
+
+    quit_btn = node("BtnQuit", [rect((0, 1), (0, 1), (0, 1), (0, 0), (150, 170)), image(color="#ffffff00"),
+                                button(screen_call("OnClosePressed"))], [
+        node("Icon", [rect(pos=(0, 25), size=(tile, tile)), image(UI + "button_quit.svg", raycast=False)]),
+        label("parents_quit", -72, 150),
+    ])
+    links = node("Links", [rect(pos=(0, -20), size=(0, 170)),
+                           comp("HorizontalLayoutGroup", spacing=0, fitContent=True)], [
+        link("BtnMoreGames", "button_more_games.svg", "parents_more", "more"),
+        link("BtnRate", "button_rate.svg", "parents_rate", "rate"),
+        link("BtnPrivacy", "button_privacy.svg", "parents_privacy", "policy"),
+        quit_btn,
+    ])
+    close = node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-36, -36), (88, 88)), image(UI + "button_close.svg"),
+                              button(call(HUD + "/BtnParents", "ParentsCorner", "ClosePanel"))])
+    return node("PanelParents", [stretch(), dimmer(), comp("CloseOnBackKey", closeButton=ref(path + "/Panel/BtnClose", "Button"))], [
+        node("Panel", [rect(pos=(0, -10), size=(w, h)), image(UI + "parents_panel.svg")], [
+            node("Title", [rect(pos=(0, h / 2 - 62), size=(w - 160, 60)), text(TERMS["en"]["parents_title"], 36, TEXT_DARK),
+                           localized("parents_title")]),
+            links,
+            close,
+        ]),
+    ], active=False)
+
+
+GATE = "Gate"
+
+
+def gate_dialog():
+    """The parental gate: the question, the digits typed so far, 1 2 3, clear, OK, close."""
+    path = "Canvas/DialogParentGate"
+    w, h = 640, 480
+    gate_call = lambda method, arg=None: call(GATE, "ParentGateController", method, arg)  # noqa: E731
+
+    def digit(n, x):
+        return node(f"BtnDigit{n}", [rect(pos=(x, -62), size=(112, 112)), image(UI + "button_digit.svg"),
+                                     button(gate_call("EnterNumbers", n))], [
+            node("Text", [stretch((0, 8, 0, 0)), text(str(n), 56, "#ffffff")]),
+        ])
+
+    field_text = path + "/Panel/Input/Text"
+    field = node("Input", [rect(pos=(-50, 62), size=(260, 84)), image(UI + "gate_field.svg"),
+                           comp("InputField", characterLimit=3, textComponent=ref(field_text, "Text"))], [
+        node("Text", [stretch((16, 4, 16, 4)), text("", 48, TEXT_DARK)]),
+    ])
+    return node("DialogParentGate", [stretch(), dimmer(),
+                                     comp("CloseOnBackKey", closeButton=ref(path + "/Panel/BtnClose", "Button"))], [
+        node("Panel", [rect(pos=(0, -10), size=(w, h)), image(UI + "parents_panel.svg")], [
+            node("Message", [rect(pos=(0, h / 2 - 88), size=(w - 200, 100)), text("", 30, TEXT_DARK)]),
+            field,
+            node("BtnClear", [rect(pos=(140, 62), size=(84, 84)), image(UI + "button_clear.svg"),
+                              button(gate_call("ClearInput"))]),
+            digit(1, -140), digit(2, 0), digit(3, 140),
+            node("BtnSubmit", [rect(pos=(0, -h / 2 + 62), size=(96, 96)), image(UI + "button_yes.svg"),
+                               button(gate_call("Submit"))]),
+            node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-36, -36), (88, 88)), image(UI + "button_close.svg"),
+                              button(gate_call("CloseParentGateDialog"))]),
         ]),
     ], active=False)
 
@@ -660,7 +811,8 @@ def album_popup():
         comp("ScrollRect", content=ref(grid, "RectTransform"), horizontal=False, vertical=True,
              movementType="Elastic", elasticity=0.1, inertia=True, decelerationRate=0.2),
     ], [node("PanelLooks", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, step_y))], [look])])
-    delete_q = node("PopupDeleteLook", [stretch(), dimmer()], [
+    delete_q = node("PopupDeleteLook", [stretch(), dimmer(),
+                                        comp("CloseOnBackKey", closeButton=ref(base + "/PopupDeleteLook/Panel/BtnNo", "Button"))], [
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "question_panel.svg")], [
             node("ImgLook", [rect(pos=(40, panel_y(230)), size=(LOOK_W, LOOK_H)), image(raycast=False, preserveAspect=True)]),
             node("BinIcon", [rect(pos=(-150, panel_y(230)), size=(90, 90)), image(UI + "button_bin.svg", raycast=False)]),
@@ -682,7 +834,8 @@ def album_popup():
         "placeholder": UI + "look_placeholder.svg",
         "savedSparkle": ref(HUD + "/SavedSparkle"),
     }
-    return node("PopupAlbum", [stretch(), dimmer(), comp("AlbumScreen", **fields)], [
+    return node("PopupAlbum", [stretch(), dimmer(), comp("AlbumScreen", **fields),
+                               comp("CloseOnBackKey", closeButton=ref(base + "/Panel/BtnClose", "Button"))], [
         node("Panel", [rect(pos=(0, -10), size=(grid_w + 60, 640)), image(UI + "album_panel.svg")], [
             pane,
             node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-20, -20), (EDGE_BTN, EDGE_BTN)),
@@ -714,6 +867,9 @@ def canvas_root(wardrobe):
                     [call(HUD + "/BtnMusic", "Music", "BtnSound")],
                     [comp("Music"), comp("MusicButtonLook", image=ref(HUD + "/BtnMusic", "Image"),
                                          spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
+        edge_button("BtnCamera", (0, 1), (LEFT_W + EDGE_BTN / 2 + CORNER_GAP, -TOP_H - EDGE_BTN / 2 - CORNER_GAP),
+                    UI + "button_camera.svg", [], [comp("ScreenshotButton")]),
+        parents_button(),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
     ] + play_buttons() + [
@@ -731,6 +887,10 @@ def canvas_root(wardrobe):
         # Under the finger while an item is dragged out of the item panel.
         node("DragIcon", [rect(size=(ITEM_BTN * 0.8, ITEM_BTN * 0.8)), image(raycast=False, preserveAspect=True)],
              active=False),
+        # The gate opens above the parents' panel, and the back key closes it first.
+        parents_panel(),
+        gate_dialog(),
+        flash(),
     ]
     components = [
         comp("Canvas"),
@@ -760,9 +920,10 @@ def dress_up_scene(wardrobe):
         "popupUnequipQ": ref("Canvas/PopupUnequipQ"),
         "imgItemToUnequip": ref("Canvas/PopupUnequipQ/Panel/ImgItem", "Image"),
         "cameraTransitionDurationSec": CAMERA_GLIDE_SEC,
-        "buttonSafeRight": [ref(HUD + "/BtnMusic")],
+        "buttonSafeRight": [ref(HUD + "/BtnMusic"), ref(HUD + "/BtnParents")],
         "buttonSafeLeft": [ref(HUD + "/BtnCycleList"), ref(HUD + "/BtnReset"), ref(HUD + "/BtnAlbum"),
-                           ref(HUD + "/BtnSaveLook"), ref(HUD + "/BtnSurprise"), ref(HUD + "/BtnUndo")],
+                           ref(HUD + "/BtnSaveLook"), ref(HUD + "/BtnSurprise"), ref(HUD + "/BtnUndo"),
+                           ref(HUD + "/BtnCamera")],
         "restartBtn": ref(HUD + "/BtnRestart"),
         "undoBtn": ref(HUD + "/BtnUndo", "Button"),
         "surpriseSparkle": ref("SurpriseSparkle"),
@@ -801,6 +962,21 @@ def dress_up_scene(wardrobe):
         ]),
         # Frees the pictures of backgrounds taken off; it stays for the rest of the run.
         node("DynamicUnloader", [comp("DynamicUnloader")]),
+        node(GATE, [
+            comp("ParentGateController", dialigParentGate=ref("Canvas/DialogParentGate"),
+                 inputField=ref("Canvas/DialogParentGate/Panel/Input", "InputField"), typeItemPG="more",
+                 message=ref("Canvas/DialogParentGate/Panel/Message", "Text"), currentPartMsg="gate_question",
+                 locNumbers=["gate_one", "gate_two", "gate_three"]),
+            comp("PrivacyPolicy"),
+        ]),
+        node(SHOTS, [
+            # One picture the width of a 720p screen, in the screen's own shape.
+            comp("ScreenshotManager", sizes=[[1280, 0]], onCaptured=[call(SHOTS, "CameraFlash", "Play")]),
+            comp("ScreenPopupLocalize", popupScreenshot=ref("Canvas/PopupScreenshot"),
+                 thumbnail=ref("Canvas/PopupScreenshot/Panel/Frame/Thumbnail", "Image")),
+            comp("AudioSource", clip="audio/shutter.wav", loop=False, playOnAwake=False, volume=1),
+            comp("CameraFlash", flash=ref("Canvas/Flash", "Image"), shutter=ref(SHOTS, "AudioSource")),
+        ]),
     ]
     write_json("scenes/GameDressUp.json", {"roots": roots})
 
@@ -840,11 +1016,17 @@ def loading_scene():
 
 # ---------------------------------------------------------------- terms
 
+# Terms of earlier scenes that nothing shows any more.
+RETIRED_TERMS = ["screenshot_saved"]
+
+
 def write_terms():
     for lang, terms in TERMS.items():
         path = os.path.join(CONTENT, "loc", f"{lang}.json")
         with open(path, encoding="utf-8") as f:
             table = json.load(f)
+        for term in RETIRED_TERMS:
+            table.pop(term, None)
         table.update(terms)
         with open(path, "w", encoding="utf-8") as f:
             f.write(json.dumps(table, indent=2, ensure_ascii=False) + "\n")

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Synthesises the two short sound effects (standard library only).
+"""Synthesises the short sound effects (standard library only).
 
     python3 tools/gen_sfx.py
 
 content/audio/pop.wav      a soft bubble "pop" for taps (0.12 s)
 content/audio/sparkle.wav  a rising twinkle for unlocking an item (0.9 s)
-Both 22050 Hz mono 16-bit, deterministic.
+content/audio/shutter.wav  a camera's two-click shutter for a saved picture (0.25 s)
+All 22050 Hz mono 16-bit, deterministic.
 """
 import math
 import os
@@ -70,10 +71,27 @@ def sparkle():
     return out
 
 
+def shutter():
+    """Two short bursts of filtered noise, the mirror going up and coming down."""
+    n = int(0.25 * RATE)
+    out = [0.0] * n
+    rng = random.Random(3)
+    for start, length, tone in ((0.0, 0.05, 1800), (0.11, 0.07, 1200)):
+        s0 = int(start * RATE)
+        low = 0.0
+        for i in range(int(length * RATE)):
+            t = i / float(RATE)
+            low += 0.35 * ((rng.random() * 2 - 1) - low)
+            env = min(1.0, i / (0.001 * RATE)) * math.exp(-t / (length / 4))
+            out[s0 + i] += env * (low + 0.4 * math.sin(2 * math.pi * tone * t))
+    return out
+
+
 def main():
     os.makedirs(OUT_DIR, exist_ok=True)
     write_wav('pop.wav', pop())
     write_wav('sparkle.wav', sparkle())
+    write_wav('shutter.wav', shutter())
 
 
 if __name__ == '__main__':

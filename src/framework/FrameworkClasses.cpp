@@ -1,6 +1,7 @@
 #include "framework/FrameworkClasses.h"
 
 #include "framework/CheckedBehaviour.h"
+#include "framework/CloseOnBackKey.h"
 #include "framework/Game.h"
 #include "framework/TouchScreen.h"
 #include "platform/core/TypeInfo.h"
@@ -10,4 +11,5 @@ void RegisterFrameworkClasses() {
     eng::ClassRegistry::Register<CheckedBehaviour>();
     eng::ClassRegistry::Register<Game>();
     eng::ClassRegistry::Register<TouchScreen>();
+    eng::ClassRegistry::Register<CloseOnBackKey>();
 }

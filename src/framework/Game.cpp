@@ -1,5 +1,6 @@
 #include "framework/Game.h"
 
+#include "framework/CloseOnBackKey.h"
 #include "platform/app/Application.h"
 #include "platform/input/Input.h"
 
@@ -19,7 +20,11 @@ void Game::OnAwake() {}
 void Game::Start() {}
 
 void Game::Update() {
+    if (!Input::GetKeyDown(KeyCode::Escape))
+        return;
+    // An open dialog or panel is closed first, one per press, as phones do.
+    if (CloseOnBackKey::HandleBackKey())
+        return;
     // Nothing to save first: the outfit is stored as it changes.
-    if (Input::GetKeyDown(KeyCode::Escape))
-        Application::Quit();
+    Application::Quit();
 }

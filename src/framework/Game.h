@@ -2,7 +2,8 @@
 #include "framework/CheckedBehaviour.h"
 
 // Base of a game screen's main behaviour: the hardware back key and a close button
-// quit the application; the start step and OnAwake are left to the screen.
+// quit the application (the back key closes an open dialog first, see
+// CloseOnBackKey); the start step and OnAwake are left to the screen.
 class Game : public CheckedBehaviour {
     ENG_CLASS(Game)
   public:

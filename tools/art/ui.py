@@ -248,3 +248,56 @@ def logo(faces, w=1200, h=600):
     return els
 
 
+
+
+def gear_icon(col):
+    """A gear with a small padlock: the grown-ups' corner."""
+    o = _o(col)
+    teeth = []
+    for i in range(8):
+        a = math.radians(i * 45)
+        cx, cy = 58 + 30 * math.cos(a), 58 + 30 * math.sin(a)
+        teeth.append(circle(cx, cy, 9, fill='#ffffff', stroke=o, sw=3))
+    body = [circle(58, 58, 28, fill='#ffffff', stroke=o, sw=4), circle(58, 58, 11, fill=col, stroke=o, sw=3)]
+    padlock = [path(Path().M(80, 84).L(80, 78).A(9, 9, 0, 1, 98, 78).L(98, 84), stroke=o, sw=6),
+               rect(72, 82, 34, 26, rx=6, fill='#ffd54a', stroke=o, sw=3)]
+    return teeth + body + padlock
+
+
+def clear_icon(col):
+    """A key with a cross: takes the typed digits back."""
+    o = _o(col)
+    return ([path(round_poly([(30, 64), (50, 40), (98, 40), (98, 88), (50, 88)], 6), fill='#ffffff', stroke=o, sw=4)] +
+            [path(Path().M(62, 54).L(82, 74), stroke=col, sw=8), path(Path().M(82, 54).L(62, 74), stroke=col, sw=8)])
+
+
+def games_icon(col):
+    """Four tiles: the studio's other games."""
+    o = _o(col)
+    cols = ['#ff7eb6', '#7fc8ff', '#ffd54a', '#6fd69a']
+    return [rect(34 + 32 * (i % 2), 34 + 32 * (i // 2), 28, 28, rx=7, fill=c, stroke=o, sw=3)
+            for i, c in enumerate(cols)]
+
+
+def rate_icon(col):
+    return [star(64, 66, 34, 15, round_r=4, fill='#ffd54a', stroke=_o(col), sw=4)]
+
+
+def privacy_icon(col):
+    """A shield with a tick."""
+    o = _o(col)
+    shield = Path().M(64, 28).L(94, 40).L(92, 70).Q(88, 92, 64, 102).Q(40, 92, 36, 70).L(34, 40).Z()
+    return [path(shield, fill='#ffffff', stroke=o, sw=4)] + _white_stroke(Path().M(50, 66).L(61, 77).L(80, 54), 9, col=col)
+
+
+def quit_icon(col):
+    """The power symbol."""
+    o = _o(col)
+    return (_white_stroke(Path().M(44, 50).A(28, 28, 1, 0, 84, 50), 11, under=o) +
+            _white_stroke(Path().M(64, 32).L(64, 64), 11, under=o))
+
+
+def field_panel(w=480, h=120):
+    """The white box the digits appear in."""
+    return [rect(4, 6, w - 8, h - 8, rx=h * 0.32, fill='#c8a8ff', op=0.35),
+            rect(4, 4, w - 8, h - 12, rx=h * 0.32, fill='#ffffff', stroke='#c8a8ff', sw=6)]

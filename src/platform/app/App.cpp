@@ -28,6 +28,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/SafeFile.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -387,6 +388,8 @@ int App::SetUp() {
             options.platform = c.text;
         if (c.kind == K::Lang)
             options.lang = c.text;
+        if (c.kind == K::Seed)
+            options.seed = uint32_t(c.numbers[0]);
         if (c.kind == K::Scene)
             options.scene = c.text;
     }
@@ -416,6 +419,8 @@ int App::StartServices() {
     Localization::Init(options.lang);
     for (auto& name : options.deniedPermissions)
         Permissions::Deny(name);
+    if (options.seed)
+        Random::Seed(*options.seed);
     Screen::SetSize(options.width, options.height);
     if (options.safeArea)
         Screen::SetSafeArea(*options.safeArea);
@@ -539,6 +544,9 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             break;
         case K::Lang:
             Localization::SetLanguage(c.text);
+            break;
+        case K::Seed:
+            Random::Seed(uint32_t(c.numbers[0]));
             break;
         case K::Scene:
             if (started)

@@ -90,6 +90,15 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
                 r.error = "--frames needs a whole number of frames, not " + v;
                 return r;
             }
+        } else if (a == "--seed") {
+            if (!value(v))
+                return r;
+            int seed = 0;
+            if (!ParseInt(v, seed) || seed < 0) {
+                r.error = "--seed needs a whole number >= 0, not " + v;
+                return r;
+            }
+            o.seed = uint32_t(seed);
         } else if (a == "--size") {
             if (!value(v))
                 return r;
@@ -145,6 +154,7 @@ std::string AppUsage(const std::string& program) {
   --platform NAME         desktop (default), android or ios: simulate the phone paths
   --lang CODE             language of the texts (default: the system's, else English)
   --deny-permission NAME  refuse a runtime permission the first time it is asked for
+  --seed N                fix the random draws (the parental gate's questions), to replay a session
   --help                  this text
 )";
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ struct AppOptions {
     int height = 720;
     std::optional<Rect> safeArea;
     std::vector<std::string> deniedPermissions;
+    // Fixes the game's random draws (the parental gate's questions among them), so a
+    // script can replay a session exactly.
+    std::optional<uint32_t> seed;
 };
 
 struct ParsedOptions {

@@ -28,6 +28,7 @@ const std::map<std::string, Syntax>& Commands() {
         {"safe-area", {Kind::SafeArea, 4, false, "safe-area X Y W H"}},
         {"platform", {Kind::Platform, 0, true, "platform desktop|android|ios"}},
         {"lang", {Kind::Lang, 0, true, "lang CODE"}},
+        {"seed", {Kind::Seed, 1, false, "seed N"}},
         {"scene", {Kind::Scene, 0, true, "scene NAME"}},
         {"frames", {Kind::Frames, 1, false, "frames N"}},
         {"seconds", {Kind::Seconds, 1, false, "seconds S"}},
@@ -75,6 +76,10 @@ std::string Check(const AutomationCommand& c, const std::vector<std::string>& wo
     case Kind::Platform:
         if (c.text != "desktop" && c.text != "android" && c.text != "ios")
             return "unknown platform " + c.text + " (desktop, android or ios)";
+        break;
+    case Kind::Seed:
+        if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] > 4294967295.0)
+            return "seed needs a whole number >= 0";
         break;
     case Kind::Frames:
         if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0]))

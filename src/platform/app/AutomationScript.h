@@ -14,6 +14,7 @@ struct AutomationCommand {
         SafeArea,
         Platform,
         Lang,
+        Seed,
         Scene, // set-up: before the first frame
         Frames,
         Seconds,

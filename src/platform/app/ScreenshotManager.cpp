@@ -61,6 +61,7 @@ void ScreenshotManager::Describe(ClassBuilder<ScreenshotManager>& c) {
     c.field("onExportFailurePermission", &ScreenshotManager::onExportFailurePermission);
     c.field("onCaptured", &ScreenshotManager::onCaptured);
     c.method("TakeScreenshot", &ScreenshotManager::TakeScreenshot);
+    c.method("Capture", &ScreenshotManager::Capture);
 }
 
 ScreenshotManager::~ScreenshotManager() {

@@ -47,6 +47,8 @@ class ScreenshotManager : public Behaviour {
     // Captures the frame now being drawn, once complete (the UI included), from the
     // current RenderSystem. Fails (with a notice) when nothing is drawing.
     void TakeScreenshot();
+    // The same, under the name the game's camera button uses.
+    void Capture() { TakeScreenshot(); }
     // Captures the last frame the renderer drew, now.
     void CaptureFrom(Renderer& renderer);
 
@@ -55,6 +57,7 @@ class ScreenshotManager : public Behaviour {
     int AddFailureListener(std::function<void(const std::string& reason)> listener);
     int AddPermissionFailureListener(std::function<void(const std::string& reason)> listener);
     void RemoveListener(int id);
+    size_t ListenerCount() const { return listeners.size(); }
 
     // A small copy of the picture saved last (empty before the first), set before
     // the success listeners run.

@@ -5,11 +5,29 @@
 using namespace eng;
 
 TEST(AppOptionsTest, UnderstandsEveryOption) {
-    auto r = ParseAppOptions({"--headless", "--scene",     "GameDressUp",       "--frames",   "10",
-                              "--content",  "/c",          "--data-dir",        "/d",         "--size",
-                              "1024x768",   "--safe-area", "88,0,1936,1080",    "--platform", "ios",
-                              "--lang",     "fr",          "--deny-permission", "storage",    "--script",
-                              "-"});
+    auto r = ParseAppOptions({"--headless",
+                              "--scene",
+                              "GameDressUp",
+                              "--frames",
+                              "10",
+                              "--content",
+                              "/c",
+                              "--data-dir",
+                              "/d",
+                              "--size",
+                              "1024x768",
+                              "--safe-area",
+                              "88,0,1936,1080",
+                              "--platform",
+                              "ios",
+                              "--lang",
+                              "fr",
+                              "--deny-permission",
+                              "storage",
+                              "--script",
+                              "-",
+                              "--seed",
+                              "42"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -25,6 +43,8 @@ TEST(AppOptionsTest, UnderstandsEveryOption) {
     EXPECT_EQ(o.lang, "fr");
     EXPECT_EQ(o.deniedPermissions, std::vector<std::string>{"storage"});
     EXPECT_EQ(o.script, "-");
+    EXPECT_EQ(o.seed, std::optional<uint32_t>(42));
+    EXPECT_FALSE(ParseAppOptions({}).options.seed) << "no seed unless asked for";
 }
 
 TEST(AppOptionsTest, ExplainsWhatIsWrong) {
@@ -46,6 +66,7 @@ TEST(AppOptionsTest, ExplainsWhatIsWrong) {
         {{"--data-dir", ""}, "--data-dir needs a value, not an empty text"},
         {{"--script", ""}, "--script needs a value, not an empty text"},
         {{"--platform", "web"}, "--platform must be desktop, android or ios, not web"},
+        {{"--seed", "-1"}, "--seed needs a whole number >= 0, not -1"},
         {{"--fullscreen"}, "unknown option --fullscreen (see --help)"},
     };
     for (auto& [args, error] : cases)

@@ -65,6 +65,15 @@ TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
     EXPECT_EQ(error, "the script " + dir.File("big.txt") + " is larger than 16 MB");
 }
 
+TEST(AutomationScriptTest, SeedIsASetUpLine) {
+    auto s = ParseAutomationScript("seed 7\nscene GameDressUp\nframes 1\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Seed);
+    EXPECT_TRUE(s.commands[0].IsSetup());
+    EXPECT_EQ(s.commands[0].numbers, std::vector<float>{7});
+}
+
 TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"frames 1\njump 3", "line 2: unknown command jump"},
@@ -80,6 +89,8 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"dump tree", "line 1: expected: dump tree|prefs|log|memory FILE"},
         {"click", "line 1: expected: click NAME"},
         {"seconds -2", "line 1: seconds cannot be negative"},
+        {"seed 1.5", "line 1: seed needs a whole number >= 0"},
+        {"seed -3", "line 1: seed needs a whole number >= 0"},
         {"seconds nan", "line 1: not a number: nan (expected: seconds S)"},
         {"frames 1e20", "line 1: frames cannot be more than 1000000000 at a time"},
         {"seconds 1e30", "line 1: seconds cannot be more than 16666666 at a time"},
