@@ -5,7 +5,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
 # Tests that hand work between threads, run again under ThreadSanitizer.
-THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd*
+THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd* test_screenshot:ScreenshotPopupTest.*
 BENCH_BUILD ?= build-bench
 
 .PHONY: all deps build run test test-threads bench check format format-check clean
