@@ -120,7 +120,8 @@ class TouchScreenTest : public ::testing::Test {
     }
 
     // A new world for each build; the old one goes first, as only one is current at a time.
-    void Build(float canvasScale = 1, int eventSystems = 1) {
+    // With `overlay`, a second canvas with its own hit tester holds an image at (600,400)-(700,500).
+    void Build(float canvasScale = 1, int eventSystems = 1, bool overlay = false) {
         world.reset();
         world = std::make_unique<World>();
         auto scene = std::make_unique<Scene>("Test");
@@ -133,6 +134,13 @@ class TouchScreenTest : public ::testing::Test {
         AddImage(canvasNode, "Button", {0, 0}, {100, 100});
         popup = AddImage(canvasNode, "Popup", {350, 250}, {100, 100});
         popup->SetActive(false);
+        if (overlay) {
+            SceneNode* second = scene->CreateNode("Overlay");
+            second->AddComponent<Canvas>();
+            second->AddComponent<CanvasScaler>()->scaleFactor = canvasScale;
+            second->AddComponent<GraphicRaycaster>();
+            AddImage(second, "Badge", {600, 400}, {100, 100});
+        }
         SceneNode* camera = scene->CreateNode("Camera");
         touch = camera->AddComponent<TouchScreen>();
         touch->rootUICanvas = canvas;
@@ -271,6 +279,18 @@ TEST_F(TouchScreenTest, UiOpenedByATouchUpHandlerHoldsBackTheTap) {
     Run({{Press(400, 300)}, {Release(400, 300)}});
     EXPECT_EQ(listener->heard,
               (std::vector<std::string>{"down 400,300", "up 400,300", "down 400,300", "up 400,300"}));
+}
+
+// Touches are tested against the root canvas only; the mouse against every canvas.
+TEST_F(TouchScreenTest, TouchesSeeOnlyTheRootCanvasAndTheMouseSeesEveryCanvas) {
+    Build(1, 1, true);
+    Run({{F(0, Began, 650, 450)}, {F(0, Ended, 650, 450)}}); // on the other canvas's image
+    Run({{F(0, Began, 50, 50)}, {F(0, Ended, 50, 50)}});     // on the root canvas's button
+    Run({{Press(650, 450)}, {Release(650, 450)}});
+    Run({{Press(50, 50)}, {Release(50, 50)}});
+    Run({{Press(900, 100)}, {Release(900, 100)}}); // on neither
+    EXPECT_EQ(listener->heard, (std::vector<std::string>{"down 650,450", "up 650,450", "tap 650,450",
+                                                         "down 900,100", "up 900,100", "tap 900,100"}));
 }
 
 TEST_F(TouchScreenTest, WithoutACanvasNothingIsOverTheUi) {

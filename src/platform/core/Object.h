@@ -4,6 +4,8 @@
 #include <string>
 #include <type_traits>
 
+#include "platform/core/Assert.h"
+
 namespace eng {
 
 class TypeInfo;
@@ -12,7 +14,7 @@ class TypeInfo;
 // Each object owns one slot of the handle table; the slot's generation moves on
 // when the object goes, so every Ref to it reads empty from then on.
 class Object {
-public:
+  public:
     Object();
     virtual ~Object();
     Object(const Object&) = delete;
@@ -29,7 +31,7 @@ public:
     uint32_t HandleIndex() const { return handleIndex; }
     uint32_t HandleGeneration() const { return handleGeneration; }
 
-private:
+  private:
     friend class World;
     uint32_t handleIndex;
     uint32_t handleGeneration;
@@ -42,9 +44,8 @@ Object* ResolveHandle(uint32_t index, uint32_t generation);
 
 // A generational handle: empty by default, and empty again once its object is gone.
 // Never store raw pointers to scene objects; store a Ref and test it.
-template <class T>
-class Ref {
-public:
+template <class T> class Ref {
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* object) {
@@ -54,56 +55,58 @@ public:
         }
     }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.Get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.Get()) {}
 
     T* Get() const {
-        if (generation == 0) return nullptr;
+        if (generation == 0)
+            return nullptr;
         return static_cast<T*>(detail::ResolveHandle(index, generation));
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    // Reaching through an empty handle is a programming error: test it first.
+    T* operator->() const { return Checked(); }
+    T& operator*() const { return *Checked(); }
     explicit operator bool() const { return Get() != nullptr; }
 
     // Like the scene engine's own null test: a handle to a destroyed object equals an empty one.
-    template <class U>
-    bool operator==(const Ref<U>& other) const {
+    template <class U> bool operator==(const Ref<U>& other) const {
         return static_cast<const void*>(Get()) == static_cast<const void*>(other.Get());
     }
     bool operator==(const T* object) const { return Get() == object; }
     bool SameHandle(const Ref& other) const { return index == other.index && generation == other.generation; }
     void Reset() { index = generation = 0; }
 
-    template <class U>
-    Ref<U> As() const {
-        return Ref<U>(dynamic_cast<U*>(Get()));
-    }
+    template <class U> Ref<U> As() const { return Ref<U>(dynamic_cast<U*>(Get())); }
 
     uint32_t Index() const { return index; }
     uint32_t Generation() const { return generation; }
 
-private:
-    template <class U>
-    friend class Ref;
+  private:
+    T* Checked() const {
+        T* object = Get();
+        ENG_ASSERT(object, "an empty or stale Ref was dereferenced");
+        return object;
+    }
+    template <class U> friend class Ref;
     uint32_t index = 0;
     uint32_t generation = 0;
 };
 
 // Declares the type table of a registered class. Put it first in the class body.
 #define ENG_CLASS(Name)                                                                                      \
-public:                                                                                                      \
+  public:                                                                                                    \
     static ::eng::TypeInfo& StaticType() {                                                                   \
         static ::eng::TypeInfo type(#Name);                                                                  \
         return type;                                                                                         \
     }                                                                                                        \
-    const ::eng::TypeInfo& GetTypeInfo() const override { return StaticType(); }                            \
+    const ::eng::TypeInfo& GetTypeInfo() const override {                                                    \
+        return StaticType();                                                                                 \
+    }                                                                                                        \
                                                                                                              \
-private:
+  private:
 
 } // namespace eng
 
-template <class T>
-struct std::hash<eng::Ref<T>> {
+template <class T> struct std::hash<eng::Ref<T>> {
     size_t operator()(const eng::Ref<T>& r) const noexcept {
         return std::hash<uint64_t>()((uint64_t(r.Index()) << 32) | r.Generation());
     }
