@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,8 +155,8 @@ TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
 
     // Quitting is offered on a desktop only.
     run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--platform", "android", "--script", "-"},
-                  "seconds 6.5\nclick Canvas/SafeArea/BtnParents\nframes 2\ndump tree " + out.File("android.json") +
-                      "\n");
+                  "seconds 6.5\nclick Canvas/SafeArea/BtnParents\nframes 2\ndump tree " +
+                      out.File("android.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("android.json"))), "BtnQuit"));
     EXPECT_TRUE(Shown(first, "BtnQuit"));
@@ -190,6 +191,51 @@ TEST(ParentsCornerE2ETest, TheCameraSavesAPictureAndShowsIt) {
     EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("closed.json"))), "PopupScreenshot"));
     for (auto& line : json::parse(ReadFile(out.File("log.json"))))
         EXPECT_NE(line["level"], "error") << line["text"];
+}
+
+TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysSo) {
+    TempDir data, out, pictures;
+    std::ofstream(pictures.File("blocked")) << "a file where the folder should be";
+    // Refused once: the first tap asks (refused), the second asks again (granted), the third saves.
+    ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
+    auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--deny-permission",
+                        "android.permission.WRITE_EXTERNAL_STORAGE", "--script", "-"},
+                       "seconds 6.5\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                       "dump tree " +
+                           out.File("asked.json") +
+                           "\n"
+                           "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                           "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                           "dump tree " +
+                           out.File("saved.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("asked.json"))), "PopupScreenshot"))
+        << "the request only";
+    EXPECT_TRUE(Shown(json::parse(ReadFile(out.File("saved.json"))), "PopupScreenshot"));
+    EXPECT_EQ(pictures.Names("Dolly_Dress_Up_").size(), 1u);
+
+    // The pictures folder cannot be made: the failure text, and the log says where and why.
+    const std::string blocked = pictures.File("blocked") + "/Pictures";
+    ::setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
+    run = RunScript(data, "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                          "dump tree " +
+                              out.File("failed.json") +
+                              "\n"
+                              "dump log " +
+                              out.File("log.json") + "\n");
+    ::unsetenv("XDG_PICTURES_DIR");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json failed = json::parse(ReadFile(out.File("failed.json")));
+    EXPECT_TRUE(Shown(failed, "PopupScreenshot"));
+    EXPECT_FALSE(Shown(failed, "Thumbnail"));
+    const json* popup = Find(failed, "PopupScreenshot");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(TextOfNode(FindBelow(*popup, "Text"), "Text"), "The picture could not be saved.");
+    bool logged = false;
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
+        logged |=
+            line["level"] == "warning" && line["text"].get<std::string>().find(blocked) != std::string::npos;
+    EXPECT_TRUE(logged) << "the warning names the folder";
 }
 
 } // namespace
