@@ -7,6 +7,13 @@ TSAN_BUILD ?= build-tsan
 # Tests that hand work between threads, run again under ThreadSanitizer.
 THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd* test_screenshot:ScreenshotPopupTest.*
 BENCH_BUILD ?= build-bench
+FUZZ_BUILD ?= build-fuzz
+# Seconds per fuzz target in `make fuzz`.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS = scene anim localization prefs richtext script picture
+# `make soak`: kills of the whole game, and seconds of random play.
+SOAK_KILLS ?= 200
+SOAK_SECONDS ?= 600
 
 .PHONY: all deps build run test test-threads bench check format format-check clean
 
@@ -60,5 +67,28 @@ format: deps
 format-check: deps
 	clang-format --dry-run -Werror $(FORMAT_FILES)
 
+# libFuzzer (clang) over every reader of outside data, FUZZ_SECONDS each. New inputs go to
+# $(FUZZ_BUILD)/corpus, crashes to $(FUZZ_BUILD)/crashes: a crash becomes a file in tests/fuzz/corpus
+# and a fix, and `make test` runs that corpus from then on.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDRESSUP_TESTS=OFF -DDRESSUP_FUZZ=ON
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$t $(FUZZ_BUILD)/crashes/$$t; \
+	  echo "== fuzz_$$t for $(FUZZ_SECONDS) s"; \
+	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=1 \
+	    LSAN_OPTIONS=suppressions=$(CURDIR)/tests/fuzz/lsan.supp $(FUZZ_BUILD)/bin/fuzz_$$t \
+	    -max_total_time=$(FUZZ_SECONDS) -timeout=20 -print_final_stats=1 \
+	    -artifact_prefix=$(FUZZ_BUILD)/crashes/$$t/ $(FUZZ_BUILD)/corpus/$$t tests/fuzz/corpus/$$t 2>&1 | \
+	    grep -E "^#[0-9]+ *DONE|stat::number_of_executed_units|ERROR|SUMMARY|crash-|leak-|timeout-" ; \
+	  test -z "$$(ls $(FUZZ_BUILD)/crashes/$$t)" || { echo "fuzz_$$t found a crash: $(FUZZ_BUILD)/crashes/$$t"; exit 1; }; \
+	done
+
+# Not part of `make test`: about a quarter of an hour. Run as root, the full-disk and read-only cases
+# mount a small tmpfs and a read-only bind mount; otherwise the full disk is skipped.
+soak: build
+	tests/soak/kill_test.py $(BUILD)/bin/dressup --kills $(SOAK_KILLS) --jobs 4
+	tests/soak/monkey.py $(BUILD)/bin/dressup --seconds $(SOAK_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)

@@ -52,9 +52,11 @@ class Reader {
     }
     // Rejects keys the format does not know, so a misspelt one is not silently ignored.
     void OnlyKeys(const json& obj, const std::string& pointer, std::initializer_list<const char*> allowed) {
-        for (auto& [k, v] : obj.items())
+        for (auto& item : obj.items()) {
+            const std::string& k = item.key();
             if (std::none_of(allowed.begin(), allowed.end(), [&](const char* a) { return k == a; }))
                 Error(At(pointer, k), "unknown key");
+        }
     }
 
   private:
