@@ -19,29 +19,33 @@ const json* FindNode(const json& tree, const std::vector<std::string>& path) {
         for (auto& name : path) {
             found = nullptr;
             for (auto& n : *level)
-                if (n["name"] == name) found = &n;
-            if (!found) break;
+                if (n["name"] == name)
+                    found = &n;
+            if (!found)
+                break;
             level = &(*found)["children"];
         }
-        if (found) return found;
+        if (found)
+            return found;
     }
     return nullptr;
 }
 
 TEST(AppRunTest, RunsAFixedNumberOfHeadlessFramesOfAScene) {
     TempDir data;
-    auto run = RunGame({"--headless", "--content", CONTENT, "--scene", "Tiny", "--frames", "10", "--data-dir",
-                        data.Path()});
+    auto run = RunGame(
+        {"--headless", "--content", CONTENT, "--scene", "Tiny", "--frames", "10", "--data-dir", data.Path()});
     EXPECT_EQ(run.exitCode, 0) << run.err;
 }
 
 TEST(AppRunTest, ABrokenSceneDoesNotStartAndCheckReportsEveryError) {
     TempDir data;
-    auto run = RunGame({"--headless", "--content", BROKEN, "--scene", "Broken", "--frames", "3", "--data-dir",
-                        data.Path()});
+    auto run = RunGame(
+        {"--headless", "--content", BROKEN, "--scene", "Broken", "--frames", "3", "--data-dir", data.Path()});
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(run.err.find("scenes/Broken.json /roots/0/components/0/type: unknown component type 'NoSuchThing'"),
-              std::string::npos)
+    EXPECT_NE(
+        run.err.find("scenes/Broken.json /roots/0/components/0/type: unknown component type 'NoSuchThing'"),
+        std::string::npos)
         << run.err;
 
     auto check = RunGame({"--check", "--content", BROKEN});
@@ -49,11 +53,16 @@ TEST(AppRunTest, ABrokenSceneDoesNotStartAndCheckReportsEveryError) {
     EXPECT_NE(check.err.find("/roots/1/components/0/fields/sortingOrder: wrong kind: expected int"),
               std::string::npos)
         << check.err;
-    EXPECT_NE(check.err.find("2 errors"), std::string::npos) << check.err;
+    // An animation's errors read like every other content file's.
+    EXPECT_NE(check.err.find(
+                  "\nanim/bad.json: missing \"defaultState\" (needed when there is more than one state)\n"),
+              std::string::npos)
+        << check.err;
+    EXPECT_NE(check.err.find("3 errors"), std::string::npos) << check.err;
 
     EXPECT_EQ(RunGame({"--check", "--content", CONTENT}).exitCode, 0);
-    EXPECT_EQ(RunGame({"--headless", "--scene", "Nowhere", "--content", CONTENT, "--frames", "1", "--data-dir",
-                       data.Path()})
+    EXPECT_EQ(RunGame({"--headless", "--scene", "Nowhere", "--content", CONTENT, "--frames", "1",
+                       "--data-dir", data.Path()})
                   .exitCode,
               1);
 }
@@ -64,10 +73,17 @@ TEST(AppRunTest, ScriptTapsAButtonAndWritesAScreenshotAndDumps) {
                          "scene Tiny\n"
                          "frames 2\n"
                          "click Canvas/Quit   # the button fills in the field\n"
-                         "screenshot " + out.File("shot.png") + "\n"
-                         "dump tree " + out.File("tree.json") + "\n"
-                         "dump prefs " + out.File("prefs.json") + "\n"
-                         "dump log " + out.File("log.json") + "\n";
+                         "screenshot " +
+                         out.File("shot.png") +
+                         "\n"
+                         "dump tree " +
+                         out.File("tree.json") +
+                         "\n"
+                         "dump prefs " +
+                         out.File("prefs.json") +
+                         "\n"
+                         "dump log " +
+                         out.File("log.json") + "\n";
     auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -86,7 +102,8 @@ TEST(AppRunTest, ScriptTapsAButtonAndWritesAScreenshotAndDumps) {
     ASSERT_NE(field, nullptr);
     bool sawText = false;
     for (auto& c : (*field)["components"])
-        if (c["type"] == "InputField") sawText = c["fields"]["text"] == "tapped";
+        if (c["type"] == "InputField")
+            sawText = c["fields"]["text"] == "tapped";
     EXPECT_TRUE(sawText) << field->dump();
     const json* smile = FindNode(tree, {"Smile"});
     ASSERT_NE(smile, nullptr);

@@ -122,7 +122,7 @@ const AnimatorController* Animator::Loaded() const {
     if (it == S().cache.end()) {
         auto parsed = AnimatorController::Load(S().folder, controller);
         for (auto& e : parsed.errors)
-            Log::Error(e);
+            Log::Error(e.ToString());
         it = S().cache.emplace(full, parsed.controller).first;
     }
     ctl = it->second;

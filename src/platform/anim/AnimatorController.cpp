@@ -21,10 +21,10 @@ std::string Escape(const std::string& token) {
 class Reader {
   public:
     explicit Reader(std::string f) : file(std::move(f)) {}
-    std::vector<std::string> errors;
+    ContentErrors errors;
 
     void Error(const std::string& pointer, const std::string& message) {
-        errors.push_back(file + " " + (pointer.empty() ? "/" : pointer) + ": " + message);
+        errors.push_back({file, pointer, message});
     }
     static std::string At(const std::string& pointer, const std::string& key) {
         return pointer + "/" + Escape(key);
@@ -401,12 +401,12 @@ AnimatorController::Parsed AnimatorController::Parse(const std::string& file, co
 AnimatorController::Parsed AnimatorController::Load(const std::string& folder, const std::string& path) {
     std::ifstream in(folder + "/" + path);
     if (!in)
-        return {nullptr, {path + ": cannot be read from " + folder}};
+        return {nullptr, {{path, "", "cannot be read from " + folder}}};
     std::stringstream text;
     text << in.rdbuf();
     JsonText parsed = ParseJsonText(text.str(), true);
     if (!parsed.Ok())
-        return {nullptr, {path + ": invalid JSON at " + parsed.error}};
+        return {nullptr, {{path, "", "invalid JSON at " + parsed.error}}};
     return Parse(path, parsed.doc);
 }
 

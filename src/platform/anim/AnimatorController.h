@@ -7,6 +7,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/TypeInfo.h"
+#include "platform/scene/ContentError.h"
 
 namespace eng {
 
@@ -85,7 +86,7 @@ class AnimatorController {
 
     struct Parsed {
         std::shared_ptr<const AnimatorController> controller; // null when there are errors
-        std::vector<std::string> errors;                      // "anim/x.json /states/A/clip: ..."
+        ContentErrors errors;                                 // as every content file reports them
     };
     // `file` names the document in messages.
     static Parsed Parse(const std::string& file, const nlohmann::json& doc);

@@ -27,8 +27,8 @@
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
-#include "platform/core/SafeFile.h"
 #include "platform/core/Random.h"
+#include "platform/core/SafeFile.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -283,8 +283,7 @@ int App::Check() {
         for (auto& entry : fs::recursive_directory_iterator(fs::path(folder) / "anim", ec))
             if (entry.is_regular_file() && entry.path().extension() == ".json") {
                 std::string rel = fs::relative(entry.path(), folder).generic_string();
-                for (auto& e : AnimatorController::Load(folder, rel).errors)
-                    more.push_back(e);
+                AppendUnique(errors, AnimatorController::Load(folder, rel).errors);
             }
     for (auto& e : Localization::CheckFiles(folder))
         more.push_back(e);

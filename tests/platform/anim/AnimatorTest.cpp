@@ -294,13 +294,15 @@ TEST(AnimatorControllerTest, ContentErrorsNameThePlace) {
         {R"({"parameters": {"T": "trig"}, "states": {"S": {}}})",
          "/parameters/T: expected a bool, a number or \"trigger\""},
         {R"({"states": {"S": {}, "R": {}}})",
-         "/: missing \"defaultState\" (needed when there is more than one state)"},
+         ": missing \"defaultState\" (needed when there is more than one state)"},
         {R"({"states": {}})", "/states: expected an object of at least one state, found object"},
     };
     for (auto& c : cases) {
         auto parsed = AnimatorController::Parse("anim/t.json", nlohmann::json::parse(c.doc));
         EXPECT_EQ(parsed.controller, nullptr) << c.error;
-        EXPECT_EQ(parsed.errors, (std::vector<std::string>{std::string("anim/t.json ") + c.error}));
+        ASSERT_EQ(parsed.errors.size(), 1u) << c.error;
+        EXPECT_EQ(parsed.errors[0].file, "anim/t.json");
+        EXPECT_EQ(parsed.errors[0].pointer + ": " + parsed.errors[0].message, c.error);
     }
 }
 
