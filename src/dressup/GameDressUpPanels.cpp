@@ -41,14 +41,11 @@ void SetPanelSize(SceneNode* panel, Vec3 step, size_t count) {
     rect->sizeDelta = {std::fabs(step.x * n), std::fabs(step.y * n)};
 }
 
-// A newly shown strip starts at its first button: the left end, the top end. A push or a
-// flick still gliding would carry the new contents away from there.
+// A newly shown strip starts at its first button, still: a push or a flick still gliding
+// would carry the new contents away from there.
 void ScrollToStart(ScrollRect* scroll) {
-    if (!scroll)
-        return;
-    scroll->StopMovement();
-    scroll->SetHorizontalNormalizedPosition(0);
-    scroll->SetVerticalNormalizedPosition(1);
+    if (scroll)
+        scroll->ScrollToStart();
 }
 
 } // namespace

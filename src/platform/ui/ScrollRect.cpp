@@ -60,6 +60,8 @@ void ScrollRect::Describe(ClassBuilder<ScrollRect>& c) {
     c.field("inertia", &ScrollRect::inertia);
     c.field("decelerationRate", &ScrollRect::decelerationRate);
     c.field("onValueChanged", &ScrollRect::onValueChanged);
+    c.method("ScrollToStart", &ScrollRect::ScrollToStart);
+    c.method("StopMovement", &ScrollRect::StopMovement);
 }
 
 RectTransform* ScrollRect::View() const {
@@ -285,6 +287,12 @@ void ScrollRect::SetVerticalNormalizedPosition(float value) {
 void ScrollRect::SetNormalizedPosition(Vec2 position) {
     SetNormalized(0, position.x);
     SetNormalized(1, position.y);
+}
+
+void ScrollRect::ScrollToStart() {
+    StopMovement();
+    SetHorizontalNormalizedPosition(0);
+    SetVerticalNormalizedPosition(1);
 }
 
 } // namespace eng

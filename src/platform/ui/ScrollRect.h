@@ -45,6 +45,8 @@ class ScrollRect : public Behaviour, public PointerHandler {
     void SetHorizontalNormalizedPosition(float value);
     void SetVerticalNormalizedPosition(float value);
     void StopMovement() { velocity = {}; }
+    // Still, at the first item: the left end and the top end.
+    void ScrollToStart();
     bool IsDragging() const { return dragging; }
 
     bool HandlesPointer(PointerEventKind kind) const override { return kind == PointerEventKind::Drag; }
