@@ -5,7 +5,7 @@ BUILD ?= build
 TEST_BUILD ?= build-test
 TSAN_BUILD ?= build-tsan
 # Tests that hand work between threads, run again under ThreadSanitizer.
-THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd* test_screenshot:ScreenshotPopupTest.*
+THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd* test_screenshot:ScreenshotPopupTest.* test_platform_ads:HouseAdServiceTest.* test_ads:AdsTest.*
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 # Seconds per fuzz target in `make fuzz`.

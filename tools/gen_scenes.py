@@ -845,6 +845,31 @@ def album_popup():
     ], active=False)
 
 
+def ad_test_panel():
+    """The hidden ad diagnostics line, switched by taps on a hidden spot (AdmobTestPanel)."""
+    return node("AdmobTestPanel", [
+        rect((0.5, 1), (0.5, 1), (0.5, 1), (0, -TOP_H - 6), (980, 56)),
+        image(color=[0.1, 0.05, 0.15, 0.8], raycast=False),
+        comp("AdmobTestPanel", textLine=ref("Canvas/AdmobTestPanel/TextLine", "Text")),
+    ], [
+        node("TextLine", [rect((0, 0), (1, 1), (0.5, 0.5), (-80, 0), (-180, -8)),
+                          text("init:NotStarted", 20, align="MiddleLeft", font="DejaVuSans")]),
+        # Kept free for a frame counter beside the line.
+        node("FpsPlace", [rect((1, 0), (1, 1), (1, 0.5), (-8, 0), (150, -8))]),
+    ], active=False)
+
+
+def hidden_spot():
+    """An invisible button in the stage's bottom-left corner, beside the reset button: a
+    child is unlikely to tap it seven times by chance. It moves up with the bottom row
+    while the banner shows."""
+    return node("HiddenSpot", [
+        rect((0, 0), (0, 0), (0, 0), (LEFT_W, 4), (EDGE_BTN * 0.75, EDGE_BTN * 0.75)),
+        image(color="#ffffff00"),
+        button(call("Canvas/AdmobTestPanel", "AdmobTestPanel", "OnClick_HiddenClicker")),
+    ])
+
+
 def canvas_root(wardrobe):
     dialog = "Canvas/DialogUnlock"
     first_list_icon = wardrobe.dolls[0]["icon"]
@@ -872,6 +897,7 @@ def canvas_root(wardrobe):
         parents_button(),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
+        hidden_spot(),
     ] + play_buttons() + [
         node("SavedSparkle", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, PLAY_TOP - PLAY_STEP), (150, 150)),
                               image(UI + "sparkle_burst.svg", raycast=False), comp("Sparkle")], active=False),
@@ -884,6 +910,7 @@ def canvas_root(wardrobe):
         unlock_dialog(),
         screenshot_popup(),
         album_popup(),
+        ad_test_panel(),
         # Under the finger while an item is dragged out of the item panel.
         node("DragIcon", [rect(size=(ITEM_BTN * 0.8, ITEM_BTN * 0.8)), image(raycast=False, preserveAspect=True)],
              active=False),
@@ -900,6 +927,8 @@ def canvas_root(wardrobe):
         comp("LoadingReward", fillLoading=ref(dialog + "/Panel/Bar/Fill"),
              btnNo=ref(dialog + "/Panel/BtnNo", "Button"), btnYes=ref(dialog + "/Panel/BtnYes", "Button"),
              dialog=ref(dialog)),
+        # The banner covers the bottom edge: the buttons down there move up while it shows.
+        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")]),
     ]
     return node("Canvas", components, children)
 
@@ -950,6 +979,7 @@ def dress_up_scene(wardrobe):
                                  comp("Sparkle", duration=0.9)], active=False),
         node("Music", [comp("AudioSource", clip="audio/music_loop.ogg", loop=True, playOnAwake=True, volume=1),
                        comp("AudioS")]),
+        node("AdsIniter", [comp("CarefulAdmobIniter")]),
         node("AdsRewarded", [comp("CarefulRewardAdmobAds")]),
         node("AdsInterstitial", [comp("InterstitialAds")]),
         node("AdsBanner", [comp("BannerAds")]),

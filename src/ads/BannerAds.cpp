@@ -1,5 +1,6 @@
 #include "ads/BannerAds.h"
 
+#include "ads/CarefulAdmobIniter.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/World.h"
@@ -17,15 +18,54 @@ void BannerAds::Awake() {
     eng::World::Current().DontDestroyOnLoad(Node());
 }
 
-void BannerAds::OnDestroy() {
+void BannerAds::Start() {
     if (instance == this)
-        instance.Reset();
+        StartRoutine(WaitForAdmobInit());
+}
+
+void BannerAds::OnDestroy() {
+    if (instance != this)
+        return;
+    instance.Reset();
+    if (bannerView) {
+        bannerView->Destroy();
+        bannerView.reset();
+    }
+}
+
+eng::StepRoutine BannerAds::WaitForAdmobInit() {
+    co_await eng::NextFrame{};
+    while (CarefulAdmobIniter::state != CarefulAdmobIniter::InitState::Finish)
+        co_await eng::NextFrame{};
+    CreateBanner(ADMOB_BANNER_ID_ANDROID);
+}
+
+void BannerAds::CreateBanner(std::string_view id) {
+    // The service places it: the smart banner size, at the bottom edge.
+    bannerView = eng::AdObject::Create(eng::AdFormat::Banner, std::string(id));
+    eng::Ref<BannerAds> self(this);
+    bannerView->onOpening = [self] {
+        if (self)
+            self->HandleOnAdOpened();
+    };
+    bannerView->Load(AdSettings::ChildSafeRequest());
+}
+
+void BannerAds::HandleOnAdOpened() {
+    eng::Log::Info("HandleAdOpened event received");
 }
 
 void BannerAds::Hide() {
-    eng::Log::Info("Banner: no banner, nothing to hide");
+    if (instance && instance->bannerView)
+        instance->bannerView->Hide();
 }
 
 void BannerAds::Show() {
-    eng::Log::Info("Banner: no banner, nothing to show");
+    ++showRequests;
+    if (instance && instance->bannerView)
+        instance->bannerView->Show();
+}
+
+float BannerAds::VisibleHeight() {
+    return instance && instance->bannerView ? instance->bannerView->VisibleHeight() : 0.f;
 }

@@ -1,11 +1,13 @@
 #pragma once
+#include <memory>
 #include <string_view>
 
 #include "ads/AdSettings.h"
+#include "platform/ads/AdObject.h"
 #include "platform/core/Behaviour.h"
 
-// The banner at the bottom of the screen. No advertising service is wired in yet, so
-// there is never a banner: Hide and Show only log that.
+// One banner along the bottom edge, created on every platform once the ad service is
+// ready, never reloaded; Hide and Show switch it off and on again.
 class BannerAds : public eng::Behaviour {
     ENG_CLASS(BannerAds)
   public:
@@ -16,11 +18,26 @@ class BannerAds : public eng::Behaviour {
 
     static void Hide();
     static void Show();
+    // Screen pixels of the bottom edge the banner covers now: the game keeps its buttons clear of them.
+    static float VisibleHeight();
+    // How many times the banner was asked to show again, with or without one (tests, diagnostics).
+    static int ShowRequests() { return showRequests; }
+
+    void HandleOnAdOpened();
+    eng::StepRoutine WaitForAdmobInit();
+
+    const std::shared_ptr<eng::AdObject>& BannerView() const { return bannerView; }
+    static eng::Ref<BannerAds> Instance() { return instance; }
 
   protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
 
   private:
+    void CreateBanner(std::string_view id);
+
     static inline eng::Ref<BannerAds> instance;
+    static inline int showRequests = 0;
+    std::shared_ptr<eng::AdObject> bannerView;
 };

@@ -1,44 +1,120 @@
 #include "ads/CarefulRewardAdmobAds.h"
 
+#include "ads/AdmobTestPanel.h"
+#include "ads/CarefulAdmobIniter.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/World.h"
 
 void CarefulRewardAdmobAds::Describe(eng::ClassBuilder<CarefulRewardAdmobAds>& c) {
     c.base<eng::Behaviour>();
+    c.privateField("needReloadAfter", &CarefulRewardAdmobAds::needReloadAfter).nonSerialized();
 }
 
 void CarefulRewardAdmobAds::Awake() {
     if (instance) {
         eng::World::Current().Destroy(Node());
-        return;
+    } else {
+        eng::World::Current().DontDestroyOnLoad(Node());
+        instance = this;
     }
-    eng::World::Current().DontDestroyOnLoad(Node());
-    instance = this;
+    StartRoutine(CorLoop());
 }
 
 bool CarefulRewardAdmobAds::IsReadyToShow() const {
-    return adLoaded;
+    return rewardedAd && rewardedAd->IsLoaded();
 }
 
 void CarefulRewardAdmobAds::Show(std::function<void()> callback) {
     if (!IsReadyToShow())
         return;
-    {
-        std::lock_guard lock(rewardMutex);
-        onReward = std::move(callback);
+    onReward = std::move(callback);
+    rewardedAd->Show();
+}
+
+std::shared_ptr<eng::AdObject> CarefulRewardAdmobAds::RequestAd() {
+    auto ad = eng::AdObject::Create(eng::AdFormat::Rewarded, std::string(adUnitId));
+    eng::Ref<CarefulRewardAdmobAds> self(this);
+    ad->onLoaded = [self] {
+        if (self)
+            self->HandleOnAdLoaded();
+    };
+    ad->onFailedToLoad = [self](const std::string& message) {
+        if (self)
+            self->HandleOnAdFailedToLoad(message);
+    };
+    ad->onOpening = [self] {
+        if (self)
+            self->HandleOnAdOpening();
+    };
+    ad->onFailedToShow = [self](const std::string& message) {
+        if (self)
+            self->HandleOnAdFailedToShow(message);
+    };
+    ad->onClosed = [self] {
+        if (self)
+            self->HandleOnAdClosed();
+    };
+    ad->onEarnedReward = [self](const eng::AdReward&) {
+        if (self)
+            self->HandleOnEarnedReward();
+    };
+    ad->Load(eng::AdQuery{}); // plain: no extras, no tag
+    return ad;
+}
+
+eng::StepRoutine CarefulRewardAdmobAds::CorLoop() {
+    co_await eng::NextFrame{};
+    while (CarefulAdmobIniter::state != CarefulAdmobIniter::InitState::Finish)
+        co_await eng::NextFrame{};
+    co_await eng::NextFrame{};
+    while (true) {
+        if (!rewardedAd) {
+            rewardedAd = RequestAd();
+            AdmobTestPanel::text = "rq, ";
+            needReloadAfter = NoReloadNeeded;
+            co_await eng::NextFrame{};
+        } else if (needReloadAfter == NoReloadNeeded) {
+            co_await eng::NextFrame{};
+        } else {
+            rewardedAd.reset();
+            co_await eng::WaitRealSeconds{needReloadAfter};
+            co_await eng::NextFrame{};
+        }
     }
-    // A shown ad is used up; the service will load the next one.
-    adLoaded = false;
+}
+
+void CarefulRewardAdmobAds::HandleOnAdLoaded() {
+    eng::Log::Info("Loaded");
+    AdmobTestPanel::text += "l, ";
+}
+
+void CarefulRewardAdmobAds::HandleOnAdFailedToLoad(const std::string& message) {
+    eng::Log::Warning("Failed to load: '" + message + "'");
+    AdmobTestPanel::text += "ftl:'" + message + "', ";
+    needReloadAfter = DelayAfterFail;
+}
+
+void CarefulRewardAdmobAds::HandleOnAdOpening() {
+    eng::Log::Info("Opening now");
+    AdmobTestPanel::text += "o, ";
+}
+
+void CarefulRewardAdmobAds::HandleOnAdFailedToShow(const std::string& message) {
+    eng::Log::Warning("Failed to show '" + message + "'");
+    AdmobTestPanel::text += "fts:'" + message + "', ";
+    needReloadAfter = DelayAfterFail;
+}
+
+void CarefulRewardAdmobAds::HandleOnAdClosed() {
+    eng::Log::Info("Closed");
+    AdmobTestPanel::text += "c, ";
+    needReloadAfter = DelayAfterNormal;
 }
 
 void CarefulRewardAdmobAds::HandleOnEarnedReward() {
     eng::Log::Info("Player must earn the reward");
-    std::function<void()> callback;
-    {
-        std::lock_guard lock(rewardMutex);
-        callback = onReward;
-    }
-    if (callback)
-        callback();
+    AdmobTestPanel::text += "e, ";
+    if (onReward)
+        onReward();
 }

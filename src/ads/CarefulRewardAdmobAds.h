@@ -1,16 +1,18 @@
 #pragma once
-#include <atomic>
 #include <functional>
-#include <mutex>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "ads/AdSettings.h"
+#include "platform/ads/AdObject.h"
 #include "platform/core/Behaviour.h"
 
-// Keeps one rewarded ad ready and shows it on request. No advertising service is wired in
-// yet, so nothing is ever loaded: IsReadyToShow() stays false and every unlock comes by the
-// reward wait's time-out. The ad events will arrive on the service's own thread; the
-// handlers below are safe to call from there.
+// Keeps one rewarded ad loaded from the end of the service's initialisation on. One loop,
+// resumed every frame, owns the requests: it requests when it holds no ad, and when a
+// handler has asked for a reload it drops the ad and requests again after a delay of real
+// time. The handlers only set that delay. The service's events reach them on the main
+// thread (see AdObject), so nothing here is shared with another thread.
 class CarefulRewardAdmobAds : public eng::Behaviour {
     ENG_CLASS(CarefulRewardAdmobAds)
   public:
@@ -23,24 +25,32 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
     // The first copy to wake; it survives scene changes, later copies remove themselves.
     static inline eng::Ref<CarefulRewardAdmobAds> instance;
 
+    // The ad of the current request, or empty while a new request is due.
+    std::shared_ptr<eng::AdObject> rewardedAd;
+    // The callback of the latest Show that found an ad loaded; never cleared.
+    std::function<void()> onReward;
+
     bool IsReadyToShow() const;
-    // Shows the loaded ad; onReward runs once the player has earned the reward (possibly on
-    // another thread). With no ad loaded nothing happens and an earlier callback is kept.
+    // Shows the loaded ad; onReward runs once the player has earned the reward. With no ad
+    // loaded nothing happens and an earlier callback is kept.
     void Show(std::function<void()> onReward);
 
+    std::shared_ptr<eng::AdObject> RequestAd();
+    eng::StepRoutine CorLoop();
+
+    void HandleOnAdLoaded();
+    void HandleOnAdFailedToLoad(const std::string& message);
+    void HandleOnAdOpening();
+    void HandleOnAdFailedToShow(const std::string& message);
+    void HandleOnAdClosed();
     void HandleOnEarnedReward();
 
-    // Stands in for the service's "is loaded" answer, for tests of the reward wait.
-    void SetLoadedForTests(bool loaded) { adLoaded = loaded; }
+    float NeedReloadAfter() const { return needReloadAfter; }
 
   protected:
     void Awake() override;
 
   private:
     static constexpr std::string_view adUnitId = AdSettings::REWARDED_UNIT_ID;
-
-    std::atomic<bool> adLoaded{false};
-    // Written by Show on the main thread, read by the reward handler on the service's thread.
-    std::mutex rewardMutex;
-    std::function<void()> onReward;
+    float needReloadAfter = NoReloadNeeded;
 };

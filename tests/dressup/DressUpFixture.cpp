@@ -1,6 +1,6 @@
 #include "dressup/DressUpFixture.h"
 
-#include "ads/InterstitialAds.h"
+#include "ads/AdsClasses.h"
 #include "dressup/DressupClasses.h"
 #include "framework/TouchScreen.h"
 #include "locks/LockItemScript.h"
@@ -140,7 +140,7 @@ void DressUpTest::SetUp() {
     Time::UseManualClock(true);
     Time::Reset();
     Input::Reset();
-    InterstitialAds::ResetPauseForTests();
+    ResetAdsForTests();
     Screen::SetSize(1024, 768);
     Screen::ClearSafeArea();
 }

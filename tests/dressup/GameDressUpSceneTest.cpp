@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/InterstitialAds.h"
+#include "ads/AdsClasses.h"
 #include "dressup/DressupClasses.h"
 #include "dressup/GameDressUp.h"
 #include "locks/Locking.h"
@@ -48,7 +48,7 @@ class GameDressUpSceneTest : public ::testing::Test {
         PrefsStore::OpenInMemory();
         Time::UseManualClock(true);
         Time::Reset();
-        InterstitialAds::ResetPauseForTests();
+        ResetAdsForTests();
         Screen::SetSize(1024, 768);
         Screen::ClearSafeArea();
     }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "ads/InterstitialAds.h"
+
 #include <string>
 #include <vector>
 
+#include "ads/InterstitialAds.h"
 #include "dressup/DressUpFixture.h"
 #include "dressup/GameDressUp.h"
 #include "platform/core/Log.h"
@@ -23,8 +26,6 @@ namespace {
 
 using Names = std::vector<std::string>;
 
-const char* const NOTHING_SHOWN = "Interstitial: no ad loaded, nothing shown";
-
 size_t Count(const std::vector<std::string>& lines, const std::string& line) {
     return size_t(std::count(lines.begin(), lines.end(), line));
 }
@@ -35,7 +36,7 @@ TEST_F(DressUpTest, FirstStartPutsOnTheDefaultsOfEachDollAndStoresThem) {
 
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
     EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
-    EXPECT_EQ(Count(log.Texts(LogLevel::Info), NOTHING_SHOWN), 1u) << "the wake asks for an interstitial";
+    EXPECT_EQ(InterstitialAds::ShowRequests(), 1) << "the wake asks for an interstitial";
     EXPECT_EQ(Count(log.Texts(LogLevel::Info), "1024 768"), 1u);
 
     ASSERT_EQ(screen->Dolls().size(), 2u);
@@ -233,7 +234,7 @@ TEST_F(DressUpTest, ResetReplacesTheDollsWithFreshOnesInTheDefaultOutfit) {
     EXPECT_FALSE(popupScreenshot->IsActiveSelf());
     EXPECT_FALSE(popupUnequipQ->IsActiveSelf());
     EXPECT_FALSE(restartBtn->IsActiveSelf());
-    EXPECT_EQ(Count(log.Texts(LogLevel::Info), NOTHING_SHOWN), 0u) << "within the pause after start-up";
+    EXPECT_EQ(InterstitialAds::ShowRequests(), 1) << "within the pause after start-up";
     Frame();
     EXPECT_FALSE(old[0]) << "gone at the end of the frame, with its copies";
     EXPECT_FALSE(old[1]);
@@ -242,7 +243,8 @@ TEST_F(DressUpTest, ResetReplacesTheDollsWithFreshOnesInTheDefaultOutfit) {
     world->Step(31);
     screen->OnBtnResetPressed();
     screen->OnBtnResetPressed();
-    EXPECT_EQ(Count(log.Texts(LogLevel::Info), NOTHING_SHOWN), 1u);
+    EXPECT_EQ(InterstitialAds::ShowRequests(), 2);
+    EXPECT_EQ(InterstitialAds::TimestampLastInterstitialShown(), Time::time());
     EXPECT_TRUE(log.Warnings().empty()) << log.Warnings().front();
 }
 

@@ -19,8 +19,11 @@ namespace {
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 const std::string PAST_LOADING = "seconds 6.5\n";
 
-GameRun PlayScript(const TempDir& data, const std::string& script) {
-    return RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+GameRun PlayScript(const TempDir& data, const std::string& script,
+                   const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args, script);
 }
 
 const json* FindBelow(const json& node, const std::string& name) {
@@ -147,7 +150,8 @@ TEST(DressUpE2ETest, AnItemUnlockedInOneListIsUnlockedInEveryListShowingIt) {
                          "frames 30\n"
                          "dump tree " +
                          out.File("tree.json") + "\n";
-    auto run = PlayScript(data, script);
+    // No video ever comes, and no banner narrows the item strip.
+    auto run = PlayScript(data, script, {"--ads", "never"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     json prefs = json::parse(ReadFile(out.File("prefs.json")));

@@ -20,8 +20,10 @@ const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 // The loading screen holds for five seconds before the dress-up screen replaces it.
 const std::string PAST_LOADING = "seconds 6.5\n";
 
-GameRun RunScript(const TempDir& data, const std::string& script) {
-    return RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+GameRun RunScript(const TempDir& data, const std::string& script, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args, script);
 }
 
 std::vector<std::string> StoredOutfit(const json& prefs) {
@@ -172,7 +174,8 @@ TEST(GameE2ETest, ALockedItemIsUnlockedForGoodWhenNoVideoComesWithinTenSeconds) 
                          "seconds 3\n"
                          "dump tree " +
                          out.File("tree.json") + "\n";
-    auto run = RunScript(data, script);
+    // The ad service never starts: nothing else may change for the player.
+    auto run = RunScript(data, script, {"--ads", "never"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     const std::string key = "Lock2Group3number_doll0";
@@ -278,7 +281,8 @@ TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
                          "\n"
                          "dump log " +
                          out.File("log.json") + "\n";
-    auto run = RunScript(data, script);
+    // Without the banner, which would leave BtnItem2 half hidden under the item strip's edge.
+    auto run = RunScript(data, script, {"--ads", "never"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
     auto saved = StoredOutfit(json::parse(ReadFile(out.File("saved.json"))));

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <optional>
-#include <thread>
-
+#include "ads/AdsClasses.h"
+#include "ads/CarefulAdmobIniter.h"
 #include "ads/CarefulRewardAdmobAds.h"
 #include "locks/LoadingReward.h"
 #include "locks/LockItemScript.h"
@@ -17,8 +15,12 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "support/HouseAdsForTests.h"
+#include <cmath>
+#include <optional>
 
 using namespace eng;
+using namespace testsupport;
 
 namespace {
 
@@ -30,37 +32,56 @@ void Bind(Button* button, Object* target, const std::string& method, MethodArg a
 
 // The dress-up scene's lock parts as the content wires them: Locking and LoadingReward on
 // "Canvas", the unlock dialog with its two buttons and bar, and two item buttons whose
-// child 1 is the lock marker.
+// child 1 is the lock marker. The rewarded ads come from the desktop's house-ad service.
 class LocksTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterLocksClasses();
+        RegisterAdsClasses();
         PrefsStore::OpenInMemory();
         MainThread::Clear();
         Time::UseManualClock(true);
         Time::Reset();
+        ResetAdsForTests();
         world.emplace();
+        service.emplace(NoAdUntil(1000));
     }
     void TearDown() override {
         world.reset();
+        service.reset();
+        ResetAdsForTests();
         MainThread::Clear();
         PrefsStore::Close();
         Time::UseManualClock(false);
     }
 
-    // A new scene, clock and store for the next case of a table.
-    void Fresh() {
-        world.emplace();
+    // The service starts at once; the first rewarded ad is ready `seconds` after the scene starts.
+    static HouseAdSettings NoAdUntil(double seconds) {
+        HouseAdSettings s;
+        s.initDelay = 0;
+        s.loadLatency = seconds;
+        return s;
+    }
+
+    // A new scene, clock, store and ad service for the next case of a table.
+    void Fresh(double adReadyAfter = 1000) {
+        world.reset();
+        service.reset();
+        ResetAdsForTests();
         MainThread::Clear();
         Time::Reset();
         PrefsStore::DeleteAll();
+        world.emplace();
+        service.emplace(NoAdUntil(adReadyAfter));
     }
 
     // withAds: whether the scene has a rewarded-ad part at all.
     void Build(bool withAds = true, const std::vector<SceneNode*>& unlockNodes = {}) {
         Scene& scene = world->ActiveScene();
-        if (withAds)
+        if (withAds) {
+            scene.CreateNode("AdsIniter")->AddComponent<CarefulAdmobIniter>();
             ads = scene.CreateNode("Ads")->AddComponent<CarefulRewardAdmobAds>();
+        }
         SceneNode* canvas = scene.CreateNode("Canvas");
         dialog = canvas->CreateChild("DialogUnlock");
         dialog->AddComponent<Animator>();
@@ -91,13 +112,16 @@ class LocksTest : public ::testing::Test {
             marker->AddComponent<LockItemScript>()->icon = marker->CreateChild("LockIcon");
             markers[i] = marker;
         }
-        world->Step(FRAME); // starts: the dialog hides
+        Step(); // starts: the dialog hides
     }
 
+    void Step() { service->Frame(*world); }
+    // Seconds of game time, or less when an ad opens (the game clock stands still under it).
     void Frames(float seconds) {
-        for (double end = Time::GameTime() + seconds - FRAME / 2; Time::GameTime() < end;)
-            world->Step(FRAME);
+        for (double end = Time::GameTime() + seconds - FRAME / 2; Time::GameTime() < end && !AdOpen();)
+            Step();
     }
+    bool AdOpen() const { return service->screen->LastView().open; }
     void TapMarker(int i) { markers[i]->GetComponent<Button>()->Press(); }
     bool Waiting() const { return dialog->GetComponent<Animator>()->GetBool("inDownload"); }
     bool Leaving(int i) const { return markers[i]->GetComponent<Animator>()->GetBool("StarExit"); }
@@ -105,6 +129,7 @@ class LocksTest : public ::testing::Test {
     int Stored(const std::string& key) const { return PrefsStore::GetInt(key, 0); }
 
     std::optional<World> world;
+    std::optional<HouseAdsForTests> service;
     Ref<CarefulRewardAdmobAds> ads;
     Ref<SceneNode> dialog;
     Ref<Button> yes, no;
@@ -191,7 +216,7 @@ TEST_F(LocksTest, WithoutAnyAdTheWaitFillsInTenthsAndUnlocksAtTenSeconds) {
         const double start = Time::GameTime();
         float last = fill->FillAmount();
         while (Time::GameTime() - start < 11) {
-            world->Step(FRAME);
+            Step();
             if (fill->FillAmount() != last)
                 bar.push_back(last = fill->FillAmount());
             if (unlockedAt < 0 && Stored("Lock0Group0number_doll0") == 1)
@@ -245,45 +270,50 @@ TEST_F(LocksTest, MarkerHidesTwoSecondsAfterTheUnlockIfTheItemThenUnderItIsUnloc
 TEST_F(LocksTest, ReadyAdIsShownAtTheFirstPollThatFindsItAndOnlyItsRewardUnlocks) {
     struct Case {
         const char* name;
-        float readyAfter; // seconds after the accept tap
+        double readyAfter; // seconds after the scene starts; the accept tap comes at 0.5 s
         int shownAtPoll;
         bool rewarded; // false: the player closes the ad early
     };
     const Case cases[] = {
-        {"already loaded", 0, 1, true},
-        {"ready at the sixth poll", 5.5f, 6, true},
-        {"closed before the reward", 0, 1, false},
+        {"already loaded", 0.2, 1, true},
+        {"ready at the sixth poll", 5.9, 6, true},
+        {"closed before the reward", 0.2, 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Fresh();
+        Fresh(c.readyAfter);
         Build();
+        Frames(0.5f);
         TapMarker(1);
         yes->Press();
         const double start = Time::GameTime();
         double shownAt = -1;
-        while (Time::GameTime() - start < 12) {
-            if (Time::GameTime() - start >= c.readyAfter && shownAt < 0)
-                ads->SetLoadedForTests(true);
-            world->Step(FRAME);
+        while (Time::GameTime() - start < 12 && !AdOpen()) {
+            Step();
             if (shownAt < 0 && !dialog->IsActiveSelf()) {
                 shownAt = Time::GameTime() - start;
-                EXPECT_FALSE(ads->IsReadyToShow()) << "Show was called";
                 EXPECT_FALSE(Waiting());
                 EXPECT_EQ(fill->FillAmount(), 0) << "the offer look is back before the ad";
             }
         }
+        ASSERT_TRUE(AdOpen());
         EXPECT_NEAR(shownAt, c.shownAtPoll, 1.5 * FRAME);
-        EXPECT_EQ(Stored("Lock1Group0number_doll0"), 0) << "no time-out unlock after an ad was shown";
-        EXPECT_FALSE(Leaving(1));
+        EXPECT_FALSE(ads->IsReadyToShow()) << "the ad on the screen is used up";
+        EXPECT_EQ(Stored("Lock1Group0number_doll0"), 0);
 
         if (c.rewarded) {
-            // The ad service reports the reward from its own thread.
-            std::thread service([ad = ads.Get()] { ad->HandleOnEarnedReward(); });
-            service.join();
+            // The service reports the reward from its own thread; the controller gets it at
+            // the next frame and hands the unlock to the frame after.
+            service->service->WatchOpenAd();
+            Step();
             EXPECT_EQ(Stored("Lock1Group0number_doll0"), 0) << "the unlock waits for the main thread";
         }
-        world->Step(FRAME);
+        Step();
+        EXPECT_EQ(Stored("Lock1Group0number_doll0"), c.rewarded ? 1 : 0);
+        service->service->CloseOpenAd();
+        Step();
+        ASSERT_FALSE(AdOpen());
+        Frames(12); // no time-out unlock follows an ad that was shown
         EXPECT_EQ(Stored("Lock1Group0number_doll0"), c.rewarded ? 1 : 0);
         EXPECT_EQ(Leaving(1), c.rewarded);
         EXPECT_FALSE(dialog->IsActiveSelf());
@@ -311,6 +341,7 @@ TEST_F(LocksTest, DeclineStoresNothingAndReopeningShowsTheOfferWithAnEmptyBar) {
 }
 
 TEST_F(LocksTest, AcceptingAgainReplacesTheRunningWaitSoAnAdClosedEarlyUnlocksNothing) {
+    Fresh(5.4); // ready between the two waits' polls
     Build();
     TapMarker(0);
     yes->Press();
@@ -318,9 +349,12 @@ TEST_F(LocksTest, AcceptingAgainReplacesTheRunningWaitSoAnAdClosedEarlyUnlocksNo
     TapMarker(1); // reopened through another marker while the first wait runs
     yes->Press();
     Frames(2.5f);
-    ads->SetLoadedForTests(true);
+    EXPECT_TRUE(dialog->IsActiveSelf());
     Frames(1);
     ASSERT_FALSE(dialog->IsActiveSelf()) << "the ad is shown";
+    ASSERT_TRUE(AdOpen());
+    service->service->CloseOpenAd();
+    Step();
     // The player leaves the ad before the reward. A second wait left running would time
     // out now and unlock the item anyway.
     Frames(15);
@@ -354,7 +388,7 @@ TEST_F(LocksTest, InstanceFollowsTheCanvasAcrossScenesAndAStrayRewardIsAbsorbed)
     EXPECT_FALSE(Locking::Instance());
     LogCapture log;
     LoadingReward::RewardCallback()();
-    world->Step(FRAME);
+    Step();
     EXPECT_EQ(log.Warnings(),
               (std::vector<std::string>{
                   "LoadingReward: reward earned, but no Locking in the scene to unlock the item"}));
@@ -367,7 +401,7 @@ TEST_F(LocksTest, InstanceFollowsTheCanvasAcrossScenesAndAStrayRewardIsAbsorbed)
     EXPECT_EQ(Locking::Instance().Get(), fresh);
     log.Clear();
     LoadingReward::RewardCallback()();
-    world->Step(FRAME);
+    Step();
     EXPECT_EQ(log.Warnings(),
               (std::vector<std::string>{"Locking: no lock marker to unlock; nothing stored"}));
     EXPECT_EQ(PrefsStore::Dump().size(), 0u);

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ads/AdsClasses.h"
+#include "ads/BannerAds.h"
 #include "ads/InterstitialAds.h"
 #include "platform/app/Application.h"
 #include "platform/app/Localization.h"
@@ -50,7 +51,7 @@ class ScreenshotPopupTest : public ::testing::Test {
         Permissions::Reset();
         Time::UseManualClock(true);
         Time::Reset();
-        InterstitialAds::ResetPauseForTests();
+        ResetAdsForTests();
         Localization::SetContentFolder(CONTENT);
         Localization::SetLanguage("en");
 
@@ -211,13 +212,11 @@ TEST_F(ScreenshotPopupTest, FailuresShowTheFailureTextWithoutAThumbnail) {
     manager->SetPicturesFolder(folder.Path() + "/Pictures");
     text->text.clear();
     Permissions::Deny(PERMISSION);
+    const int bannerShows = BannerAds::ShowRequests();
     manager->Capture();
     Frame();
     EXPECT_EQ(text->text, Localization::Get("ScreenFailed"));
-    bool bannerShown = false;
-    for (auto& line : log.Texts(LogLevel::Info))
-        bannerShown |= line.rfind("Banner", 0) == 0;
-    EXPECT_TRUE(bannerShown);
+    EXPECT_EQ(BannerAds::ShowRequests(), bannerShows + 1);
 }
 
 TEST_F(ScreenshotPopupTest, ClosingHidesThePopupAndMayShowAnInterstitial) {

@@ -15,6 +15,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "platform/ads/AdPlatform.h"
+#include "platform/ads/HouseAdScreen.h"
+#include "platform/ads/HouseAdService.h"
+#include "platform/ads/HouseAdSettings.h"
 #include "platform/anim/AnimClasses.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/AnimatorController.h"
@@ -194,6 +198,7 @@ struct App::Session {
     std::unique_ptr<Display> display;
     std::unique_ptr<World> world;
     std::unique_ptr<RenderSystem> render;
+    std::unique_ptr<HouseAdScreen> houseAds; // null when the game runs without ads
     TapDispatcher taps;
     bool stop = false;
     bool headless = false;
@@ -203,9 +208,11 @@ struct App::Session {
 
     ~Session() {
         taps.Detach();
+        houseAds.reset();
         render.reset();
         SceneManager::CancelAll();
         world.reset();
+        AdPlatform::Shutdown();
         Resources::Clear();
         TextureLoader::ClearCache();
         display.reset();
@@ -215,6 +222,8 @@ struct App::Session {
         display->PumpEvents();
         if (display->CloseRequested())
             Application::Quit();
+        if (houseAds)
+            houseAds->BeforeFrame();
         world->Step(dt);
         if (auto failed = SceneManager::TakeFailedLoad())
             OnFailedLoad(*failed);
@@ -309,7 +318,12 @@ int App::Check() {
         std::cerr << FormatErrors(errors);
     for (auto& e : more)
         std::cerr << e << "\n";
-    size_t total = errors.size() + more.size();
+    HouseAdCatalog ads = HouseAdCatalog::Load(folder);
+    for (auto& e : ads.errors)
+        std::cerr << e << "\n";
+    for (auto& w : ads.warnings)
+        std::cerr << "warning: " << w << "\n";
+    size_t total = errors.size() + more.size() + ads.errors.size();
     if (total) {
         std::cerr << total << (total == 1 ? " error" : " errors") << " in " << folder << "\n";
         return 1;
@@ -456,6 +470,7 @@ int App::OpenSession(Session& s) {
     s.render = std::make_unique<RenderSystem>(s.display->GetRenderer());
     s.render->Install(*s.world);
     UiRenderer::Install(*s.render);
+    StartAds(s, Resources::ContentFolder());
     SceneManager::InstallFrameHook(*s.world);
     s.world->AddFrameHook(FramePhase::EndOfFrame, [] { PrefsStore::CommitFrame(); });
     s.taps.isOverUi = [](Vec2) {
@@ -515,6 +530,28 @@ int App::Loop(Session& s) {
         }
     }
     return 0;
+}
+
+// The desktop's ad service, the house ads, unless `--ads` cannot be understood: then the
+// game runs without ads, as a phone without a network does.
+void App::StartAds(Session& s, const std::string& contentFolder) {
+    HouseAdSettings settings;
+    std::string error;
+    if (!options.ads.empty() && !HouseAdSettings::FromArgument(options.ads, settings, error)) {
+        std::cerr << "dressup: --ads " << error << "; the game runs without ads\n";
+        Log::Error("Ads: --ads " + error + "; the game runs without ads");
+        return;
+    }
+    HouseAdCatalog catalog = HouseAdCatalog::Load(contentFolder);
+    for (auto& e : catalog.errors)
+        Log::Error("Ads: " + e);
+    for (auto& w : catalog.warnings)
+        Log::Warning("Ads: " + w);
+    auto service =
+        std::make_unique<HouseAdService>(settings, int(catalog.creatives.size()), Time::IsManualClock());
+    s.houseAds = std::make_unique<HouseAdScreen>(*service, std::move(catalog.creatives));
+    AdPlatform::Install(std::move(service));
+    s.houseAds->Install(*s.render);
 }
 
 int App::RunScript(Session& s, const AutomationScript& script) {
@@ -611,6 +648,22 @@ int App::RunScript(Session& s, const AutomationScript& script) {
         case K::Quit:
             s.stop = true;
             break;
+        case K::DumpAds:
+            if (!WriteDump(c.text, AdPlatform::DumpJournal(), error))
+                return fail(c, error);
+            break;
+        case K::AdWatch:
+        case K::AdClose:
+        case K::AdTap: {
+            if (!s.houseAds)
+                return fail(c, "the game runs without ads");
+            bool done = c.kind == K::AdWatch   ? s.houseAds->Watch(error)
+                        : c.kind == K::AdClose ? s.houseAds->Close(error)
+                                               : s.houseAds->TapGetIt(error);
+            if (!done)
+                return fail(c, error);
+            break;
+        }
         case K::DumpMemory:
             if (!WriteDump(c.text, DumpMemory(), error))
                 return fail(c, error);

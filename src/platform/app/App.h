@@ -37,6 +37,7 @@ class App {
     // Frames until the game quits: window, headless or scripted.
     int Loop(Session& s);
     int Check();
+    void StartAds(Session& s, const std::string& contentFolder);
     int RunScript(Session& s, const AutomationScript& script);
     AppOptions options;
     AutomationScript script;

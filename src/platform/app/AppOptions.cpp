@@ -72,6 +72,9 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
         } else if (a == "--lang") {
             if (!value(o.lang))
                 return r;
+        } else if (a == "--ads") {
+            if (!value(o.ads))
+                return r;
         } else if (a == "--deny-permission") {
             if (!value(v))
                 return r;
@@ -155,6 +158,10 @@ std::string AppUsage(const std::string& program) {
   --lang CODE             language of the texts (default: the system's, else English)
   --deny-permission NAME  refuse a runtime permission the first time it is asked for
   --seed N                fix the random draws (the parental gate's questions), to replay a session
+  --ads MODE|FILE         the house ads: fill (default), nofill (no ad ever loads), fail (ads load
+                          but fail to show), slow (slow start and loads), never (the ad service
+                          never starts); or a JSON file with mode, initDelay, loadLatency,
+                          rewardSeconds, closeAfterSeconds
   --help                  this text
 )";
 }

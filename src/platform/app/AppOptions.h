@@ -30,6 +30,7 @@ struct AppOptions {
     // Fixes the game's random draws (the parental gate's questions among them), so a
     // script can replay a session exactly.
     std::optional<uint32_t> seed;
+    std::string ads; // house ads: a mode (fill, nofill, fail, slow, never) or a settings file; empty: fill
 };
 
 struct ParsedOptions {

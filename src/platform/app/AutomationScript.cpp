@@ -41,7 +41,8 @@ const std::map<std::string, Syntax>& Commands() {
         {"click", {Kind::Click, 0, true, "click NAME"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
         {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
-        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory FILE"}},
+        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads FILE"}},
+        {"ad", {Kind::AdWatch, 0, true, "ad watch|close|tap"}},
         {"quit", {Kind::Quit, 0, false, "quit"}},
     };
     return commands;
@@ -166,9 +167,25 @@ AutomationScript ParseAutomationScript(const std::string& text) {
                 cmd.kind = Kind::DumpLog;
             else if (w[1] == "memory")
                 cmd.kind = Kind::DumpMemory;
+            else if (w[1] == "ads")
+                cmd.kind = Kind::DumpAds;
             else
-                return fail("unknown dump " + w[1] + " (tree, prefs, log or memory)");
+                return fail("unknown dump " + w[1] + " (tree, prefs, log, memory or ads)");
             cmd.text = w[2];
+            script.commands.push_back(cmd);
+            continue;
+        }
+        if (syn.kind == Kind::AdWatch) {
+            if (w.size() != 2)
+                return fail("expected: " + std::string(syn.usage));
+            if (w[1] == "watch")
+                cmd.kind = Kind::AdWatch;
+            else if (w[1] == "close")
+                cmd.kind = Kind::AdClose;
+            else if (w[1] == "tap")
+                cmd.kind = Kind::AdTap;
+            else
+                return fail("unknown ad command " + w[1] + " (watch, close or tap)");
             script.commands.push_back(cmd);
             continue;
         }

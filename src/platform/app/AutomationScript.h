@@ -31,6 +31,10 @@ struct AutomationCommand {
         DumpPrefs,
         DumpLog,
         DumpMemory,
+        DumpAds,
+        AdWatch,
+        AdClose,
+        AdTap,
         Quit
     };
     Kind kind;

@@ -1,0 +1,73 @@
+#include "platform/ads/AdPlatform.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/Time.h"
+
+namespace eng {
+
+using json = nlohmann::json;
+
+void AdPlatform::Install(std::unique_ptr<AdService> s) {
+    Shutdown();
+    service = s.release();
+}
+
+void AdPlatform::Shutdown() {
+    delete service;
+    service = nullptr;
+}
+
+void AdPlatform::InitializeMediation() {
+    Record({{"what", "initializeMediation"}});
+    if (service)
+        service->InitializeMediation();
+}
+
+void AdPlatform::Initialize(std::function<void(const AdInitStatus&)> onComplete) {
+    Record({{"what", "initialize"}});
+    if (!service)
+        return;
+    service->Initialize([onComplete = std::move(onComplete)](const AdInitStatus& status) {
+        MainThread::Post([onComplete, status] {
+            Record({{"what", "initialized"}, {"ok", status.ok}});
+            if (onComplete)
+                onComplete(status);
+        });
+    });
+}
+
+void AdPlatform::SetGetItHandler(std::function<void(const std::string&)> handler) {
+    getIt = std::move(handler);
+}
+
+void AdPlatform::GetIt(const std::string& storeUrl) {
+    Record({{"what", "getIt"}, {"store", storeUrl}});
+    if (getIt)
+        getIt(storeUrl);
+    else
+        Log::Info("House ad: nothing handles a tap on \"get it\"; " + storeUrl + " stays closed");
+}
+
+void AdPlatform::Record(json entry) {
+    entry["gameTime"] = Time::GameTime();
+    entry["realTime"] = Time::RealTime();
+    journal.push_back(std::move(entry));
+}
+
+json AdPlatform::DumpJournal() {
+    return {{"entries", journal}};
+}
+
+json QueryJson(const AdQuery& query) {
+    json parts = json::array();
+    for (auto& p : query.Parts()) {
+        if (p.isTag)
+            parts.push_back({{"childDirected", p.childDirected}});
+        else
+            parts.push_back({{"extra", p.key}, {"value", p.value}});
+    }
+    return parts;
+}
+
+} // namespace eng

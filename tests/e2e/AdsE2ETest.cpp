@@ -1,0 +1,226 @@
+// The house ads through the game binary on the shipped content: an unlock paid for by a
+// watched ad, the requests a phone build makes, the hidden test panel, and bad settings.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+const std::string PAST_LOADING = "seconds 6.5\n";
+// Group 3 of the first doll is the hair; its third item is lockable.
+const std::string KEY = "Lock2Group3number_doll0";
+// The banner at the bottom leaves the third item half hidden: the strip is scrolled down first.
+const std::string OPEN_LOCK =
+    "click BtnItemGroup3\nframes 30\nclick BtnItemsDown\nseconds 1\nclick Lock2\nframes 2\n";
+
+GameRun RunScript(const TempDir& data, const std::string& script, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(args, script);
+}
+
+json Read(const TempDir& dir, const std::string& name) {
+    return json::parse(ReadFile(dir.File(name)));
+}
+
+const json* FindBelow(const json& node, const std::string& name) {
+    if (node["name"] == name)
+        return &node;
+    for (auto& child : node["children"])
+        if (const json* found = FindBelow(child, name))
+            return found;
+    return nullptr;
+}
+
+const json* FindInTree(const json& tree, const std::string& name) {
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (const json* found = FindBelow(root, name))
+                return found;
+    return nullptr;
+}
+
+std::vector<json> Entries(const json& ads, const std::string& what, const std::string& format,
+                          const std::string& event = "") {
+    std::vector<json> out;
+    for (auto& e : ads["entries"])
+        if (e["what"] == what && e.value("format", "") == format &&
+            (event.empty() || e.value("event", "") == event))
+            out.push_back(e);
+    return out;
+}
+
+TEST(AdsE2ETest, AWatchedHouseAdUnlocksTheItemBeforeTheTenSecondsAndAnEarlyCloseDoesNot) {
+    for (bool watch : {true, false}) {
+        SCOPED_TRACE(watch ? "watched" : "closed early");
+        TempDir data, out;
+        std::string script = "size 1280 720\n" + PAST_LOADING + OPEN_LOCK +
+                             "click Canvas/DialogUnlock/Panel/BtnYes\n"
+                             "seconds 1.5\n"
+                             "screenshot " +
+                             out.File("ad.png") + "\n" + (watch ? "ad watch\nframes 3\n" : "") +
+                             "dump prefs " + out.File("prefs.json") +
+                             "\n"
+                             "ad close\n"
+                             "seconds 3\n"
+                             "dump prefs " +
+                             out.File("after.json") +
+                             "\n"
+                             "dump tree " +
+                             out.File("tree.json") +
+                             "\n"
+                             "dump ads " +
+                             out.File("ads.json") +
+                             "\n"
+                             "dump log " +
+                             out.File("log.json") + "\n";
+        auto run = RunScript(data, script);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+
+        json ads = Read(out, "ads.json");
+        auto opened = Entries(ads, "event", "rewarded", "opening");
+        ASSERT_EQ(opened.size(), 1u) << ads.dump(1);
+        EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), watch ? 1 : 0)
+            << "stored while the ad is still open";
+        auto rewards = Entries(ads, "event", "rewarded", "earnedReward");
+        ASSERT_EQ(rewards.size(), watch ? 1u : 0u);
+        if (watch) {
+            double accepted = opened[0]["gameTime"].get<double>() - 1.0; // the first poll shows the ad
+            EXPECT_LT(rewards[0]["gameTime"].get<double>() - accepted, 10.0)
+                << "no need to wait out the time-out";
+        }
+        EXPECT_EQ(Read(out, "after.json").value(KEY, 0), watch ? 1 : 0) << "an early close unlocks nothing";
+        json tree = Read(out, "tree.json");
+        const json* marker = FindInTree(tree, "Lock2");
+        ASSERT_NE(marker, nullptr);
+        EXPECT_EQ((*marker)["active"].get<bool>(), !watch) << "the marker leaves after the reward only";
+        // The next ad is asked for after the close; nothing went wrong on the way.
+        EXPECT_EQ(Entries(ads, "request", "rewarded").size(), 2u);
+        for (auto& line : Read(out, "log.json"))
+            EXPECT_NE(line["level"], "error") << line["text"];
+        EXPECT_GT(ReadFile(out.File("ad.png")).size(), 1000u);
+    }
+}
+
+TEST(AdsE2ETest, GetItOnAnAdOpensTheParentalGateAndNothingElse) {
+    TempDir data, out;
+    std::string script = "size 1280 720\n" + PAST_LOADING + OPEN_LOCK +
+                         "click Canvas/DialogUnlock/Panel/BtnYes\n"
+                         "seconds 1.5\n"
+                         "ad tap\n"
+                         "frames 3\n"
+                         "dump tree " +
+                         out.File("tree.json") +
+                         "\n"
+                         "dump ads " +
+                         out.File("ads.json") +
+                         "\n"
+                         "dump log " +
+                         out.File("log.json") + "\n";
+    auto run = RunScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = Read(out, "tree.json");
+    const json* gate = FindInTree(tree, "DialogParentGate");
+    ASSERT_NE(gate, nullptr);
+    EXPECT_TRUE((*gate)["active"].get<bool>()) << "the adult is asked first";
+    json ads = Read(out, "ads.json");
+    auto getIt = std::find_if(ads["entries"].begin(), ads["entries"].end(),
+                              [](const json& e) { return e["what"] == "getIt"; });
+    ASSERT_NE(getIt, ads["entries"].end());
+    EXPECT_TRUE((*getIt)["store"].get<std::string>().starts_with("https://"));
+    EXPECT_EQ(Entries(ads, "event", "rewarded", "closed").size(), 1u) << "the ad gives way to the gate";
+    EXPECT_TRUE(Entries(ads, "event", "rewarded", "earnedReward").empty());
+    for (auto& line : Read(out, "log.json"))
+        EXPECT_EQ(line["text"].get<std::string>().find("opening address"), std::string::npos) << line["text"];
+}
+
+TEST(AdsE2ETest, APhoneBuildAsksForChildSafeInterstitialsAndBannersAndAPlainRewardedAd) {
+    TempDir data, out;
+    auto run = RunScript(data, PAST_LOADING + "seconds 1\ndump ads " + out.File("ads.json") + "\n",
+                         {"--platform", "android"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json ads = Read(out, "ads.json");
+    const json childSafe = json::parse(R"([{"extra": "max_ad_content_rating", "value": "G"},
+                                           {"childDirected": true}, {"extra": "npa", "value": "1"}])");
+    for (const char* format : {"interstitial", "banner"}) {
+        SCOPED_TRACE(format);
+        auto requests = Entries(ads, "request", format);
+        ASSERT_EQ(requests.size(), 1u) << ads.dump(1);
+        EXPECT_EQ(requests[0]["request"], childSafe);
+        EXPECT_TRUE(requests[0]["unit"].get<std::string>().starts_with("ca-app-pub-"));
+    }
+    auto rewarded = Entries(ads, "request", "rewarded");
+    ASSERT_EQ(rewarded.size(), 1u);
+    EXPECT_EQ(rewarded[0]["request"], json::array());
+    for (auto& e : ads["entries"]) {
+        EXPECT_TRUE(e.contains("gameTime") && e.contains("realTime")) << e.dump();
+    }
+
+    // A desktop asks for no interstitial at all.
+    run = RunScript(data, PAST_LOADING + "seconds 1\ndump ads " + out.File("desktop.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Entries(Read(out, "desktop.json"), "request", "interstitial").empty());
+}
+
+TEST(AdsE2ETest, HiddenSpotOpensTheTestPanelOnTheEighthTapCountedAcrossRestarts) {
+    TempDir data, out;
+    auto taps = [](int n) {
+        std::string lines;
+        for (int i = 0; i < n; ++i)
+            lines += "click Canvas/SafeArea/HiddenSpot\n";
+        return lines;
+    };
+    auto run = RunScript(data, PAST_LOADING + taps(5) + "dump tree " + out.File("first.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json first = Read(out, "first.json");
+    const json* panel = FindInTree(first, "AdmobTestPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE((*panel)["active"].get<bool>());
+
+    run = RunScript(data, PAST_LOADING + "seconds 1\n" + taps(3) + "frames 2\n" + "dump tree " +
+                              out.File("second.json") + "\n" + "dump prefs " + out.File("prefs.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(Read(out, "prefs.json").value("hiddenPlaceClicks", 0), 7);
+    json tree = Read(out, "second.json");
+    panel = FindInTree(tree, "AdmobTestPanel");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE((*panel)["active"].get<bool>()) << "the 8th tap, in the second run, shows the panel";
+    const json* line = FindInTree(tree, "TextLine");
+    ASSERT_NE(line, nullptr);
+    std::string text;
+    for (auto& c : (*line)["components"])
+        if (c["type"] == "Text")
+            text = c["fields"]["text"];
+    EXPECT_TRUE(text.starts_with("init:Finish(")) << text;
+    EXPECT_NE(text.find(", ad:<color=green>true</color>, ld:<color=green>true</color>, rq, l, "),
+              std::string::npos)
+        << text;
+}
+
+TEST(AdsE2ETest, UnreadableAdsSettingsNameTheFileAndFieldAndTheGameRunsWithoutAds) {
+    TempDir data, out;
+    const std::string file = out.File("ads.json");
+    WriteFile(file, R"({"mode": "fill", "loadLatency": "soon"})");
+    auto run = RunScript(data,
+                         PAST_LOADING + OPEN_LOCK + "click Canvas/DialogUnlock/Panel/BtnYes\nseconds 11\n" +
+                             "dump prefs " + out.File("prefs.json") + "\n" + "dump ads " +
+                             out.File("journal.json") + "\n",
+                         {"--ads", file});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find(file + ": /loadLatency: must be a number above 0"), std::string::npos) << run.err;
+    EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), 1) << "the unlock comes by the time-out";
+    EXPECT_TRUE(Entries(Read(out, "journal.json"), "request", "rewarded").empty());
+
+    EXPECT_NE(RunGame({"--help"}).out.find("--ads MODE|FILE"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,330 @@
+// The desktop's house-ad service: its thread, its settings and creatives, and the ads on
+// the screen (taps, the game clock).
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <thread>
+
+#include "platform/ads/AdObject.h"
+#include "platform/ads/AdPlatform.h"
+#include "platform/ads/HouseAdScreen.h"
+#include "platform/ads/HouseAdService.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/input/Input.h"
+#include "platform/render/Screen.h"
+#include "support/HouseAdsForTests.h"
+#include "support/TestSupport.h"
+
+using namespace eng;
+using namespace testsupport;
+using Mode = HouseAdSettings::Mode;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+
+class HouseAdServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        MainThread::Clear();
+        Time::UseManualClock(true);
+        Time::Reset();
+        Input::Reset();
+        Screen::SetSize(1280, 720);
+    }
+    void TearDown() override {
+        AdPlatform::SetGetItHandler(nullptr);
+        MainThread::Clear();
+        Input::Reset();
+        Time::UseManualClock(false);
+    }
+};
+
+// Every event of one ad, in the order the main thread saw them.
+struct EventLog {
+    std::map<int, std::vector<std::string>> byAd;
+    void Attach(const std::shared_ptr<AdObject>& ad) {
+        int id = ad->Id();
+        ad->onLoaded = [this, id] { byAd[id].push_back("loaded"); };
+        ad->onFailedToLoad = [this, id](const std::string& m) { byAd[id].push_back("failedToLoad:" + m); };
+        ad->onOpening = [this, id] { byAd[id].push_back("opening"); };
+        ad->onFailedToShow = [this, id](const std::string& m) { byAd[id].push_back("failedToShow:" + m); };
+        ad->onClosed = [this, id] { byAd[id].push_back("closed"); };
+        ad->onEarnedReward = [this, id](const AdReward&) { byAd[id].push_back("earnedReward"); };
+    }
+};
+
+TEST_F(HouseAdServiceTest, ManyLoadsShowsAndClosesReachTheMainThreadInOrder) {
+    // Both clocks: the manual one steps in hand-overs, the wall clock lets the thread run free.
+    for (bool manual : {true, false}) {
+        SCOPED_TRACE(manual ? "manual clock" : "wall clock");
+        MainThread::Clear();
+        HouseAdSettings s;
+        s.initDelay = 0;
+        s.loadLatency = 0;
+        s.rewardSeconds = 1000; // rewards come from WatchOpenAd only
+        auto owned = std::make_unique<HouseAdService>(s, 3, manual);
+        HouseAdService& service = *owned;
+        AdPlatform::Install(std::move(owned));
+        double clock = 0;
+        // One frame's worth of hand-over: the service's time moves on, the main thread runs what came.
+        auto pump = [&] {
+            service.Tick(clock += 0.01);
+            if (!manual)
+                std::this_thread::yield();
+            MainThread::RunPending();
+        };
+        auto until = [&](auto condition) {
+            for (int i = 0; i < 200000 && !condition(); ++i)
+                pump();
+            return condition();
+        };
+        bool ready = false;
+        AdPlatform::Initialize([&](const AdInitStatus& status) {
+            EXPECT_TRUE(status.ok);
+            ready = true;
+        });
+        ASSERT_TRUE(until([&] { return ready; }));
+
+        EventLog log;
+        const int CYCLES = 60;
+        for (int i = 0; i < CYCLES; ++i) {
+            auto ad = AdObject::Create(i % 2 ? AdFormat::Interstitial : AdFormat::Rewarded, "unit");
+            log.Attach(ad);
+            auto& events = log.byAd[ad->Id()];
+            ad->Load(AdQuery{});
+            ASSERT_TRUE(until([&] { return !events.empty(); }));
+            ASSERT_TRUE(ad->IsLoaded());
+            ad->Show();
+            ASSERT_TRUE(until([&] { return events.size() == 2; }));
+            if (ad->Format() == AdFormat::Rewarded) {
+                service.WatchOpenAd();
+                ASSERT_TRUE(until([&] { return events.size() == 3; }));
+            }
+            service.CloseOpenAd();
+            ASSERT_TRUE(until([&] { return events.back() == "closed"; }));
+            EXPECT_FALSE(ad->IsLoaded()) << "a shown ad is used up";
+            std::vector<std::string> expected = {"loaded", "opening"};
+            if (ad->Format() == AdFormat::Rewarded)
+                expected.push_back("earnedReward");
+            expected.push_back("closed");
+            EXPECT_EQ(events, expected) << "cycle " << i;
+        }
+        // An object let go of hears nothing more, even of a load already on its way.
+        int goneId = 0;
+        {
+            auto gone = AdObject::Create(AdFormat::Rewarded, "unit");
+            goneId = gone->Id();
+            log.Attach(gone);
+            gone->Load(AdQuery{});
+        }
+        for (int i = 0; i < 50; ++i)
+            pump();
+        EXPECT_EQ(log.byAd.count(goneId), 0u);
+        AdPlatform::Shutdown();
+        MainThread::RunPending(); // anything handed over after the end finds its ad gone
+    }
+}
+
+TEST_F(HouseAdServiceTest, ModesDecideFillFailuresAndWhetherTheServiceStarts) {
+    struct Case {
+        Mode mode;
+        bool initialises;
+        std::vector<std::string> events; // of one load and one show
+    };
+    const Case cases[] = {
+        {Mode::Fill, true, {"loaded", "opening"}},
+        {Mode::NoFill, true, {"failedToLoad:No fill", "failedToShow:The ad is not ready"}},
+        {Mode::Fail, true, {"loaded", "failedToShow:The ad could not be shown"}},
+        {Mode::Never, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(HouseAdSettings::ModeName(c.mode));
+        HouseAdSettings s;
+        s.mode = c.mode;
+        HouseAdsForTests ads(s);
+        World world;
+        bool ready = false;
+        AdPlatform::Initialize([&](const AdInitStatus&) { ready = true; });
+        ads.RealSeconds(world, 1.1);
+        EXPECT_EQ(ready, c.initialises);
+        if (!ready)
+            continue;
+        EventLog log;
+        auto ad = AdObject::Create(AdFormat::Rewarded, "unit");
+        log.Attach(ad);
+        ad->Load(AdQuery{});
+        ads.RealSeconds(world, 0.35);
+        ad->Show();
+        ads.RealSeconds(world, 0.1);
+        EXPECT_EQ(log.byAd[ad->Id()], c.events);
+    }
+}
+
+TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndGetItOnlyAsksTheGame) {
+    HouseAdSettings s = HouseAdsForTests::Quick();
+    HouseAdsForTests ads(s);
+    World world;
+    std::vector<std::string> asked;
+    AdPlatform::SetGetItHandler([&](const std::string& url) { asked.push_back(url); });
+    AdPlatform::Initialize(nullptr);
+    auto ad = AdObject::Create(AdFormat::Interstitial, "unit");
+    ad->Load(AdQuery{});
+    ads.RealSeconds(world, 0.2);
+    ad->Show();
+    ads.Frame(world);
+    const auto& view = ads.screen->LastView();
+    ASSERT_TRUE(view.open);
+    auto layout = ads.screen->LayoutFor(view, Screen::width(), Screen::height());
+    const double gameTime = Time::GameTime();
+
+    auto tap = [&](Vec2 at) {
+        Input::MousePress(at);
+        ads.Frame(world);
+        bool gameSawIt = Input::GetMouseButtonDown(0);
+        Input::EndFrame();
+        Input::MouseRelease(at);
+        ads.Frame(world);
+        Input::EndFrame();
+        return gameSawIt;
+    };
+    EXPECT_FALSE(tap(layout.close.Center())) << "the game sees no tap under an open ad";
+    EXPECT_TRUE(ads.screen->LastView().open) << "an interstitial's close button waits two seconds";
+    ads.RealSeconds(world, 2);
+    EXPECT_EQ(Time::GameTime(), gameTime) << "the game clock stands still; real time runs on";
+    EXPECT_TRUE(asked.empty());
+    EXPECT_FALSE(tap(layout.getIt.Center()));
+    EXPECT_EQ(asked, std::vector<std::string>{"https://example.com/game0"})
+        << "the game is asked, nothing opens";
+    EXPECT_FALSE(ads.screen->LastView().open) << "the ad gives way to the game's gate";
+    ads.Frame(world);
+    EXPECT_GT(Time::GameTime(), gameTime);
+
+    // The close button, once it shows, closes the next one.
+    ad = AdObject::Create(AdFormat::Interstitial, "unit");
+    ad->Load(AdQuery{});
+    ads.RealSeconds(world, 0.2);
+    ad->Show();
+    ads.RealSeconds(world, 2.1);
+    ASSERT_TRUE(ads.screen->LastView().open);
+    tap(layout.close.Center());
+    EXPECT_FALSE(ads.screen->LastView().open);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(tap({640, 360})) << "with the ad gone, taps reach the game again";
+}
+
+TEST_F(HouseAdServiceTest, AdsArgumentIsAModeOrASettingsFileAndAFaultNamesTheFileAndField) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::string text; // the file; empty: the argument is the mode itself
+        std::string arg;
+        bool ok;
+        std::string error; // what the message must hold
+    };
+    const Case cases[] = {
+        {"a mode", "", "nofill", true, ""},
+        {"slow mode", "", "slow", true, ""},
+        {"neither mode nor file", "", "sometimes", false, "sometimes: neither a mode"},
+        {"a whole file", R"({"mode": "fail", "initDelay": 0.5, "loadLatency": 2, "rewardSeconds": 3})", "",
+         true, ""},
+        {"not JSON", "{mode", "", false, ": not valid JSON"},
+        {"not an object", "[1]", "", false, ": must be an object"},
+        {"unknown setting", R"({"latency": 1})", "", false, ": /latency: unknown setting"},
+        {"unknown mode", R"({"mode": "always"})", "", false, ": /mode: must be fill, nofill"},
+        {"negative delay", R"({"initDelay": -1})", "", false, ": /initDelay: must be a number above 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string arg = c.arg;
+        if (!c.text.empty()) {
+            arg = dir.File(std::string(c.name) + ".json");
+            WriteFile(arg, c.text);
+        }
+        HouseAdSettings s;
+        std::string error;
+        EXPECT_EQ(HouseAdSettings::FromArgument(arg, s, error), c.ok) << error;
+        if (c.ok)
+            continue;
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+        if (!c.text.empty()) {
+            EXPECT_EQ(error.rfind(arg, 0), 0u) << "names the file first: " << error;
+        }
+    }
+    HouseAdSettings s;
+    std::string error;
+    ASSERT_TRUE(HouseAdSettings::FromArgument("slow", s, error));
+    EXPECT_GT(s.loadLatency, 1.0);
+    WriteFile(dir.File("f.json"), R"({"mode": "fail", "initDelay": 0.5, "rewardSeconds": 3})");
+    ASSERT_TRUE(HouseAdSettings::FromArgument(dir.File("f.json"), s, error));
+    EXPECT_EQ(s.mode, Mode::Fail);
+    EXPECT_EQ(s.initDelay, 0.5);
+    EXPECT_EQ(s.loadLatency, 0.3) << "what the file leaves out keeps its default";
+    EXPECT_EQ(s.rewardSeconds, 3);
+}
+
+TEST_F(HouseAdServiceTest, CreativesListIsCheckedFieldByFieldAndAMissingPictureDropsOneCreative) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.File("ads"));
+    for (auto* f : {"ads/a.svg", "ads/b.svg", "ads/wide.svg"})
+        WriteFile(dir.File(f), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>");
+    const std::string good =
+        R"({"title": "A", "picture": "ads/a.svg", "video": {"frames": ["ads/a.svg", "ads/b.svg"], "fps": 2}, "store": "https://example.com/a"})";
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t creatives;
+        std::string error;   // empty: none
+        std::string warning; // empty: none
+    };
+    const Case cases[] = {
+        {"two good ones",
+         "[" + good +
+             R"(, {"title": "W", "picture": "ads/b.svg", "video": {"scroll": "ads/wide.svg"}, "store": "https://example.com/w"}])",
+         2, "", ""},
+        {"not JSON", "[", 0, "ads/house_ads.json: not valid JSON", ""},
+        {"not a list", "{}", 0, "ads/house_ads.json: must be a list", ""},
+        {"no title", R"([{"picture": "ads/a.svg", "video": {"scroll": "ads/a.svg"}, "store": "https://x"}])",
+         0, "ads/house_ads.json: /0/title: missing", ""},
+        {"plain address",
+         "[" + good +
+             R"(, {"title": "B", "picture": "ads/b.svg", "video": {"scroll": "ads/b.svg"}, "store": "http://x"}])",
+         0, "ads/house_ads.json: /1/store: must be an https:// address", ""},
+        {"frames and scroll",
+         R"([{"title": "B", "picture": "ads/b.svg", "video": {"scroll": "ads/b.svg", "frames": ["ads/a.svg"]}, "store": "https://x"}])",
+         0, "/0/video: needs either frames", ""},
+        {"empty frames",
+         R"([{"title": "B", "picture": "ads/b.svg", "video": {"frames": []}, "store": "https://x"}])", 0,
+         "/0/video/frames: must be a list", ""},
+        {"bad speed",
+         R"([{"title": "B", "picture": "ads/b.svg", "video": {"frames": ["ads/a.svg"], "fps": 0}, "store": "https://x"}])",
+         0, "/0/video/fps: must be a number above 0", ""},
+        {"missing picture",
+         "[" + good +
+             R"(, {"title": "Gone", "picture": "ads/none.svg", "video": {"scroll": "ads/b.svg"}, "store": "https://x"}])",
+         1, "", "/1: the picture ads/none.svg is missing; \"Gone\" is left out"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HouseAdCatalog catalog = HouseAdCatalog::Parse(c.text, dir.Path());
+        EXPECT_EQ(catalog.creatives.size(), c.creatives);
+        ASSERT_EQ(catalog.errors.size(), c.error.empty() ? 0u : 1u);
+        if (!c.error.empty()) {
+            EXPECT_NE(catalog.errors[0].find(c.error), std::string::npos) << catalog.errors[0];
+        }
+        ASSERT_EQ(catalog.warnings.size(), c.warning.empty() ? 0u : 1u);
+        if (!c.warning.empty()) {
+            EXPECT_NE(catalog.warnings[0].find(c.warning), std::string::npos) << catalog.warnings[0];
+        }
+    }
+    HouseAdCatalog shipped = HouseAdCatalog::Load(CONTENT);
+    EXPECT_TRUE(shipped.errors.empty() && shipped.warnings.empty());
+    EXPECT_GE(shipped.creatives.size(), 3u);
+    EXPECT_TRUE(HouseAdCatalog::Load(dir.Path()).creatives.empty())
+        << "a folder without the list has no house ads";
+}
+
+} // namespace
