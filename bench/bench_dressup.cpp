@@ -157,6 +157,8 @@ void Counters(benchmark::State& state, Game& g) {
     auto& stats = g.display->GetRenderer().FrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["scaled_copies"] = stats.scaledCopies;
+    state.counters["stretched"] = stats.stretchedCopies;
+    state.counters["triangles"] = stats.triangleDraws;
 }
 
 void BM_DressUpFrameChanged(benchmark::State& state) {

@@ -44,16 +44,18 @@ def run(cmd, env=None, sample_thread=False):
     start = time.perf_counter()
     p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     main_cpu = 0.0
-    if sample_thread:
-        stat = f"/proc/{p.pid}/task/{p.pid}/stat"
-        while p.poll() is None:
-            v = cpu_seconds(stat)
-            if v is not None:
-                main_cpu = v
-            time.sleep(0.01)
-    _, status, usage = os.wait4(p.pid, 0)
+    stat = f"/proc/{p.pid}/task/{p.pid}/stat"
+    while True:
+        pid, status, usage = os.wait4(p.pid, os.WNOHANG if sample_thread else 0)
+        if pid:
+            break
+        v = cpu_seconds(stat)
+        if v is not None:
+            main_cpu = v
+        time.sleep(0.01)
+    p.returncode = os.waitstatus_to_exitcode(status)
     wall = time.perf_counter() - start
-    return wall, usage.ru_maxrss / 1024.0, main_cpu, os.waitstatus_to_exitcode(status)
+    return wall, usage.ru_maxrss / 1024.0, main_cpu, p.returncode
 
 
 def idle_cpu_percent(cmd, env, settle=3.0, seconds=1.0):
@@ -154,6 +156,7 @@ def main():
     have_peer = have_window and shutil.which("love") is not None and os.path.isdir(PEER)
     xvfb = None
     start_w = peak_w = cpu_frame_w = cpu_frame_w_drawn = idle_w = None
+    start_s = peak_s = cpu_frame_s = cpu_frame_s_drawn = idle_s = None
     start_p = peak_p = cpu_frame_p = None
     if have_window:
         print("== whole process, window under Xvfb " + DISPLAY + " (medians of 5)", flush=True)
@@ -174,6 +177,17 @@ def main():
                     for _ in range(RUNS)]
             cpu_frame_w_drawn = median([r[2] for r in runs]) * 1000 / frames
             idle_w = idle_cpu_percent(game_cmd("--scene", "GameDressUp"), wenv)
+            # The window's fallback, SDL's software renderer, as where there is no GPU driver.
+            senv = dict(wenv, SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
+            start_s = median([run(game_cmd("--frames", "1"), senv)[0] for _ in range(RUNS)])
+            runs = [run(game_cmd("--scene", "GameDressUp", "--frames", str(frames)), senv, True)
+                    for _ in range(RUNS)]
+            peak_s = median([r[1] for r in runs])
+            cpu_frame_s = median([r[2] for r in runs]) * 1000 / frames
+            runs = [run(game_cmd("--scene", "GameDressUp", "--frames", str(frames)),
+                        dict(senv, DRESSUP_DRAW_EVERY_FRAME="1"), True) for _ in range(RUNS)]
+            cpu_frame_s_drawn = median([r[2] for r in runs]) * 1000 / frames
+            idle_s = idle_cpu_percent(game_cmd("--scene", "GameDressUp"), senv)
         if have_peer:
             print("== peer: love " + PEER + " (medians of 5)", flush=True)
             penv = window_env()
@@ -200,12 +214,12 @@ def main():
          f"{int(unchanged.get('frames_drawn', 0))} frames drawn", "<= 0.1 ms, not drawn"),
         ("draw calls per dress-up frame", f(changed.get("draw_calls"), "{:.0f}"),
          f(changed.get("scaled_copies"), "{:.0f}") + " scaled copies", ""),
-        ("window, main-thread CPU per frame (Xvfb), as run", f(cpu_frame_w) + " ms",
+        ("GPU window (Mesa GL under Xvfb): main-thread CPU per frame, as run", f(cpu_frame_w) + " ms",
          "peer " + f(cpu_frame_p) + " ms, ratio " + ratio(cpu_frame_w, cpu_frame_p), "<= 1 ms, <= 0.5 of peer"),
-        ("window, main-thread CPU per frame, every frame drawn", f(cpu_frame_w_drawn) + " ms",
+        ("GPU window: main-thread CPU per frame, every frame drawn", f(cpu_frame_w_drawn) + " ms",
          "ratio to peer " + ratio(cpu_frame_w_drawn, cpu_frame_p), ""),
-        ("idle dress-up window, share of one core", f(idle_w, "{:.1f}") + " %", "", "<= 5 %"),
-        ("process start -> first frame -> quit, window", f(start_w, "{:.3f}") + " s",
+        ("GPU window: idle dress-up screen, share of one core", f(idle_w, "{:.1f}") + " %", "", "<= 5 %"),
+        ("GPU window: process start -> first frame -> quit", f(start_w, "{:.3f}") + " s",
          "peer " + f(start_p, "{:.3f}") + " s, ratio " + ratio(start_w, start_p), "<= 0.5 of peer"),
         ("process start -> first frame -> quit, headless", f(start_h, "{:.3f}") + " s", "", "<= 150 ms"),
         ("dress-up scene load + first frame (in process)", f(load["ms"]) + " ms",
@@ -214,8 +228,15 @@ def main():
         ("longest loading-screen frame", f(longest.get("longest_frame_ms")) + " ms", "", "<= 50 ms"),
         ("peak memory, headless", f(peak_h, "{:.0f}") + " MiB", "", "<= 100 MiB"),
         ("peak memory, headless, after 10 000 toggles", f(peak_many, "{:.0f}") + " MiB", "", "flat"),
-        ("peak memory, window", f(peak_w, "{:.0f}") + " MiB",
+        ("GPU window: peak memory", f(peak_w, "{:.0f}") + " MiB",
          "peer " + f(peak_p, "{:.0f}") + " MiB, ratio " + ratio(peak_w, peak_p), "<= 150 MiB, <= 0.6 of peer"),
+        ("software window: main-thread CPU per frame, as run / every frame drawn",
+         f(cpu_frame_s) + " / " + f(cpu_frame_s_drawn) + " ms",
+         "ratio to peer " + ratio(cpu_frame_s, cpu_frame_p) + " / " + ratio(cpu_frame_s_drawn, cpu_frame_p), ""),
+        ("software window: idle share of one core", f(idle_s, "{:.1f}") + " %", "", ""),
+        ("software window: start -> first frame -> quit", f(start_s, "{:.3f}") + " s",
+         "ratio to peer " + ratio(start_s, start_p), ""),
+        ("software window: peak memory", f(peak_s, "{:.0f}") + " MiB", "ratio to peer " + ratio(peak_s, peak_p), ""),
         ("1000 buttons in a masked list, frame", f(listing["ms"]) + " ms",
          f(listing.get("draw_calls"), "{:.0f}") + " draw calls", "draw calls bounded by what shows"),
         ("item toggle with its save", f(toggle["ms"], "{:.3f}") + " ms", "", "<= 0.25 ms"),

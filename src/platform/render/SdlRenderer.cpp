@@ -72,6 +72,9 @@ bool SdlRenderer::MakeWindowRenderer(std::string* error) {
             Log::Info(std::string("Renderer: no accelerated driver (") + SDL_GetError() +
                       "); drawing in software");
         logged = true;
+        // SDL would otherwise open a test GL context to choose how to show the window's
+        // pixels: slow to start and heavy, for nothing where there is no GPU.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!r) {
@@ -252,6 +255,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
             SDL_SetTextureAlphaMod(sdlTexture, 255);
         }
+        stats.triangleDraws++;
         if (SDL_RenderGeometry(renderer, sdlTexture, scratch.data(), n, &indices[i * 3], 3) != 0) {
             Log::Error(std::string("Renderer: ") + SDL_GetError());
             return;
@@ -366,8 +370,9 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
         if (dst.w <= 0 || dst.h <= 0)
             return true; // thinner than a pixel: nothing to fill
         if (texture && (src.w != dst.w || src.h != dst.h) && std::abs(src.w - dst.w) <= 1 &&
-            std::abs(src.h - dst.h) <= 1 && dst.w <= texW && dst.h <= texH) {
-            // A pixel off by rounding: copy that pixel more or less rather than scale the whole.
+            std::abs(src.h - dst.h) <= 1) {
+            // A pixel off by rounding: copy a pixel more or less rather than scale the whole.
+            dst.w = std::min(dst.w, texW), dst.h = std::min(dst.h, texH);
             src.w = dst.w, src.h = dst.h;
             src.x = std::min(src.x, texW - src.w), src.y = std::min(src.y, texH - src.h);
         }
@@ -376,6 +381,8 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
             SDL_RenderFillRect(renderer, &dst);
             return true;
         }
+        if (src.w != dst.w || src.h != dst.h)
+            stats.stretchedCopies++;
         int flip = (e1.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (e2.y < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(renderer, texture, &src, &dst);

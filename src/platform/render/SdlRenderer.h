@@ -56,7 +56,9 @@ class SdlRenderer final : public Renderer {
     struct Stats {
         int drawCalls = 0;
         int triangles = 0;
-        int scaledCopies = 0; // pictures not drawn at a size made for them
+        int scaledCopies = 0;    // pictures not drawn at a size made for them
+        int stretchedCopies = 0; // rectangles SDL had to scale (a picture shown larger than its pixels)
+        int triangleDraws = 0;   // shapes drawn as triangles rather than copied
     };
     const Stats& FrameStats() const { return stats; }
 

@@ -159,7 +159,15 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why) const {
                 why = SDL_GetError();
                 return nullptr;
             }
-            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, w, h);
+            // The vector loader keeps the picture's proportions; a picture shown
+            // stretched is drawn at the larger scale and resampled to the size once.
+            float scale = std::max(float(w) / float(width), float(h) / float(height));
+            int uw = std::max(1, int(std::lround(float(width) * scale)));
+            int uh = std::max(1, int(std::lround(float(height) * scale)));
+            bool stretched = std::abs(uw - w) > 1 || std::abs(uh - h) > 1;
+            if (!stretched)
+                uw = w, uh = h;
+            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, uw, uh);
             SDL_RWclose(rw);
             if (!s) {
                 why = std::string("not a readable SVG: ") + IMG_GetError();
@@ -170,8 +178,17 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why) const {
                 SDL_FreeSurface(s);
                 s = c;
             }
-            if (!s)
+            if (!s) {
                 why = std::string("cannot convert the pixels: ") + SDL_GetError();
+                return nullptr;
+            }
+            if (stretched) {
+                SDL_Surface* sized = ImageToSurface(ResizeImage(SurfaceToImage(s), w, h));
+                SDL_FreeSurface(s);
+                s = sized;
+                if (!s)
+                    why = std::string("no memory for the pixels: ") + SDL_GetError();
+            }
             return s;
         }
         if (!own) {
@@ -248,12 +265,6 @@ void SdlTexture::Fit(int& w, int& h) {
         warnedTooLarge = true;
         float fit = std::min(float(MAX_SIDE) / float(w), float(MAX_SIDE) / float(h));
         w = int(float(w) * fit), h = int(float(h) * fit);
-    }
-    if (!svgPath.empty()) {
-        // The vector loader keeps the picture's proportions: ask for them.
-        float s = std::max(float(w) / float(width), float(h) / float(height));
-        w = std::max(1, int(std::lround(float(width) * s)));
-        h = std::max(1, int(std::lround(float(height) * s)));
     }
     if (own) {
         // Pixels are never made up: a picture shown larger than its own is scaled.

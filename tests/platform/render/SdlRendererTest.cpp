@@ -234,6 +234,16 @@ TEST(SdlRendererTest, VectorPicturesAreDrawnFromPixelsMadeAtTheSizeShown) {
     frame(40, 30);
     EXPECT_EQ(r->FrameStats().scaledCopies, 0);
     EXPECT_EQ(flower->SizeCount(), 3u);
+
+    // Shown stretched (a panel's frame drawn wider): made at that size too, and copied as is.
+    frame(80, 30);
+    EXPECT_EQ(r->FrameStats().scaledCopies, 0);
+    EXPECT_EQ(r->FrameStats().stretchedCopies, 0);
+    EXPECT_EQ(flower->PixelWidth(), 132);
+    SdlTexture::Size* wide = flower->NearestMade(80, 30);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->w, 80);
+    EXPECT_EQ(wide->h, 30);
 }
 
 TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
