@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -236,6 +237,51 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
         logged |=
             line["level"] == "warning" && line["text"].get<std::string>().find(blocked) != std::string::npos;
     EXPECT_TRUE(logged) << "the warning names the folder";
+}
+
+TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButtons) {
+    TempDir data, out;
+    struct Shape {
+        int width, height;
+    };
+    const Shape shapes[] = {{960, 720}, {1280, 720}, {1440, 720}, {1024, 768}};
+    std::string script = "click Canvas/SafeArea/BtnParents\nframes 2\n"
+                         "click Canvas/PanelParents/Panel/Links/BtnRate\nframes 2\n";
+    for (const auto& shape : shapes) {
+        std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        script += "size " + std::to_string(shape.width) + " " + std::to_string(shape.height) +
+                  "\nframes 2\n" + "dump tree " + out.File(name + ".json") + "\n";
+    }
+    auto run = RunScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::pair<const char*, std::vector<std::string>> groups[] = {
+        {"DialogParentGate",
+         {"BtnDigit1", "BtnDigit2", "BtnDigit3", "BtnClear", "BtnSubmit", "BtnClose", "Input"}},
+        {"PanelParents", {"BtnMoreGames", "BtnRate", "BtnPrivacy", "BtnQuit", "BtnClose"}},
+        {"SafeArea", {"BtnParents", "BtnCamera"}},
+    };
+    for (const auto& shape : shapes) {
+        std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+        SCOPED_TRACE(name);
+        json tree = json::parse(ReadFile(out.File(name + ".json")));
+        // The canvas is 720 units high on every screen; a tap target needs 72 of them.
+        const float unit = float(shape.height) / 720.0f;
+        for (const auto& [parent, buttons] : groups) {
+            const json* owner = Find(tree, parent);
+            ASSERT_NE(owner, nullptr) << parent;
+            for (const auto& button : buttons) {
+                const json* node = FindBelow(*owner, button);
+                ASSERT_NE(node, nullptr) << button;
+                auto r = (*node)["screenRect"];
+                float x = r[0], y = r[1], w = r[2], h = r[3];
+                EXPECT_GE(x, 0) << button;
+                EXPECT_GE(y, 0) << button;
+                EXPECT_LE(x + w, shape.width + 0.5f) << button;
+                EXPECT_LE(y + h, shape.height + 0.5f) << button;
+                EXPECT_GE(std::min(w, h), 72 * unit - 0.5f) << button;
+            }
+        }
+    }
 }
 
 } // namespace
