@@ -320,6 +320,14 @@ TEST_F(HouseAdServiceTest, CreativesListIsCheckedFieldByFieldAndAMissingPictureD
             EXPECT_NE(catalog.warnings[0].find(c.warning), std::string::npos) << catalog.warnings[0];
         }
     }
+    // The documentation's example is a list the game accepts.
+    std::string doc = ReadFile(CONTENT + "/../docs/house-ads-format.md");
+    size_t from = doc.find("```json\n"), to = doc.find("\n```", from + 8);
+    ASSERT_NE(from, std::string::npos);
+    HouseAdCatalog documented = HouseAdCatalog::Parse(doc.substr(from + 8, to - from - 8), CONTENT);
+    EXPECT_TRUE(documented.errors.empty() && documented.warnings.empty());
+    EXPECT_EQ(documented.creatives.size(), 2u);
+
     HouseAdCatalog shipped = HouseAdCatalog::Load(CONTENT);
     EXPECT_TRUE(shipped.errors.empty() && shipped.warnings.empty());
     EXPECT_GE(shipped.creatives.size(), 3u);
