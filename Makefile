@@ -50,13 +50,15 @@ test-threads: deps
 	done
 
 # The Google Benchmark programs, then the whole-process table (bench/process_bench.py runs
-# bench_dressup itself, and the window and the peer game under Xvfb).
+# bench_dressup itself, and the window and the peer game under Xvfb), then peak memory
+# after one background against after every background.
 bench: deps
 	@scripts/install-deps --bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DDRESSUP_TESTS=OFF -DDRESSUP_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j $(JOBS)
 	@for b in $(BENCH_BUILD)/bin/bench_*; do [ "$${b##*/}" = bench_dressup ] && continue; echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 	bench/process_bench.py $(BENCH_BUILD)
+	bench/memory_backgrounds.py $(BENCH_BUILD)
 
 # The sources the repository's .clang-format applies to.
 FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h' | sort)

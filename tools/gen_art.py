@@ -8,6 +8,7 @@ Deterministic: the same files come out every run.  Outputs:
   content/resources/backgrounds/     2000x1000 scenes, loaded by path only while worn
   content/art/backgrounds/icons/     their 128x128 icons
   content/art/ui/                    buttons, panels, loading screen, logo
+  content/art/fx/                    star effects (five families) and background effects
   content/art/toys/                  the background toys (teddy, ball, walker, boy, girl,
                                      microphone, balloons), at the backgrounds' scale
   content/art/icons/necklaces.svg, blush.svg  (our own group icons; the
@@ -33,6 +34,7 @@ from art import accessories as A                             # noqa: E402
 from art import scenes as S                                  # noqa: E402
 from art import ui as U                                      # noqa: E402
 from art import toys as T                                    # noqa: E402
+from art import fx as F                                      # noqa: E402
 from art import ui_play as P                                 # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -297,6 +299,13 @@ def make_toys():
         write('art/toys/balloon%d.svg' % (i + 1), K.document(els, w, h, comment='toy: balloon'))
 
 
+def make_fx():
+    for name, fn in F.FAMILIES:
+        write('art/fx/star_%s.svg' % name, K.document(fn(), 128, 128, comment='star effect: %s' % name))
+    for name, fn in F.BACKGROUND_EFFECTS:
+        write('art/fx/bg_%s.svg' % name, K.document(fn(), 512, 512, comment='background effect: %s' % name))
+
+
 def make_own_group_icons():
     """Group icons that are drawn here (the rest come from tools/fetch_icons.sh)."""
     nk = []
@@ -321,7 +330,7 @@ def make_own_group_icons():
 
 
 def clean():
-    for pattern in ('art/dolls/**/*.svg', 'art/backgrounds/**/*.svg', 'art/ui/*.svg', 'art/toys/*.svg',
+    for pattern in ('art/dolls/**/*.svg', 'art/backgrounds/**/*.svg', 'art/ui/*.svg', 'art/toys/*.svg', 'art/fx/*.svg',
                     'resources/backgrounds/*.svg'):
         for f in glob.glob(os.path.join(CONTENT, pattern), recursive=True):
             os.remove(f)
@@ -338,6 +347,7 @@ def main():
     shared = make_shared()
     make_ui(faces)
     make_toys()
+    make_fx()
     make_own_group_icons()
     manifest = {
         'dolls': dolls,

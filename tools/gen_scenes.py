@@ -6,7 +6,8 @@ Writes, deterministically:
                                                  layers with sprites and tap shapes
   content/templates/scene/backgrounds/*.json     the backgrounds
   content/templates/dolls/*.json                 the two dolls and the scene's doll
-  content/scenes/Loading.json, GameDressUp.json
+  content/scenes/Loading.json, GameDressUp.json, Effects.json (the authors' effect scene)
+  content/templates/fx/, templates/ui/fps_counter.json   star and background effects, the frame counter
   content/anim/lock_marker.json, unlock_dialog.json, walker.json, microphone_notes.json
   content/loc/en.json, fr.json                   the game's terms (other keys are kept)
 
@@ -251,7 +252,8 @@ def balloons():
 
 def background_toys(item_id):
     if item_id == "bedroom":
-        return [bouncy("teddy", px_to_world(480, 343), 110, 120), bouncy("ball", px_to_world(620, 790), 96, 96)]
+        # The teddy sits on the toy box, clear of the buttons down the left edge.
+        return [bouncy("teddy", px_to_world(470, 556), 110, 120), bouncy("ball", px_to_world(620, 790), 96, 96)]
     if item_id == "garden":
         return [walker()]
     if item_id == "beach":
@@ -854,8 +856,10 @@ def ad_test_panel():
     ], [
         node("TextLine", [rect((0, 0), (1, 1), (0.5, 0.5), (-80, 0), (-180, -8)),
                           text("init:NotStarted", 20, align="MiddleLeft", font="DejaVuSans")]),
-        # Kept free for a frame counter beside the line.
-        node("FpsPlace", [rect((1, 0), (1, 1), (1, 0.5), (-8, 0), (150, -8))]),
+        # The frame counter beside the line.
+        node("FpsPlace", [rect((1, 0), (1, 1), (1, 0.5), (-8, 0), (150, -8)),
+                          text("fps: 0", 20, align="MiddleRight", font="DejaVuSans"),
+                          comp("FpsCounter", text=ref("Canvas/AdmobTestPanel/FpsPlace", "Text"))]),
     ], active=False)
 
 
@@ -923,7 +927,7 @@ def canvas_root(wardrobe):
         comp("Canvas"),
         comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
         comp("GraphicRaycaster"),
-        comp("Locking", dialogUnlock=ref(dialog), unlock=None),
+        comp("Locking", dialogUnlock=ref(dialog), unlock=None, unlockStars=template_ref("templates/fx/unlock_stars.json")),
         comp("LoadingReward", fillLoading=ref(dialog + "/Panel/Bar/Fill"),
              btnNo=ref(dialog + "/Panel/BtnNo", "Button"), btnYes=ref(dialog + "/Panel/BtnYes", "Button"),
              dialog=ref(dialog)),
@@ -983,13 +987,7 @@ def dress_up_scene(wardrobe):
         node("AdsRewarded", [comp("CarefulRewardAdmobAds")]),
         node("AdsInterstitial", [comp("InterstitialAds")]),
         node("AdsBanner", [comp("BannerAds")]),
-        # A pop for every tap on a button or toy, a sparkle for unlocks; both follow the music switch.
-        node("Sfx", [comp("TapSounds", pop=ref("Sfx/SfxPop", "AudioSource"), sparkle=ref("Sfx/SfxSparkle", "AudioSource"))], [
-            node("SfxPop", [comp("AudioSource", clip="audio/pop.wav", loop=False, playOnAwake=False, volume=1),
-                            comp("AudioS")]),
-            node("SfxSparkle", [comp("AudioSource", clip="audio/sparkle.wav", loop=False, playOnAwake=False, volume=1),
-                                comp("AudioS")]),
-        ]),
+        sfx_root(),
         # Frees the pictures of backgrounds taken off; it stays for the rest of the run.
         node("DynamicUnloader", [comp("DynamicUnloader")]),
         node(GATE, [
@@ -1009,6 +1007,155 @@ def dress_up_scene(wardrobe):
         ]),
     ]
     write_json("scenes/GameDressUp.json", {"roots": roots})
+
+
+# ---------------------------------------------------------------- star effects and the frame counter
+#
+# Star effects are small UI trees: a starFxController and three stars that pop in one by
+# one. The five families differ in their picture, each in two arrangements; background
+# effects are one large moving picture. As effects of the authors' scene each has its own
+# canvas and the "Effects" tag, so a replay finds and removes them.
+FX = "art/fx/"
+FX_FAMILIES = ["gold", "heart", "flower", "twinkle", "gem"]
+FX_LAYOUTS = {
+    "row": [(-190, 200, 150), (0, 200, 150), (190, 200, 150)],
+    "arc": [(-210, 160, 130), (0, 250, 180), (210, 160, 130)],
+}
+FX_BACKGROUNDS = [("rays", "anim/fx_spin.json"), ("confetti", "anim/fx_drift.json"), ("glow", "anim/fx_pulse.json")]
+EFFECTS_TAG = "Effects"
+
+
+def fx_canvas(order):
+    return [comp("Canvas", sortingOrder=order),
+            comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1)]
+
+
+def fx_star(i, picture, x, y, size):
+    return node(f"Star{i + 1}", [rect(pos=(x, y), size=(size, size)),
+                                 image(picture, raycast=False, preserveAspect=True),
+                                 comp("Animator", controller="anim/fx_star_pop.json")])
+
+
+def stars_controller(sparkle):
+    return comp("starFxController", starFX=[ref(f"Star{i + 1}") for i in range(3)], ea=3, delay=0.5, sparkle=sparkle)
+
+
+def star_effect_template(family, layout):
+    stars = [fx_star(i, FX + f"star_{family}.svg", *spot) for i, spot in enumerate(FX_LAYOUTS[layout])]
+    return node(f"StarFx_{family}_{layout}", fx_canvas(50) + [stretch(), stars_controller(True)], stars,
+                tag=EFFECTS_TAG)
+
+
+def bg_effect_template(name, anim):
+    fx = node("Fx", [rect(size=(900, 900)), image(FX + f"bg_{name}.svg", raycast=False),
+                     comp("Animator", controller=anim)])
+    return node(f"BgFx_{name}", fx_canvas(40) + [stretch()], [fx], tag=EFFECTS_TAG)
+
+
+def unlock_stars_template():
+    """Three gold stars over an item's button as it is unlocked, each with the sparkle."""
+    spots = [(-42, 30, 52), (0, 52, 64), (42, 30, 52)]
+    stars = [fx_star(i, FX + "star_gold.svg", *spot) for i, spot in enumerate(spots)]
+    return node("UnlockStars", [stretch(), stars_controller(True)], stars)
+
+
+def fps_counter_template():
+    # Bottom middle: the one place no screen puts a button.
+    label = node("Text", [rect((0.5, 0), (0.5, 0), (0.5, 0), (0, 6), (220, 36)),
+                          text("fps: 0", 22, "#3b2340", align="LowerCenter")])
+    return node("FpsCounter", fx_canvas(1000) + [stretch(), comp("FpsCounter", text=ref("Text", "Text"))], [label])
+
+
+def write_fx_templates():
+    for family in FX_FAMILIES:
+        for layout in FX_LAYOUTS:
+            write_json(f"templates/fx/stars/{family}_{layout}.json", star_effect_template(family, layout))
+    for name, anim in FX_BACKGROUNDS:
+        write_json(f"templates/fx/bg/{name}.json", bg_effect_template(name, anim))
+    write_json("templates/fx/unlock_stars.json", unlock_stars_template())
+    write_json("templates/ui/fps_counter.json", fps_counter_template())
+    pop = {
+        "parameters": {},
+        "defaultState": "Pop",
+        "clips": {
+            "Pop": {"length": 0.35, "tracks": [
+                {"path": "", "property": "scale", "keys": [[0, [0, 0]], [0.2, [1.3, 1.3]], [0.35, [1, 1]]]},
+                {"path": "", "property": "rotation", "keys": [[0, -40], [0.35, 0]]}]},
+            "Twinkle": {"loop": True, "length": 1.2, "tracks": [
+                {"path": "", "property": "scale", "keys": [[0, [1, 1]], [0.6, [1.08, 1.08]], [1.2, [1, 1]]]}]},
+        },
+        "states": {"Pop": {"clip": "Pop", "transitions": [{"to": "Twinkle", "exitTime": 1.0}]},
+                   "Twinkle": {"clip": "Twinkle"}},
+    }
+    spin = {"parameters": {}, "defaultState": "Spin",
+            "clips": {"Spin": {"loop": True, "length": 12, "tracks": [
+                {"path": "", "property": "rotation", "keys": [[0, 0], [12, 360]]}]}},
+            "states": {"Spin": {"clip": "Spin"}}}
+    drift = {"parameters": {}, "defaultState": "Drift",
+             "clips": {"Drift": {"loop": True, "length": 4, "tracks": [
+                 {"path": "", "property": "position", "keys": [[0, [0, 24]], [2, [0, -24]], [4, [0, 24]]]}]}},
+             "states": {"Drift": {"clip": "Drift"}}}
+    pulse = {"parameters": {}, "defaultState": "Pulse",
+             "clips": {"Pulse": {"loop": True, "length": 2, "tracks": [
+                 {"path": "", "property": "scale", "keys": [[0, [1, 1]], [1, [1.15, 1.15]], [2, [1, 1]]]},
+                 {"path": "", "property": "alpha", "keys": [[0, 0.8], [1, 1], [2, 0.8]]}]}},
+             "states": {"Pulse": {"clip": "Pulse"}}}
+    write_json("anim/fx_star_pop.json", pop)
+    write_json("anim/fx_spin.json", spin)
+    write_json("anim/fx_drift.json", drift)
+    write_json("anim/fx_pulse.json", pulse)
+
+
+def sfx_root():
+    """A pop for every tap on a button or toy, a sparkle for unlocks; both follow the music switch."""
+    return node("Sfx", [comp("TapSounds", pop=ref("Sfx/SfxPop", "AudioSource"), sparkle=ref("Sfx/SfxSparkle", "AudioSource"))], [
+        node("SfxPop", [comp("AudioSource", clip="audio/pop.wav", loop=False, playOnAwake=False, volume=1),
+                        comp("AudioS")]),
+        node("SfxSparkle", [comp("AudioSource", clip="audio/sparkle.wav", loop=False, playOnAwake=False, volume=1),
+                            comp("AudioS")]),
+    ])
+
+
+def effects_scene():
+    """The authors' scene: buttons bound to the four choices of the effect controller."""
+    def fx_button(name, x, y, method, arg, label=None, picture=None):
+        children = []
+        if picture:
+            children.append(node("Icon", [rect(size=(62, 62)), image(picture, raycast=False, preserveAspect=True)]))
+        if label:
+            children.append(node("Label", [rect(size=(96, 40)), text(label, 20, TEXT_DARK)]))
+        return node(name, [rect((0.5, 0), (0.5, 0), (0.5, 0.5), (x, y), (90, 90)), image(UI + "item_button.svg"),
+                           button(call("Effects", "vfxController", method, arg))], children)
+
+    def row(title_text, y, entries):
+        x0 = -((len(entries) - 1) * 100) / 2 + 120
+        label = node(f"Title{y}", [rect((0.5, 0), (0.5, 0), (1, 0.5), (x0 - 60, y), (260, 40)),
+                                   text(title_text, 22, TEXT_DARK, align="MiddleRight")])
+        return [label] + [fx_button(name, x0 + i * 100, y, method, arg, lab, pic)
+                          for i, (name, method, arg, lab, pic) in enumerate(entries)]
+
+    families = [(f"BtnFamily{i}", "ChangedStarImage", i, None, FX + f"star_{f}.svg") for i, f in enumerate(FX_FAMILIES)]
+    layouts = [(f"BtnEffect{i}", "ChangedStarFX", i, name, None) for i, name in enumerate(FX_LAYOUTS)]
+    levels = [(f"BtnLevel{i}", "ChangedLevel", i, str(i), None) for i in range(4)]
+    backgrounds = [("BtnBg0", "ChangedBgFx", 0, "none", None)] + [
+        (f"BtnBg{i + 1}", "ChangedBgFx", i + 1, name, None) for i, (name, _) in enumerate(FX_BACKGROUNDS)]
+    fps = node("Fps", [rect((0, 1), (0, 1), (0, 1), (12, -8), (220, 40)), text("fps: 0", 24, TEXT_DARK, align="UpperLeft")])
+    canvas = node("Canvas", fx_canvas(100) + [comp("GraphicRaycaster"), comp("FpsCounter", text=ref("Canvas/Fps", "Text"))],
+                  row("Stars", 320, families) + row("Arrangement", 230, layouts) + row("How many", 140, levels)
+                  + row("Background", 50, backgrounds) + [fps])
+    fields = {f"starFx0{i + 1}Prefabs": [template_ref(f"templates/fx/stars/{fam}_{layout}.json") for layout in FX_LAYOUTS]
+              for i, fam in enumerate(FX_FAMILIES)}
+    fields["bgFxPrefabs"] = [None] + [template_ref(f"templates/fx/bg/{name}.json") for name, _ in FX_BACKGROUNDS]
+    roots = [
+        node(CAM, [comp("Camera", orthographicSize=9, backgroundColor="#f6d5ee")], position=(0, 0, CAMERA_Z), tag="MainCamera"),
+        canvas,
+        node("EventSystem", [comp("EventSystem")]),
+        node("Effects", [comp("vfxController", **fields)]),
+        sfx_root(),
+        # For authors checking a layout on a device's screen: logs its size every frame when switched on.
+        node("Diagnostics", [comp("DynamicScreenPosition", enabled=False)]),
+    ]
+    write_json("scenes/Effects.json", {"roots": roots})
 
 
 # ---------------------------------------------------------------- the loading scene
@@ -1068,7 +1215,9 @@ def main():
     write_item_templates(wardrobe)
     write_doll_templates(wardrobe)
     write_animations()
+    write_fx_templates()
     dress_up_scene(wardrobe)
+    effects_scene()
     loading_scene()
     write_terms()
     print("scenes, templates, animations and terms written under", CONTENT)

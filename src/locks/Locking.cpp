@@ -16,6 +16,7 @@ void Locking::Describe(eng::ClassBuilder<Locking>& c) {
     c.field("curent_Marker", &Locking::curent_Marker);
     c.field("index_group", &Locking::index_group);
     c.privateField("number_doll", &Locking::number_doll).nonSerialized();
+    c.field("unlockStars", &Locking::unlockStars);
     c.method("UnLockObject", &Locking::UnLockObject);
     c.method("DisableLock", &Locking::DisableLock);
     c.method("BtnLock", &Locking::BtnLock);
@@ -81,6 +82,18 @@ void Locking::UnLockObject() {
         button->SetEnabled(false);
     if (afterUnlock)
         afterUnlock();
+    // What the child waited for goes on at once, and stars say well done.
+    eng::SceneNode* itemButton = marker->GetParent();
+    if (auto* press = itemButton ? itemButton->GetComponent<eng::Button>() : nullptr)
+        press->Press();
+    if (eng::SceneNode* stars = unlockStars.Get(); stars && itemButton)
+        StartRoutine(RemoveStars(eng::World::Current().Instantiate(*stars, itemButton)));
+}
+
+eng::StepRoutine Locking::RemoveStars(eng::Ref<eng::SceneNode> stars) {
+    co_await eng::WaitSeconds{STARS_SEC};
+    if (auto* n = stars.Get())
+        eng::World::Current().Destroy(n);
 }
 
 // The group is read after the wait: if the player switched groups meanwhile, the marker at

@@ -23,6 +23,10 @@ class Locking : public eng::Behaviour {
     // Shown at start unless the store holds 1 under the node's own name.
     std::vector<eng::Ref<eng::SceneNode>> unlock;
     eng::Ref<eng::SceneNode> dialogUnlock;
+    // Shown over the item's button when it is unlocked (a template: stars that sparkle
+    // in one by one); optional.
+    eng::Ref<eng::SceneNode> unlockStars;
+    static constexpr float STARS_SEC = 2.6f; // how long the stars stay
     // The marker whose dialog was opened last; the unlock works on it.
     eng::Ref<eng::SceneNode> curent_Marker;
     int32_t index_group = 0;
@@ -56,6 +60,7 @@ class Locking : public eng::Behaviour {
 
   private:
     eng::StepRoutine FFF();
+    eng::StepRoutine RemoveStars(eng::Ref<eng::SceneNode> stars);
     void SetDialogShown(bool shown);
 
     int32_t number_doll = 0;

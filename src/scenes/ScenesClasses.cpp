@@ -6,6 +6,7 @@
 #include "scenes/DynamicScreenPosition.h"
 #include "scenes/DynamicSprite.h"
 #include "scenes/DynamicUnloader.h"
+#include "scenes/FpsCounter.h"
 #include "scenes/GirlBoyBg6.h"
 #include "scenes/Loading.h"
 #include "scenes/Microphone_touch.h"
@@ -15,6 +16,8 @@
 #include "scenes/TapBounce.h"
 #include "scenes/TapSounds.h"
 #include "scenes/Touch_balloons.h"
+#include "scenes/starFxController.h"
+#include "scenes/vfxController.h"
 
 void RegisterScenesClasses() {
     RegisterFrameworkClasses();
@@ -32,4 +35,7 @@ void RegisterScenesClasses() {
     eng::ClassRegistry::Register<Microphone_touch>();
     eng::ClassRegistry::Register<Touch_balloons>();
     eng::ClassRegistry::Register<TapBounce>();
+    eng::ClassRegistry::Register<starFxController>();
+    eng::ClassRegistry::Register<vfxController>();
+    eng::ClassRegistry::Register<FpsCounter>();
 }

@@ -97,9 +97,13 @@ TEST_F(GameDressUpSceneTest, TheContentWiringStartsCleanlyAndEveryBindingReaches
     EXPECT_TRUE(Node(lock1)->IsActiveSelf()) << "Top2 is locked";
     EXPECT_FALSE(Node("Canvas/ScrollPaneItems/PanelItems/BtnItem0/Lock0")->IsActiveSelf());
 
-    // Item buttons, through the lock: unlocked, Top2 goes on in place of Top1.
+    // Item buttons, through the lock: the unlock puts Top2 on at once, in place of Top1.
     Press(lock1);
     Locking::Instance()->UnLockObject();
+    EXPECT_EQ(Worn(), (Names{"Hair/Hair1", "Tops/Top2"}));
+    // From then on its button toggles it like any other.
+    Press("Canvas/ScrollPaneItems/PanelItems/BtnItem1");
+    EXPECT_EQ(Worn(), (Names{"Hair/Hair1"}));
     Press("Canvas/ScrollPaneItems/PanelItems/BtnItem1");
     EXPECT_EQ(Worn(), (Names{"Hair/Hair1", "Tops/Top2"}));
 

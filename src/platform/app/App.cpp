@@ -51,6 +51,7 @@
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiClasses.h"
@@ -493,7 +494,20 @@ int App::OpenSession(Session& s) {
         std::cerr << "dressup: the scene " << sceneName << " cannot start:\n" << FormatErrors(loaded.errors);
         return 1;
     }
+    if (options.fps)
+        ShowFrameCounter(*s.world);
     return 0;
+}
+
+// The counter is content (a template with its canvas and text), kept across scene changes.
+void App::ShowFrameCounter(World& world) {
+    auto counter = TemplateLibrary::Get(FPS_COUNTER_TEMPLATE);
+    if (!counter.Ok() || !counter.root) {
+        Log::Error(std::string("--fps: the frame counter cannot be shown: ") +
+                   (counter.errors.empty() ? std::string("no template") : FormatErrors(counter.errors)));
+        return;
+    }
+    world.DontDestroyOnLoad(world.Instantiate(*counter.root));
 }
 
 int App::Loop(Session& s) {

@@ -9,6 +9,8 @@
 
 namespace eng {
 
+class World;
+
 // Registers every engine component class; safe to call more than once.
 void RegisterEngineClasses();
 
@@ -39,6 +41,9 @@ class App {
     int Check();
     void StartAds(Session& s, const std::string& contentFolder);
     int RunScript(Session& s, const AutomationScript& script);
+    // --fps: the frame counter over every scene.
+    static void ShowFrameCounter(World& world);
+    static constexpr const char* FPS_COUNTER_TEMPLATE = "templates/ui/fps_counter.json";
     AppOptions options;
     AutomationScript script;
     std::function<void()> registerGame;

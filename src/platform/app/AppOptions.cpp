@@ -55,6 +55,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.headless = true;
         else if (a == "--check")
             o.check = true;
+        else if (a == "--fps")
+            o.fps = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {
@@ -162,6 +164,7 @@ std::string AppUsage(const std::string& program) {
                           but fail to show), slow (slow start and loads), never (the ad service
                           never starts); or a JSON file with mode, initDelay, loadLatency,
                           rewardSeconds, closeAfterSeconds
+  --fps                   show the frame counter (frames in the last second) over every scene
   --help                  this text
 )";
 }

@@ -27,7 +27,8 @@ TEST(AppOptionsTest, UnderstandsEveryOption) {
                               "--script",
                               "-",
                               "--seed",
-                              "42"});
+                              "42",
+                              "--fps"});
     ASSERT_EQ(r.error, "");
     const AppOptions& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -45,6 +46,8 @@ TEST(AppOptionsTest, UnderstandsEveryOption) {
     EXPECT_EQ(o.script, "-");
     EXPECT_EQ(o.seed, std::optional<uint32_t>(42));
     EXPECT_FALSE(ParseAppOptions({}).options.seed) << "no seed unless asked for";
+    EXPECT_TRUE(o.fps);
+    EXPECT_FALSE(ParseAppOptions({}).options.fps);
 }
 
 TEST(AppOptionsTest, ExplainsWhatIsWrong) {

@@ -1,0 +1,231 @@
+// The living backgrounds through the game binary: a tap on the toy of each background
+// that has one, the stars of an unlock, and the pictures of backgrounds taken off let go.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+
+const json* FindBelow(const json& node, const std::string& name) {
+    if (node["name"] == name)
+        return &node;
+    for (auto& child : node["children"])
+        if (const json* found = FindBelow(child, name))
+            return found;
+    return nullptr;
+}
+
+const json* Find(const json& tree, const std::string& name) {
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (const json* found = FindBelow(root, name))
+                return found;
+    return nullptr;
+}
+
+const json* Component(const json& node, const std::string& type) {
+    for (auto& c : node["components"])
+        if (c["type"] == type)
+            return &c["fields"];
+    return nullptr;
+}
+
+std::vector<std::string> Outfit(const json& prefs, bool withBackground) {
+    std::vector<std::string> out;
+    for (int i = 0; i < prefs.value("alst_EquippedItemsList_cnt", 0); ++i) {
+        std::string id = prefs.value("alst_EquippedItemsList_" + std::to_string(i), std::string());
+        if (withBackground || id.rfind("Backgrounds/", 0) != 0)
+            out.push_back(id);
+    }
+    return out;
+}
+
+// At 1280 x 720 the camera shows 40 pixels per world unit around the origin, so a toy at
+// world (x, y) is tapped at (640 + 40x, 360 + 40y). The backgrounds' item panel shows three
+// buttons at a time: bedroom, garden and beach at first, and after scrolling to the end
+// underwater, candyland and stage (BtnItem5 to BtnItem7). No ads come ("--ads never"), so
+// nothing covers the screen and the locked beach opens after the ten-second wait.
+TEST(DecorE2ETest, EveryToyAnswersATapAndAnUnlockEndsWithStarsAndTheItemOn) {
+    TempDir data, out;
+    auto f = [&](const std::string& name) { return out.File(name); };
+    std::string script = "size 1280 720\n"
+                         "seconds 6.5\n"
+                         "dump prefs " +
+                         f("start.json") +
+                         "\n"
+                         // bedroom: the teddy on the shelf hops
+                         "tap 169 307\n"
+                         "frames 6\n"
+                         "dump tree " +
+                         f("teddy.json") +
+                         "\n"
+                         // the backgrounds' list
+                         "click BtnCycleList\nframes 2\nclick BtnCycleList\nframes 30\n"
+                         // garden: the walker is mid-way after five seconds; a tap turns it back
+                         "click BtnItem1\n"
+                         "seconds 5\n"
+                         "tap 640 176\n"
+                         "frames 2\n"
+                         "dump tree " +
+                         f("garden.json") +
+                         "\n"
+                         // beach is locked: no video comes, so it unlocks after ten seconds
+                         "click Lock2\nframes 2\nclick Canvas/DialogUnlock/Panel/BtnYes\n"
+                         "seconds 11.2\n"
+                         "dump tree " +
+                         f("unlocking.json") +
+                         "\n"
+                         "seconds 3\n"
+                         "dump tree " +
+                         f("unlocked.json") +
+                         "\n"
+                         "dump prefs " +
+                         f("beach.json") +
+                         "\n"
+                         // the boy and the girl
+                         "tap 960 136\n"
+                         "frames 2\n"
+                         "dump tree " +
+                         f("kids.json") +
+                         "\n"
+                         // candyland: a balloon flies away
+                         "click BtnItemsDown\nframes 2\nclick BtnItemsDown\nframes 2\nclick BtnItemsDown\n"
+                         "seconds 2\n"
+                         "click BtnItem6\n"
+                         "seconds 1\n"
+                         "tap 928 444\n"
+                         "seconds 1\n"
+                         "dump tree " +
+                         f("candy.json") +
+                         "\n"
+                         // stage: the microphone sends out a note
+                         "click BtnItem7\n"
+                         "seconds 1\n"
+                         "tap 612 176\n"
+                         "seconds 0.5\n"
+                         "screenshot " +
+                         f("stage.png") +
+                         "\n"
+                         "dump tree " +
+                         f("stage.json") +
+                         "\n"
+                         "dump prefs " +
+                         f("end.json") +
+                         "\n"
+                         "dump memory " +
+                         f("memory.json") +
+                         "\n"
+                         "dump log " +
+                         f("log.json") + "\n";
+    auto run =
+        RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--ads", "never", "--script", "-"}, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    auto tree = [&](const std::string& name) { return json::parse(ReadFile(f(name))); };
+    // No toy's tap asked to take anything off.
+    for (const char* name : {"teddy.json", "garden.json", "kids.json", "candy.json", "stage.json"}) {
+        json t = tree(name);
+        const json* popup = Find(t, "PopupUnequipQ");
+        ASSERT_NE(popup, nullptr) << name;
+        EXPECT_FALSE((*popup)["active"].get<bool>()) << name;
+    }
+
+    json teddy = tree("teddy.json");
+    const json* bear = Find(teddy, "Teddy");
+    ASSERT_NE(bear, nullptr);
+    EXPECT_GT((*bear)["position"][1].get<float>(), -1.2f) << "in the air (it rests at -1.24)";
+
+    json garden = tree("garden.json");
+    const json* person = Find(garden, "Person");
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ((*person)["scale"][0].get<float>(), -1) << "turned back by the tap";
+    EXPECT_EQ((*Component(*person, "Bg5Walkers"))["dir"].get<float>(), -1);
+
+    json unlocking = tree("unlocking.json");
+    const json* stars = Find(unlocking, "UnlockStars");
+    ASSERT_NE(stars, nullptr) << "stars over the unlocked item";
+    int shown = 0;
+    for (auto& star : (*stars)["children"])
+        shown += star["active"].get<bool>() ? 1 : 0;
+    EXPECT_GE(shown, 1);
+    EXPECT_EQ(Find(tree("unlocked.json"), "UnlockStars"), nullptr) << "and gone a little later";
+    json beach = json::parse(ReadFile(f("beach.json")));
+    auto worn = Outfit(beach, true);
+    EXPECT_NE(std::find(worn.begin(), worn.end(), "Backgrounds/beach"), worn.end())
+        << "the unlocked item went on";
+
+    json kids = tree("kids.json");
+    EXPECT_EQ((*Component(*Find(kids, "BoyText"), "TextMesh"))["text"], "\u2665");
+    EXPECT_EQ((*Component(*Find(kids, "GirlText"), "TextMesh"))["text"], "X");
+
+    json candy = tree("candy.json");
+    const json* candyland = Find(candy, "candyland");
+    ASSERT_NE(candyland, nullptr);
+    int hidden = 0, flying = 0;
+    for (auto& child : (*candyland)["children"])
+        if (const json* b = Component(child, "Touch_balloons")) {
+            flying += (*b)["fly"].get<bool>() ? 1 : 0;
+        } else if (child["name"].get<std::string>().rfind("Balloon", 0) == 0) {
+            hidden += child["active"].get<bool>() ? 0 : 1;
+        }
+    EXPECT_EQ(hidden, 1);
+    EXPECT_EQ(flying, 1);
+
+    json stage = tree("stage.json");
+    const json* mic = Find(stage, "Microphone");
+    ASSERT_NE(mic, nullptr);
+    EXPECT_TRUE((*Component(*mic, "Animator"))["enabled"].get<bool>()) << "singing";
+    std::string note = (*Component(*Find(stage, "Note"), "TextMesh"))["text"];
+    EXPECT_TRUE(note == "\u266A" || note == "\u266B") << note;
+
+    // The toys changed nothing of the dolls' outfits.
+    EXPECT_EQ(Outfit(json::parse(ReadFile(f("end.json"))), false),
+              Outfit(json::parse(ReadFile(f("start.json"))), false));
+
+    for (auto& e : json::parse(ReadFile(f("log.json"))))
+        EXPECT_EQ(e["level"], "info") << e["text"];
+    EXPECT_GT(ReadFile(f("stage.png")).size(), 1000u);
+}
+
+// Only the worn background's picture stays: after visiting every background the picture
+// cache holds as many pictures as after visiting one.
+TEST(DecorE2ETest, VisitingEveryBackgroundKeepsOnlyTheWornOnesPicture) {
+    TempDir data, out;
+    std::string script =
+        "size 1280 720\nseconds 6.5\n"
+        "click BtnCycleList\nframes 2\nclick BtnCycleList\nframes 30\n"
+        "tap 1185 295\nseconds 1.5\n"
+        "dump memory " +
+        out.File("one.json") +
+        "\n"
+        "tap 1185 442\nseconds 1.5\n"
+        "click BtnItemsDown\nframes 2\nclick BtnItemsDown\nframes 2\nclick BtnItemsDown\nseconds 2\n"
+        "tap 1185 448\nseconds 1.5\n"
+        "tap 1185 300\nseconds 1.5\n"
+        "tap 1185 152\nseconds 1.5\n"
+        "dump memory " +
+        out.File("all.json") +
+        "\n"
+        "dump prefs " +
+        out.File("prefs.json") + "\n";
+    auto run =
+        RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--ads", "never", "--script", "-"}, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json one = json::parse(ReadFile(out.File("one.json")));
+    json all = json::parse(ReadFile(out.File("all.json")));
+    auto worn = Outfit(json::parse(ReadFile(out.File("prefs.json"))), true);
+    ASSERT_NE(std::find(worn.begin(), worn.end(), "Backgrounds/stage"), worn.end());
+    EXPECT_EQ(all["textures"], one["textures"]) << one.dump() << all.dump();
+    EXPECT_EQ(all["sprites"], one["sprites"]);
+}
+
+} // namespace
