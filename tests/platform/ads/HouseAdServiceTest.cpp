@@ -14,7 +14,12 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/TextureLoader.h"
+#include "platform/scene/Resources.h"
 #include "support/HouseAdsForTests.h"
 #include "support/TestSupport.h"
 
@@ -214,6 +219,76 @@ TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndGetItOn
     EXPECT_FALSE(ads.screen->LastView().open);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_TRUE(tap({640, 360})) << "with the ad gone, taps reach the game again";
+}
+
+TEST_F(HouseAdServiceTest, AdsAreDrawnOverTheGameAndTheBannerOnlyAlongTheBottom) {
+    const int W = 320, H = 180;
+    Screen::SetSize(W, H);
+    Resources::SetContentFolder(CONTENT);
+    Resources::SetTextureLoader(TextureLoader::ForResources());
+    auto renderer = SdlRenderer::Create(W, H);
+    World world;
+    RenderSystem render(*renderer);
+    render.Install(world);
+    const Color ORANGE{1, 0.5f, 0, 1};
+    world.ActiveScene().CreateNode("Camera")->AddComponent<Camera>()->backgroundColor = ORANGE;
+
+    HouseAdCatalog catalog = HouseAdCatalog::Load(CONTENT);
+    ASSERT_FALSE(catalog.creatives.empty());
+    auto owned =
+        std::make_unique<HouseAdService>(HouseAdsForTests::Quick(), int(catalog.creatives.size()), true);
+    HouseAdScreen screen(*owned, catalog.creatives);
+    AdPlatform::Install(std::move(owned));
+    screen.Install(render);
+    auto frames = [&](double seconds) {
+        for (double end = Time::RealTime() + seconds - 0.008; Time::RealTime() < end;) {
+            screen.BeforeFrame();
+            world.Step(1 / 60.f);
+        }
+    };
+    // A pixel from the bottom left, as the game counts.
+    auto orangeAt = [&](int x, int y) {
+        Image shot = renderer->ReadPixels();
+        const uint8_t* p = &shot.rgba[(size_t(H - 1 - y) * size_t(W) + size_t(x)) * 4];
+        return p[0] == 255 && p[1] >= 126 && p[1] <= 129 && p[2] == 0;
+    };
+
+    auto banner = AdObject::Create(AdFormat::Banner, "unit");
+    banner->Load(AdQuery{});
+    frames(0.2);
+    ASSERT_EQ(banner->VisibleHeight(), 50);
+    EXPECT_FALSE(orangeAt(W / 2, 10)) << "the strip along the bottom";
+    EXPECT_FALSE(orangeAt(W / 2, 48));
+    EXPECT_TRUE(orangeAt(W / 2, 52)) << "the game above it";
+    banner->Hide();
+    frames(0.05);
+    EXPECT_TRUE(orangeAt(W / 2, 10));
+
+    auto ad = AdObject::Create(AdFormat::Interstitial, "unit");
+    ad->Load(AdQuery{});
+    frames(0.2);
+    ad->Show();
+    frames(0.05);
+    ASSERT_TRUE(screen.LastView().open);
+    auto layout = screen.LayoutFor(screen.LastView(), W, H);
+    Vec2 close = layout.close.Center();
+    EXPECT_FALSE(orangeAt(2, H / 2)) << "full screen";
+    EXPECT_FALSE(orangeAt(W / 2, 2));
+    Image before = renderer->ReadPixels();
+    frames(2.1);
+    Image after = renderer->ReadPixels();
+    auto pixel = [&](const Image& img, Vec2 at) {
+        size_t i = (size_t(H - 1 - int(at.y)) * size_t(W) + size_t(at.x)) * 4;
+        return std::vector<uint8_t>(img.rgba.begin() + long(i), img.rgba.begin() + long(i) + 4);
+    };
+    EXPECT_NE(pixel(before, close), pixel(after, close)) << "the close button appears after two seconds";
+    std::string error;
+    ASSERT_TRUE(screen.Close(error)) << error;
+    frames(0.05);
+    EXPECT_TRUE(orangeAt(2, H / 2)) << "the game again";
+    AdPlatform::Shutdown();
+    Resources::Clear();
+    Resources::SetTextureLoader(nullptr);
 }
 
 TEST_F(HouseAdServiceTest, AdsArgumentIsAModeOrASettingsFileAndAFaultNamesTheFileAndField) {
