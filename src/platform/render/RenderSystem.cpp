@@ -54,6 +54,10 @@ struct RenderSystem::Recording final : Renderer {
     std::vector<int> indices;
 
     explicit Recording(Renderer& r) : target(r) {}
+    void SwapContents(Recording& o) {
+        std::swap(width, o.width), std::swap(height, o.height), std::swap(clear, o.clear);
+        steps.swap(o.steps), vertices.swap(o.vertices), indices.swap(o.indices);
+    }
     void Reset() {
         width = target.Width(), height = target.Height();
         steps.clear(), vertices.clear(), indices.clear();
@@ -89,7 +93,8 @@ struct RenderSystem::Recording final : Renderer {
         // Empty vectors may hold no storage at all, which memcmp must not be given.
         return (vertices.empty() ||
                 std::memcmp(vertices.data(), o.vertices.data(), vertices.size() * sizeof(Vertex)) == 0) &&
-               (indices.empty() || std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
+               (indices.empty() ||
+                std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
     }
 
     void DrawInto(Renderer& r) const {
@@ -234,7 +239,9 @@ void RenderSystem::RenderFrame(World& world) {
     renderer.SetClip({});
     renderer.EndFrame();
     framesBegunAfterLast = renderer.FramesBegun();
-    std::swap(recording, shown);
+    // The lists swap what they hold, not their places: overlays always write through
+    // the same renderer object (text caches its pictures per renderer).
+    recording->SwapContents(*shown);
     stats.drawn = true;
 }
 

@@ -58,10 +58,11 @@ class SdlTexture final : public Texture {
     Size* SizeFor(int w, int h, uint64_t frame = 0, std::string* error = nullptr);
     // The size nearest to `w` x `h` among those made, without making one; null when none.
     Size* NearestMade(int w, int h);
-    // What a draw at `w` x `h` uses: that size when made; else it is made when no
-    // size exists yet or the same need was seen `SETTLE` draws running (a camera
-    // glide asks a new size every frame; the one it stops at is made). Meanwhile the
-    // nearest made size is used and `approximate` set, so the frame loop draws again.
+    // What a draw at `w` x `h` uses: that size when made; else it is made now unless
+    // a size made for drawing lies within 1.5 times each way. That near size stands in
+    // (`approximate` set, so the frame loop draws again) until the same need has been
+    // seen `SETTLE` draws running: a camera glide asks a new size every frame, and only
+    // the one it stops at is made. A picture given as pixels is never made larger.
     static constexpr int SETTLE = 3;
     Size* ForDraw(int w, int h, uint64_t frame, bool& approximate);
 

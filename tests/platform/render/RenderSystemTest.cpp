@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 #include <stdexcept>
 
 #include "platform/core/Log.h"
@@ -251,7 +252,9 @@ TEST_F(RenderSystemTest, InstalledSystemDrawsEachWorldStepUntilItGoes) {
 
 TEST_F(RenderSystemTest, AFrameThatChangedNothingIsNeitherDrawnNorShown) {
     SpriteRenderer* square = AddSquare("Square", {1, 0, 0, 1});
+    std::set<const Renderer*> overlayRenderers;
     system->AddOverlay([&](Renderer& r) {
+        overlayRenderers.insert(&r);
         const Vec2 corner[4] = {{0, 0}, {4, 0}, {4, 4}, {0, 4}};
         r.DrawQuad(nullptr, {0, 0, 1, 1}, corner, {0, 1, 0, 1});
     });
@@ -309,6 +312,7 @@ TEST_F(RenderSystemTest, AFrameThatChangedNothingIsNeitherDrawnNorShown) {
     }
     EXPECT_EQ(PixelAt(renderer->ReadPixels(), 25, 15), (Rgba{0, 0, 255, 255}))
         << "the last frame drawn stays";
+    EXPECT_EQ(overlayRenderers.size(), 1u) << "overlays draw through one renderer object (text caches by it)";
 
     system->SetSkipUnchangedFrames(false);
     system->RenderFrame(world);
