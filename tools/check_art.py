@@ -12,7 +12,12 @@
   "none" or a gradient defined in the same file;
 * tools/wardrobe.json: every sprite and icon exists, slot names are known,
   item ids are unique per doll, each doll has defaults for its never-empty
-  slots and for hair, top and skirt, defaults are never lockable.
+  slots and for hair, top and skirt, defaults are never lockable;
+* every asset under content/ (pictures, sounds, fonts) is used: its path is named by a
+  content file (scenes, templates, animations) or by the game's code. Files under
+  content/resources are named "Assets/Resources/..." as well.
+
+    python3 tools/check_art.py --unused CONTENT [SRC]   only the last check, on another tree
 """
 import json
 import os
@@ -157,7 +162,43 @@ def check_manifest(errors):
         check_items(g.get('items', []), 'shared/%s' % g.get('id'), SCENE_SLOTS)
 
 
+ASSET_EXTS = {'.svg', '.png', '.jpg', '.jpeg', '.wav', '.ogg', '.mp3', '.ttf', '.otf', '.woff2'}
+
+
+def check_unused(content, sources, errors):
+    """An asset nobody names is dead weight that still ships; it is usually a forgotten wire-up."""
+    assets = []
+    for dirpath, _, files in os.walk(content):
+        for f in files:
+            if os.path.splitext(f)[1].lower() in ASSET_EXTS:
+                assets.append(os.path.relpath(os.path.join(dirpath, f), content).replace(os.sep, '/'))
+    texts = []
+    for top, suffixes in ((content, ('.json',)), (sources, ('.cpp', '.h'))):
+        if not top or not os.path.isdir(top):
+            continue
+        for dirpath, _, files in os.walk(top):
+            for f in files:
+                if f.endswith(suffixes):
+                    with open(os.path.join(dirpath, f), encoding='utf-8', errors='replace') as fh:
+                        texts.append(fh.read())
+    corpus = '\n'.join(texts)
+    for rel in sorted(assets):
+        names = [rel]
+        if rel.startswith('resources/'):
+            names.append('Resources/' + rel[len('resources/'):])
+        if not any(n in corpus for n in names):
+            errors.append('%s: not used by any scene, template, animation or code' % rel)
+    return len(assets)
+
+
 def main():
+    if len(sys.argv) >= 3 and sys.argv[1] == '--unused':
+        errors = []
+        count = check_unused(sys.argv[2], sys.argv[3] if len(sys.argv) > 3 else None, errors)
+        for e in errors:
+            print('check_art: ' + e)
+        print('check_art: %d unused of %d assets' % (len(errors), count))
+        return 1 if errors else 0
     errors = []
     count = 0
     for top in (ART, RESOURCES):
@@ -168,12 +209,13 @@ def main():
                     check_svg(full, os.path.relpath(full, top).replace(os.sep, '/'), errors)
                     count += 1
     check_manifest(errors)
+    check_unused(CONTENT, os.path.join(ROOT, 'src'), errors)
     for e in errors:
         print('check_art: ' + e)
     if errors:
         print('check_art: %d problem(s) in %d SVG files and the manifest' % (len(errors), count))
         return 1
-    print('check_art: %d SVG files and the manifest are fine' % count)
+    print('check_art: %d SVG files, the manifest and the asset uses are fine' % count)
     return 0
 
 

@@ -244,7 +244,8 @@ def microphone():
 
 
 def balloons():
-    spots = [(-10.4, 2.2), (7.2, 1.0), (8.9, 2.6), (10.3, 0.4)]
+    # Five spots, one per balloon picture.
+    spots = [(-10.4, 2.2), (-12.1, 0.5), (7.2, 1.0), (8.9, 2.6), (10.3, 0.4)]
     return [node(f"Balloon{i + 1}", [toy_sprite(f"balloon{i % 5 + 1}", -92), box(96, 130, (0, 1.1)),
                                        comp("Touch_balloons")], position=(x, y, 0))
             for i, (x, y) in enumerate(spots)]
