@@ -22,6 +22,10 @@ namespace {
 
 using Value = std::variant<int, std::string>;
 
+// Far beyond anything the game writes: a key names a setting, a text holds an item's name or a look.
+constexpr size_t MAX_KEY_BYTES = 4096;
+constexpr size_t MAX_TEXT_BYTES = 1 << 20;
+
 // Keeps an unrelated program holding the file from stalling start-up for long.
 constexpr int BUSY_TIMEOUT_MS = 200;
 
@@ -162,9 +166,19 @@ OpenResult Load(StoreState& s) {
     if (rc != SQLITE_OK)
         return Failure(s.db, rc, "reading");
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const int keyBytes = sqlite3_column_bytes(stmt, 0);
+        const int type = sqlite3_column_type(stmt, 2);
+        if (keyBytes > int(MAX_KEY_BYTES) ||
+            (type != SQLITE_INTEGER && sqlite3_column_bytes(stmt, 2) > int(MAX_TEXT_BYTES))) {
+            // The game stores short names and texts: a huge one is damage, and must not fill the memory.
+            Log::Warning("PrefsStore: ignoring a stored key in " + s.path + " (" +
+                         std::string(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)),
+                                     size_t(std::min(keyBytes, 40))) +
+                         "...): its key or value is longer than the game ever stores");
+            continue;
+        }
         std::string key = ColumnText(stmt, 0);
         const bool isInt = sqlite3_column_int(stmt, 1) != 0;
-        const int type = sqlite3_column_type(stmt, 2);
         if (isInt && type == SQLITE_INTEGER) {
             const sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
             if (v >= INT32_MIN && v <= INT32_MAX) {

@@ -386,6 +386,34 @@ TEST_F(PrefsStoreTest, UnwritableStoreIsReadAndKept) {
     }
 }
 
+TEST_F(PrefsStoreTest, HugeStoredKeysAndTextsAreSkippedWithAWarning) {
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_NO_FATAL_FAILURE(MakeStore(path, 2));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(other, "INSERT INTO prefs VALUES(?1, 0, ?2)", -1, &insert, nullptr),
+              SQLITE_OK);
+    const std::pair<std::string, std::string> rows[] = {{"bigtext", std::string(2 << 20, 'x')},
+                                                        {std::string(5000, 'k'), "v"}};
+    for (auto& [key, value] : rows) {
+        sqlite3_bind_text(insert, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insert, 2, value.data(), int(value.size()), SQLITE_TRANSIENT);
+        ASSERT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_reset(insert);
+    }
+    sqlite3_finalize(insert);
+    sqlite3_close(other);
+
+    LogCapture log;
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_EQ(PrefsStore::Dump().size(), 2u) << "the two sound keys stay";
+    EXPECT_FALSE(PrefsStore::HasKey("bigtext"));
+    ASSERT_EQ(log.Warnings().size(), 2u);
+    EXPECT_NE(log.Warnings()[0].find("bigtext"), std::string::npos);
+    EXPECT_LT(log.Warnings()[1].size(), 300u) << "the warning does not repeat the huge key";
+}
+
 TEST_F(PrefsStoreTest, StoreHeldByAnotherProgramIsLeftAlone) {
     const std::string path = dir.File("prefs.sqlite");
     ASSERT_NO_FATAL_FAILURE(MakeStore(path, 3));
