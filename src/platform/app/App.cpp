@@ -13,6 +13,9 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <sys/resource.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <unistd.h>
 
 #include "platform/ads/AdPlatform.h"
@@ -339,6 +342,13 @@ int App::Run() {
         return 0;
     }
     Log::EnableTerminal(true);
+#ifdef __GLIBC__
+    // Pictures are big blocks that come and go (a background taken off is freed). With a
+    // fixed threshold glibc serves every such block straight from the system and gives it
+    // back when freed; its moving threshold would keep them in the heap, so memory would
+    // climb with every background visited although only one is ever loaded.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     RegisterEngineClasses();
     if (registerGame)
         registerGame();
