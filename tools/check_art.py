@@ -145,7 +145,7 @@ def check_manifest(errors):
         defaults = set()
         for g in d.get('groups', []):
             exists(g.get('icon'), '%s/%s' % (did, g.get('id')))
-            if g.get('camera') not in ('face', 'full', 'feet', None):
+            if g.get('camera') not in ('face', 'hat', 'full', 'feet', None):
                 errors.append('wardrobe.json: %s/%s: bad camera %r' % (did, g.get('id'), g.get('camera')))
             for it in g.get('items', []):
                 if it.get('id') in seen:

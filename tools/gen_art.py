@@ -42,11 +42,12 @@ CONTENT = os.path.join(ROOT, 'content')
 ART = os.path.join(CONTENT, 'art')
 MANIFEST = os.path.join(ROOT, 'tools', 'wardrobe.json')
 
-ORDER = {'background': -100, 'hair_back': 5, 'wings': 6, 'body': 10, 'eyes': 12, 'blush': 13, 'shoes': 15,
+# Wings come first: behind long hair as well as behind the doll.
+ORDER = {'background': -100, 'wings': 4, 'hair_back': 5, 'body': 10, 'eyes': 12, 'blush': 13, 'shoes': 15,
          'bottoms': 20, 'tops': 22, 'dresses': 24, 'necklaces': 30, 'hair_front': 40, 'glasses': 45, 'hats': 50}
 
 CAMERA = {'skin': 'full', 'eyes': 'face', 'blush': 'face', 'hair': 'face', 'tops': 'full', 'bottoms': 'full',
-          'dresses': 'full', 'shoes': 'feet', 'hats': 'face', 'glasses': 'face', 'necklaces': 'face'}
+          'dresses': 'full', 'shoes': 'feet', 'hats': 'hat', 'glasses': 'face', 'necklaces': 'face'}
 
 GROUP_ICON = {g: 'art/icons/%s.svg' % g for g in
               ('skin', 'eyes', 'blush', 'hair', 'tops', 'bottoms', 'dresses', 'shoes', 'hats', 'glasses',
@@ -196,9 +197,11 @@ def make_doll(did, b, prefix, defaults):
             els = fn(b, style)
             spr = write_layer(base + '%s.svg' % iid, els, '%s %s (%s)' % (did, gid, style))
             if gid == 'necklaces':
-                # shown on the neck and shoulders so the little chains read well
+                # framed on the necklace itself, with a little of the neck around it so it reads as one
+                x0, y0, x1, y1 = K.bbox(els)
+                m = 10
                 ic = write_icon(base + 'icons/%s.svg' % iid, body_default + els, pad=0,
-                                box=(b.cx - 62, b.sh_y - 52, b.cx + 62, b.sh_y + 72))
+                                box=(x0 - m, y0 - m, x1 + m, y1 + m))
             else:
                 ic = write_icon(base + 'icons/%s.svg' % iid, els, pad=10)
             items.append(item(gid, iid, [slot], [{'sprite': spr, 'order': ORDER[gid]}], ic, i))
@@ -241,6 +244,8 @@ def make_ui(faces):
 
     write(u + 'item_button.svg', K.document(U.item_button(False), 128, 128))
     write(u + 'item_button_worn.svg', K.document(U.item_button(True), 128, 128))
+    # Its own picture, drawn above the item's icon
+    write(u + 'worn_tick.svg', K.document(U.worn_tick(), 128, 128))
     write(u + 'group_button.svg', K.document(U.group_button(False), 128, 128))
     write(u + 'group_button_selected.svg', K.document(U.group_button(True), 128, 128))
     write(u + 'group_panel.svg', K.document(U.panel(1200, 170, ring='#c8a8ff', r=70), 1200, 170))

@@ -47,6 +47,8 @@ FRAMINGS = {
     "feet": {"y": DOLL_Y - 4.7, "size": 3.8},
 }
 CAMERA_GLIDE_SEC = 0.6
+# The group strip hides the top 126 of the screen's 720 units.
+STRIP_SHARE = 126 / 720
 
 # Canvas layout in canvas units: the canvas is 720 high on every screen (it follows the
 # height), 960 wide at 4:3, 1280 at 16:9 and 1440 at 2:1.
@@ -451,6 +453,28 @@ def write_animations():
 
 # ---------------------------------------------------------------- the dress-up scene
 
+def hat_framing(wardrobe):
+    """The face framing, raised and widened until the tallest hat shows whole below the strip."""
+    top = 0.0
+    w, h = wardrobe.canvas["width"], wardrobe.canvas["height"]
+    for doll in wardrobe.dolls:
+        for g in doll["groups"]:
+            if g["id"] != "hats":
+                continue
+            for it in g["items"]:
+                for layer in it["data"]["layers"]:
+                    alpha = png.rasterise_alpha(os.path.join(CONTENT, layer["sprite"]), w // 4, h // 4)
+                    first = next((y for y, row in enumerate(alpha) if any(a > 8 for a in row)), len(alpha))
+                    top = max(top, (h / 2 - first * 4) / DOLL_PPU)
+    face = FRAMINGS["face"]
+    bottom = face["y"] - face["size"]
+    # The dolls stand highest on the widest screens; a little air above the hat.
+    highest = max(p["max"][1] for p in DOLL_POS.values())
+    want_top = highest + top + 0.3
+    size = max(face["size"], (want_top - bottom) / (2 - 2 * STRIP_SHARE))
+    return {"y": round(bottom + size, 3), "size": round(size, 3)}
+
+
 def camera_marker(kind):
     f = FRAMINGS[kind]
     # Disabled: only its place and size are read; an enabled one would draw the scene again.
@@ -573,8 +597,13 @@ def item_strip():
             # Dragged across the strip, the item comes out to be dropped on the doll.
             comp("ItemDragSource", screen=ref(CAM, SCREEN), scroll=ref(HUD + "/ItemBar/ScrollPaneItems", "ScrollRect")),
         ], [
-            node("Icon", [rect(size=(ITEM_BTN * 0.7, ITEM_BTN * 0.7)), image(raycast=False, preserveAspect=True)]),
+            node("Icon", [rect(size=(ITEM_BTN * 0.7, ITEM_BTN * 0.7)),
+                          image(raycast=False, preserveAspect=True, roundClip=True)]),
             lock_marker(i, path),
+            # Above the icon, where the worn button's art leaves room for it.
+            node("Tick", [rect((0, 0), (0, 0), (0.5, 0.5), (ITEM_BTN * 104 / 128, ITEM_BTN * 104 / 128),
+                               (ITEM_BTN * 0.25, ITEM_BTN * 0.25)),
+                          image(UI + "worn_tick.svg", raycast=False)], active=False),
         ], position=(0, -ITEM_STEP * (i + 0.5)))
 
     panel = node("PanelItems", [rect((0, 1), (1, 1), (0.5, 1), (0, 0), (0, ITEM_STEP * 2))],
@@ -1213,6 +1242,7 @@ def write_terms():
 def main():
     with open(os.path.join(ROOT, "tools", "wardrobe.json"), encoding="utf-8") as f:
         wardrobe = Wardrobe(json.load(f))
+    FRAMINGS["hat"] = hat_framing(wardrobe)
     write_item_templates(wardrobe)
     write_doll_templates(wardrobe)
     write_animations()

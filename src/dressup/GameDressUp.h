@@ -45,6 +45,8 @@ class GameDressUp : public Game {
     static constexpr float SAFE_AREA_SHIFT = 40.0f;
     // What one arrow press adds to a scroll view's velocity, in UI units per second.
     static constexpr float SCROLL_PUSH = 500.0f;
+    // The child of an item button shown while its item is worn.
+    static constexpr const char* WORN_TICK = "Tick";
 
     eng::Ref<eng::SceneNode> panelDollSelection;
     // When set, the doll start runs at once instead of showing the selection panel.

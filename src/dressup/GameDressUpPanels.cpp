@@ -202,7 +202,12 @@ void GameDressUp::RefreshEquipStateOfItemsPanel() {
         if (!bg || !item)
             continue;
         Doll* doll = DollOf(*item);
-        bg->sprite = doll && doll->HasItemEquipped(item) ? selected->itemBgEquipped : selected->itemBg;
+        bool worn = doll && doll->HasItemEquipped(item);
+        bg->sprite = worn ? selected->itemBgEquipped : selected->itemBg;
+        // The tick is a node of its own above the icon, so a square icon cannot hide it.
+        for (auto& child : btnItems[i]->Children())
+            if (child->GetName() == WORN_TICK)
+                child->SetActive(worn);
     }
 }
 

@@ -5,10 +5,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
 
 using namespace testsupport;
@@ -69,6 +73,104 @@ void StoreOutfit(const TempDir& data, const std::vector<std::string>& names) {
     for (size_t i = 0; i < names.size(); ++i)
         eng::PrefsStore::SetString("alst_EquippedItemsList_" + std::to_string(i), names[i]);
     eng::PrefsStore::Close();
+}
+
+// A screenshot's pixel at (x, y), bottom-left origin, as 0xRRGGBB.
+struct Picture {
+    eng::Image image;
+    uint32_t At(float x, float y) const {
+        int px = int(x), py = image.height - 1 - int(y);
+        size_t i = (size_t(py) * size_t(image.width) + size_t(px)) * 4;
+        return (uint32_t(image.rgba[i]) << 16) | (uint32_t(image.rgba[i + 1]) << 8) | image.rgba[i + 2];
+    }
+};
+
+const json* ComponentOf(const json* node, const std::string& type) {
+    if (node)
+        for (auto& c : (*node)["components"])
+            if (c["type"] == type)
+                return &c;
+    return nullptr;
+}
+
+TEST(DressUpE2ETest, TheWornTickShowsAboveSquareIconsAndIconsStayInsideTheirRoundButtons) {
+    TempDir data, out;
+    // The scene list's backgrounds have square pictures; the bedroom is worn.
+    auto run = PlayScript(data, "size 1280 720\n" + PAST_LOADING +
+                                    "click BtnCycleList\nclick BtnCycleList\nframes 20\n" + "screenshot " +
+                                    out.File("shot.png") + "\ndump tree " + out.File("tree.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    Picture shot;
+    std::string why;
+    auto loaded = eng::LoadImageFile(out.File("shot.png"), &why);
+    ASSERT_TRUE(loaded) << why;
+    shot.image = *loaded;
+
+    // The tick sits at the worn button's top right, where the icon's corner also reaches.
+    auto worn = RectOf(tree, "BtnItem0");
+    ASSERT_EQ(worn.size(), 4u);
+    uint32_t tick = shot.At(worn[0] + worn[2] * 104 / 128, worn[1] + worn[3] * (128 - 24) / 128.f);
+    int r = int(tick >> 16), g = int((tick >> 8) & 255), b = int(tick & 255);
+    EXPECT_TRUE(g > r + 50 && g > b + 30) << std::hex << "not the green tick: " << tick;
+
+    // Inside the square icon but outside the disc it shows: the button's own white rim.
+    for (const char* name : {"BtnItem1", "BtnItem2"}) {
+        auto box = RectOf(tree, name);
+        ASSERT_EQ(box.size(), 4u) << name;
+        float cx = box[0] + box[2] / 2, cy = box[1] + box[3] / 2, d = box[2] * 54 / 136 / std::sqrt(2.f);
+        for (auto [dx, dy] : {std::pair{-d, d}, std::pair{d, -d}}) {
+            uint32_t rim = shot.At(cx + dx, cy + dy);
+            EXPECT_GE(int(rim >> 16), 235) << name << std::hex << " " << rim;
+            EXPECT_GE(int((rim >> 8) & 255), 235) << name << std::hex << " " << rim;
+            EXPECT_GE(int(rim & 255), 235) << name << std::hex << " " << rim;
+        }
+    }
+}
+
+TEST(DressUpE2ETest, TallHatsShowWholeInTheirFramingAndWingsGoBehindLongHair) {
+    TempDir data, out;
+    StoreOutfit(data, {"Hair1/hair1", "Dresses1/dress5", "Hats1/hat6"});
+    std::string script = "size 1280 720\n" + PAST_LOADING +
+                         // The hats are past the strip's end: drag the strip along.
+                         "press 950 655\nmove 750 655\nmove 550 655\nmove 350 655\nmove 150 655\n"
+                         "release 150 655\nframes 120\n"
+                         "click BtnItemGroup8\nseconds 1.5\n"
+                         "dump tree " +
+                         out.File("tree.json") + "\n";
+    auto run = PlayScript(data, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+
+    const json* doll = FindNode(tree, "Doll1");
+    ASSERT_NE(doll, nullptr);
+    const json* hat = FindBelow(*doll, "hat6");
+    ASSERT_TRUE(hat && !(*hat)["children"].empty()) << json(ChildNames(doll)).dump();
+    const json& layer = (*hat)["children"][0];
+    const json* shape = ComponentOf(&layer, "PolygonCollider2D");
+    ASSERT_NE(shape, nullptr);
+    float top = -1e9f;
+    for (auto& p : shape->at("fields").at("points"))
+        top = std::max(top, p[1].get<float>());
+    top += layer["worldPosition"][1].get<float>();
+
+    const json* camera = FindNode(tree, "Main Camera");
+    const json* cam = ComponentOf(camera, "Camera");
+    ASSERT_TRUE(camera && cam);
+    float size = cam->at("fields").at("orthographicSize").get<float>();
+    float y = (*camera)["worldPosition"][1].get<float>();
+    // The group strip covers the top 126 of the screen's 720 rows.
+    float visibleTop = y + size - 2 * size * 126 / 720;
+    EXPECT_LE(top, visibleTop) << "the witch hat is cut off under the group strip";
+
+    auto orderOf = [&](const std::string& item, const std::string& layerName) {
+        const json* n = FindBelow(*doll, item);
+        const json* l = n ? FindBelow(*n, layerName) : nullptr;
+        const json* r = ComponentOf(l, "SpriteRenderer");
+        return r ? r->at("fields").at("sortingOrder").get<int>() : 1 << 20;
+    };
+    EXPECT_LT(orderOf("dress5", "dress5_wings"), orderOf("hair1", "hair1_back"))
+        << "the wings cover the hair";
 }
 
 TEST(DressUpE2ETest, AStripRefilledWhileItGlidesOpensAtItsStart) {

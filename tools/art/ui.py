@@ -126,9 +126,13 @@ def item_button(worn=False):
     return [circle(64, 68, 58, fill='#ff7eb6', op=0.35),
             circle(64, 64, 58, fill='#fff27a', stroke='#ff7eb6', sw=9),
             circle(64, 64, 47, fill='#fffbe8', stroke='#ffd54a', sw=4),
-            sparkle(20, 22, 12, '#ffffff'), sparkle(110, 104, 9, '#ffffff'),
-            circle(104, 24, 16, fill='#7fe0a0', stroke='#3f9a5c', sw=3.5),
-            path(Path().M(96, 24).L(102, 31).L(112, 18), stroke='#ffffff', sw=5)]
+            sparkle(20, 22, 12, '#ffffff'), sparkle(110, 104, 9, '#ffffff')]
+
+
+def worn_tick():
+    """The worn mark: a green tick in a circle, filling the whole picture."""
+    return [circle(64, 64, 58, fill='#7fe0a0', stroke='#3f9a5c', sw=12),
+            path(Path().M(34, 64).L(56, 88).L(96, 40), stroke='#ffffff', sw=18)]
 
 
 def group_button(selected=False):

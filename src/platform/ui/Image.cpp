@@ -52,6 +52,7 @@ void Image::Describe(ClassBuilder<Image>& c) {
     c.field("fillOrigin", &Image::fillOrigin);
     c.field("fillAmount", &Image::fillAmount);
     c.field("preserveAspect", &Image::preserveAspect);
+    c.field("roundClip", &Image::roundClip);
 }
 
 float Image::FillAmount() const {
@@ -102,6 +103,19 @@ void Image::BuildMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) 
         indices.insert(indices.end(), {a, b, c, a, c, d});
     };
 
+    if (type == ImageType::Simple && roundClip) {
+        // A fan of thin slices: at this many the edge is as smooth as the button's art.
+        constexpr int SLICES = 48;
+        int centre = out.Add({0.5f, 0.5f});
+        int first = out.Add({0.5f, 1.0f}), previous = first;
+        for (int i = 1; i <= SLICES; ++i) {
+            float a = float(i) * 2 * std::numbers::pi_v<float> / SLICES;
+            int next = i == SLICES ? first : out.Add({0.5f + 0.5f * std::sin(a), 0.5f + 0.5f * std::cos(a)});
+            indices.insert(indices.end(), {centre, next, previous}); // counter-clockwise, as quads are
+            previous = next;
+        }
+        return;
+    }
     if (type == ImageType::Simple)
         return quad(0, 1);
     float fill = FillAmount();

@@ -31,6 +31,9 @@ class Image : public Graphic {
     float fillAmount = 1;
     // Fits the sprite inside the rectangle without stretching it (hits still use the whole rectangle).
     bool preserveAspect = false;
+    // Shows only the disc (or ellipse) inscribed in the drawn picture: a square picture on a
+    // round button keeps inside it. Simple images only.
+    bool roundClip = false;
 
     float FillAmount() const;
     void SetFillAmount(float amount);

@@ -178,5 +178,25 @@ TEST_F(ImageTest, PreserveAspectFitsTheSpriteAboutThePivot) {
     ExpectRectNear(rt->GetScreenRect(), {0, -100, 200, 100});
 }
 
+TEST_F(ImageTest, RoundClipDrawsOnlyTheInscribedDisc) {
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 64;
+    image->sprite = std::make_shared<Sprite>(Sprite{"art/square.png", tex, {0, 0, 64, 64}});
+    image->roundClip = true;
+    Mesh m = Build();
+    Rect r = node->GetComponent<RectTransform>()->GetScreenRect();
+    Vec2 centre{r.x + r.width / 2, r.y + r.height / 2};
+    for (auto& v : m.vertices) {
+        Vec2 d = v.position - centre;
+        EXPECT_LE(std::sqrt(d.x * d.x + d.y * d.y), r.width / 2 + 0.01f);
+        // The picture is cut, not squeezed: each point shows the texel under it.
+        EXPECT_NEAR(v.uv.x, (v.position.x - r.x) / r.width, 1e-4f);
+    }
+    const float pi = std::numbers::pi_v<float>;
+    EXPECT_NEAR(std::fabs(m.Area()), pi * 50 * 50, pi * 50 * 50 * 0.01f) << "the whole disc, once";
+    image->roundClip = false;
+    EXPECT_NEAR(std::fabs(Build().Area()), 100 * 100, 0.5f);
+}
+
 } // namespace
 } // namespace uitest
