@@ -229,3 +229,74 @@ TEST(DecorE2ETest, VisitingEveryBackgroundKeepsOnlyTheWornOnesPicture) {
 }
 
 } // namespace
+
+namespace {
+
+int ShownStars(const json& tree) {
+    int shown = 0;
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (root.value("tag", "") == "Effects")
+                for (auto& child : root["children"])
+                    if (child["name"].get<std::string>().rfind("Star", 0) == 0 && child["active"].get<bool>())
+                        ++shown;
+    return shown;
+}
+
+std::vector<std::string> EffectRoots(const json& tree) {
+    std::vector<std::string> out;
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (root.value("tag", "") == "Effects")
+                out.push_back(root["name"]);
+    return out;
+}
+
+// The authors' scene: each button replays the effects with its choice.
+TEST(DecorE2ETest, TheEffectsSceneReplaysEveryChoiceAndCountsFrames) {
+    TempDir data, out;
+    std::string script = "size 1280 720\nscene Effects\nframes 2\n"
+                         "dump tree " +
+                         out.File("start.json") +
+                         "\n"
+                         "click BtnFamily2\nseconds 2.2\n"
+                         "dump tree " +
+                         out.File("flowers.json") +
+                         "\n"
+                         "click BtnLevel1\nclick BtnBg0\nseconds 2.2\n"
+                         "dump tree " +
+                         out.File("one.json") +
+                         "\n"
+                         "dump log " +
+                         out.File("log.json") + "\n";
+    auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto tree = [&](const std::string& name) { return json::parse(ReadFile(out.File(name))); };
+    EXPECT_TRUE(EffectRoots(tree("start.json")).empty()) << "nothing plays until a choice is made";
+    json flowers = tree("flowers.json");
+    EXPECT_EQ(EffectRoots(flowers), (std::vector<std::string>{"BgFx_rays", "StarFx_flower_row"}));
+    EXPECT_EQ(ShownStars(flowers), 3);
+    json one = tree("one.json");
+    EXPECT_EQ(EffectRoots(one), (std::vector<std::string>{"StarFx_flower_row"})) << "background 0 is none";
+    EXPECT_EQ(ShownStars(one), 1);
+    const json* fps = Find(one, "Fps");
+    ASSERT_NE(fps, nullptr);
+    EXPECT_EQ((*Component(*fps, "Text"))["text"], "fps: 60");
+    for (auto& e : json::parse(ReadFile(out.File("log.json"))))
+        EXPECT_EQ(e["level"], "info") << e["text"];
+}
+
+TEST(DecorE2ETest, FpsShowsTheCounterOverTheGame) {
+    TempDir data, out;
+    std::string script = "size 1280 720\nseconds 7\ndump tree " + out.File("tree.json") + "\n";
+    auto run =
+        RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--ads", "never", "--fps", "--script", "-"},
+                script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    const json* counter = Find(tree, "FpsCounter");
+    ASSERT_NE(counter, nullptr) << "kept across the change from the loading screen";
+    EXPECT_EQ((*Component(*FindBelow(*counter, "Text"), "Text"))["text"], "fps: 60");
+}
+
+} // namespace
