@@ -292,6 +292,8 @@ void DressUpTest::Start(const SceneDef& def) {
             }
             list->groups.emplace_back(group);
         }
+        for (const std::string& name : ls.alsoShows)
+            list->groups.emplace_back(groupNodes.at(name)->GetComponent<EquippableItemGroup>());
         screen->itemGroupsLists.emplace_back(list);
     }
     for (auto& [doll, names] : dollDefaults)

@@ -67,6 +67,8 @@ struct ListDef {
     eng::Vec3 minDollPos{2, -1, 0};
     eng::Vec3 maxDollPos{4, -1, 0};
     std::vector<std::string> dollDefaults; // "Group/Item"
+    // Groups of earlier lists this list shows too, after its own, by name.
+    std::vector<std::string> alsoShows;
 };
 
 struct SceneDef {

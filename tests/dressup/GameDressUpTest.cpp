@@ -160,6 +160,19 @@ TEST_F(DressUpTest, AnElementKeyMissingWithinTheCountIsDroppedLikeAnUnparsableOn
                     "elements; reading those"});
 }
 
+TEST_F(DressUpTest, AGroupShownInTwoListsWithoutAnOwnerIsWornByTheFirstWithAWarning) {
+    SceneDef def = StandardWardrobe();
+    def.lists[1].alsoShows = {"Tops"};
+    LogCapture log;
+    Start(def);
+    EXPECT_EQ(Tmpl("Tops/Top1")->group->groupList->instDoll.Get(), DollAt(0));
+    EXPECT_EQ(Count(log.Warnings(), "GameDressUp: group Tops is shown in " + def.lists[0].name + " and " +
+                                        def.lists[1].name + " but names no owning list (groupList); " +
+                                        def.lists[0].name + " owns it"),
+              1u)
+        << (log.Warnings().empty() ? "" : log.Warnings().front());
+}
+
 TEST_F(DressUpTest, TwoItemsWithOneStoredNameRestoreAsTheFirst) {
     SceneDef def = StandardWardrobe();
     def.lists[1].groups.emplace_back("Tops", std::vector<ItemDef>{{"Top1", {Slot::Girl_2_Top}}});
