@@ -230,6 +230,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         }
         texW = size->w;
         texH = size->h;
+        if (accelerated)
+            t->ReleasePixels(*size);
     }
     scratch.resize(vertices.size());
     float h = float(height);

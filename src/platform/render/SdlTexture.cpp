@@ -117,7 +117,7 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Surface* source, int log
     t->width = logicalWidth > 0 ? logicalWidth : converted->w;
     t->height = logicalHeight > 0 ? logicalHeight : converted->h;
     t->own = converted;
-    t->Add(converted, 0);
+    t->Add(converted, 0)->source = true;
     return t;
 }
 
@@ -210,7 +210,7 @@ void SdlTexture::Evict(const Size* keep) {
     while (sizes.size() > size_t(MAX_SIZES) + (own ? 1 : 0)) {
         auto victim = sizes.end();
         for (auto it = sizes.begin(); it != sizes.end(); ++it) {
-            if (it->get() == keep || (*it)->surface == own)
+            if (it->get() == keep || (*it)->source)
                 continue;
             if (victim == sizes.end() || (*it)->lastUsed < (*victim)->lastUsed)
                 victim = it;
@@ -277,7 +277,7 @@ void SdlTexture::Fit(int& w, int& h) {
 
 bool SdlTexture::Close(const Size* s, int w, int h) const {
     auto ratio = [](int a, int b) { return float(std::max(a, b)) / float(std::max(std::min(a, b), 1)); };
-    return s && s->surface != own && ratio(s->w, w) <= 1.5f && ratio(s->h, h) <= 1.5f;
+    return s && !s->source && ratio(s->w, w) <= 1.5f && ratio(s->h, h) <= 1.5f;
 }
 
 bool SdlTexture::WouldMake(int& w, int& h) {
@@ -338,6 +338,14 @@ SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t
     for (auto& u : size.uploads)
         if (u.key == rendererKey)
             return u.texture;
+    if (!size.surface) {
+        // Freed once uploaded, and that upload is gone (a new renderer, a lost device).
+        std::string why;
+        size.surface = Make(size.w, size.h, why);
+        if (!size.surface)
+            return nullptr;
+        SDL_SetSurfaceBlendMode(size.surface, size.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    }
     SDL_Surface* src = size.surface;
     SDL_Texture* t = nullptr;
     if (padded) {
@@ -405,24 +413,34 @@ Image SdlTexture::ToImage() const {
     for (auto& s : sizes)
         if (!best || s->w > best->w)
             best = s.get();
-    return best ? SurfaceToImage(best->surface) : Image{};
+    return best && best->surface ? SurfaceToImage(best->surface) : Image{};
 }
 
 size_t SdlTexture::PixelBytes() const {
     std::lock_guard<std::mutex> hold(lock);
     size_t n = 0;
     for (auto& s : sizes)
-        n += size_t(s->surface->pitch) * size_t(s->surface->h);
+        if (s->surface)
+            n += size_t(s->surface->pitch) * size_t(s->surface->h);
     return n;
+}
+
+void SdlTexture::ReleasePixels(Size& size) {
+    if (size.source || !size.surface)
+        return;
+    std::lock_guard<std::mutex> hold(lock);
+    SDL_FreeSurface(size.surface);
+    size.surface = nullptr;
 }
 
 size_t SdlTexture::DropSizes() {
     std::lock_guard<std::mutex> hold(lock);
     size_t freed = 0;
     std::erase_if(sizes, [&](std::unique_ptr<Size>& s) {
-        if (s->surface == own)
+        if (s->source)
             return false;
-        freed += size_t(s->surface->pitch) * size_t(s->surface->h);
+        if (s->surface)
+            freed += size_t(s->surface->pitch) * size_t(s->surface->h);
         FreeSize(*s);
         return true;
     });

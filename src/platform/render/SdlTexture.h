@@ -44,6 +44,7 @@ class SdlTexture final : public Texture {
         int h = 0;
         SDL_Surface* surface = nullptr;
         bool opaque = false;
+        bool source = false; // the picture's own pixels, kept to make other sizes from
         uint64_t lastUsed = 0;
         struct Upload {
             uint64_t key;
@@ -86,6 +87,10 @@ class SdlTexture final : public Texture {
     // Bytes of every surface it keeps in main memory.
     size_t PixelBytes() const;
     bool IsVector() const { return !svgPath.empty(); }
+
+    // Once a GPU holds a size, main memory need not: its pixels are freed (never a
+    // picture's own) and made again should the GPU lose them.
+    void ReleasePixels(Size& size);
 
     // Frees every size but the picture's own pixels (a vector picture keeps none);
     // they are made again when drawn. Returns the bytes freed.

@@ -246,6 +246,33 @@ TEST(SdlRendererTest, VectorPicturesAreDrawnFromPixelsMadeAtTheSizeShown) {
     EXPECT_EQ(wide->h, 30);
 }
 
+TEST(SdlRendererTest, PixelsAGpuHoldsAreFreedAndMadeAgainWhenNeeded) {
+    std::string why;
+    auto flower = TextureLoader::LoadTexture(Fixture("flower.svg"), &why); // 40x30 of its own
+    ASSERT_TRUE(flower) << why;
+    const Rgba heart{255, 210, 63, 255}; // (14, 15) from the top left
+    auto draw = [&](SdlRenderer& r) {
+        r.BeginFrame({0, 0, 1, 1});
+        Blit(r, flower.get(), 0, 0, 40, 30);
+        return PixelAt(r.ReadPixels(), 14, 14);
+    };
+    auto first = Make(40, 30);
+    EXPECT_EQ(draw(*first), heart);
+    SdlTexture::Size* size = flower->SizeFor(40, 30);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(flower->PixelBytes(), size_t(40 * 30 * 4));
+
+    flower->ReleasePixels(*size); // what the accelerated renderer does once it has uploaded them
+    EXPECT_EQ(size->surface, nullptr);
+    EXPECT_EQ(flower->PixelBytes(), 0u);
+    EXPECT_EQ(draw(*first), heart) << "the renderer's own copy still draws";
+    EXPECT_EQ(flower->PixelBytes(), 0u) << "nothing decoded again for it";
+
+    auto second = Make(40, 30);
+    EXPECT_EQ(draw(*second), heart) << "a renderer without a copy has the pixels made again";
+    EXPECT_EQ(flower->PixelBytes(), size_t(40 * 30 * 4));
+}
+
 TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
     auto r = Make(8, 8);
     auto t = r->CreateTexture(SolidImage(2, 2, {255, 0, 0, 255}));
