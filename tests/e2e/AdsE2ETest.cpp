@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,61 @@ TEST(AdsE2ETest, GetItOnAnAdOpensTheParentalGateAndNothingElse) {
     EXPECT_TRUE(Entries(ads, "event", "rewarded", "earnedReward").empty());
     for (auto& line : Read(out, "log.json"))
         EXPECT_EQ(line["text"].get<std::string>().find("opening address"), std::string::npos) << line["text"];
+}
+
+// The back key belongs to the open ad, as on a phone: it closes the ad where the close button
+// would (a rewarded ad closed early gives nothing) and neither quits the game nor reaches the game
+// behind. An interstitial's back key waits for its close button, as the tap does.
+TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdAndNothingBehindIt) {
+    struct Case {
+        const char* name;
+        std::string open;
+        std::vector<std::string> args;
+        const char* format;
+        const char* waitBeforeKey;
+        bool closes;
+    };
+    const std::string OPEN_REWARDED = OPEN_LOCK + "click Canvas/DialogUnlock/Panel/BtnYes\nseconds 1.5\n";
+    // A new outfit asks for an interstitial once half a minute has gone by.
+    const std::string OPEN_INTERSTITIAL = "seconds 25\nclick BtnReset\nframes 3\n";
+    const Case cases[] = {
+        {"rewarded, before its reward", OPEN_REWARDED, {}, "rewarded", "seconds 1\n", true},
+        {"interstitial, close button shown",
+         OPEN_INTERSTITIAL,
+         {"--platform", "android"},
+         "interstitial",
+         "seconds 2.5\n",
+         true},
+        {"interstitial, no close button yet",
+         OPEN_INTERSTITIAL,
+         {"--platform", "android"},
+         "interstitial",
+         "seconds 0.5\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir data, out;
+        std::string script = "size 1280 720\n" + PAST_LOADING + c.open + c.waitBeforeKey +
+                             "key escape\nframes 3\n"
+                             "dump tree " +
+                             out.File("tree.json") + "\ndump prefs " + out.File("prefs.json") +
+                             "\ndump ads " + out.File("ads.json") + "\n";
+        auto run = RunScript(data, script, c.args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_TRUE(std::filesystem::exists(out.File("ads.json"))) << "the back key quit the game";
+        json ads = Read(out, "ads.json");
+        ASSERT_EQ(Entries(ads, "event", c.format, "opening").size(), 1u) << ads.dump(1);
+        EXPECT_EQ(Entries(ads, "event", c.format, "closed").size(), c.closes ? 1u : 0u);
+        EXPECT_TRUE(Entries(ads, "event", c.format, "earnedReward").empty());
+        EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), 0) << "nothing unlocked";
+        json tree = Read(out, "tree.json");
+        for (const char* dialog : {"DialogUnlock", "PopupScreenshot", "PanelParents", "DialogParentGate"}) {
+            const json* node = FindInTree(tree, dialog);
+            ASSERT_NE(node, nullptr) << dialog;
+            EXPECT_FALSE((*node)["activeInHierarchy"].get<bool>()) << dialog;
+        }
+    }
 }
 
 TEST(AdsE2ETest, APhoneBuildAsksForChildSafeInterstitialsAndBannersAndAPlainRewardedAd) {

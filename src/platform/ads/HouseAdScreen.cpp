@@ -115,7 +115,12 @@ void HouseAdScreen::BeforeFrame() {
     auto press = PressThisFrame();
     Layout l = LayoutFor(view, Screen::width(), Screen::height());
     if (view.open) {
-        if (press) {
+        // The back key is the ad's, as on a phone: it closes the ad where its close button would,
+        // and neither reaches a dialog behind it nor quits the game.
+        if (Input::GetKeyDown(KeyCode::Escape)) {
+            if (CloseShown(view))
+                service.CloseOpenAd();
+        } else if (press) {
             if (CloseShown(view) && l.close.Contains(*press))
                 service.CloseOpenAd();
             else if (l.getIt.Contains(*press))

@@ -17,9 +17,9 @@ class RenderSystem;
 // The house ads on the screen, drawn by the game's renderer above everything: a
 // rewarded ad full screen with its countdown and a close button, an interstitial full
 // screen with a close button after a moment, a banner strip along the bottom edge. While
-// a full-screen ad is open it takes every tap and the game clock stands still; real time
-// runs on. A tap on "get it" closes a full-screen ad and goes to AdPlatform::GetIt, never
-// to the address itself.
+// a full-screen ad is open it takes every tap and the back key (which closes it where its
+// close button would), and the game clock stands still; real time runs on. A tap on
+// "get it" closes a full-screen ad and goes to AdPlatform::GetIt, never to the address itself.
 class HouseAdScreen {
   public:
     HouseAdScreen(HouseAdService& service, std::vector<HouseAdCreative> creatives);
