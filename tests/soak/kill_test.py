@@ -19,7 +19,10 @@ import sys
 import tempfile
 import time
 
-ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SHADER_CACHE_DISABLE="true")
+# Screenshots the run takes go to a folder of its own, not the player's pictures.
+PICTURES = tempfile.mkdtemp(prefix="dressup-soak-pictures-")
+ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SHADER_CACHE_DISABLE="true",
+           XDG_PICTURES_DIR=PICTURES)
 OUTFIT = "alst_EquippedItemsList_"
 
 
@@ -214,4 +217,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    finally:
+        shutil.rmtree(PICTURES, ignore_errors=True)

@@ -8,13 +8,17 @@ Usage: monkey.py BINARY [--seconds S] [--seed N]
 import argparse
 import os
 import random
+import shutil
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
-ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SHADER_CACHE_DISABLE="true")
+# Screenshots the run takes go to a folder of its own, not the player's pictures.
+PICTURES = tempfile.mkdtemp(prefix="dressup-soak-pictures-")
+ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SHADER_CACHE_DISABLE="true",
+           XDG_PICTURES_DIR=PICTURES)
 W, H = 1280, 720
 
 
@@ -131,4 +135,7 @@ def main():
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    finally:
+        shutil.rmtree(PICTURES, ignore_errors=True)
