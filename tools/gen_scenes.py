@@ -126,7 +126,7 @@ TERMS = {
         "parents_title": "Pour les parents",
         "parents_more": "Plus de jeux",
         "parents_rate": "Noter ce jeu",
-        "parents_privacy": "Confidentialité",
+        "parents_privacy": "Vie privée",
         "parents_quit": "Quitter",
         "parents_badge": "Parents",
     },
