@@ -341,10 +341,12 @@ SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t
     if (!size.surface) {
         // Freed once uploaded, and that upload is gone (a new renderer, a lost device).
         std::string why;
-        size.surface = Make(size.w, size.h, why);
-        if (!size.surface)
+        SDL_Surface* made = Make(size.w, size.h, why);
+        if (!made)
             return nullptr;
-        SDL_SetSurfaceBlendMode(size.surface, size.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetSurfaceBlendMode(made, size.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        std::lock_guard<std::mutex> hold(lock); // counted from other threads
+        size.surface = made;
     }
     SDL_Surface* src = size.surface;
     SDL_Texture* t = nullptr;
