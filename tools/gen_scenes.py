@@ -846,7 +846,9 @@ def album_popup():
     delete_q = node("PopupDeleteLook", [stretch(), dimmer(),
                                         comp("CloseOnBackKey", closeButton=ref(base + "/PopupDeleteLook/Panel/BtnNo", "Button"))], [
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "question_panel.svg")], [
-            node("ImgLook", [rect(pos=(40, panel_y(230)), size=(LOOK_W, LOOK_H)), image(raycast=False, preserveAspect=True)]),
+            # In the panel's white disc, cut round so the picture's corners do not cross its edge.
+            node("ImgLook", [rect(pos=(0, panel_y(230)), size=(160, 120)),
+                             image(raycast=False, preserveAspect=True, roundClip=True)]),
             node("BinIcon", [rect(pos=(-150, panel_y(230)), size=(90, 90)), image(UI + "button_bin.svg", raycast=False)]),
             node("BtnNo", [rect(pos=(-90, panel_y(510)), size=(104, 104)), image(UI + "button_no.svg"),
                            button(call(base, "AlbumScreen", "OnDeleteAnswer", False))]),

@@ -1,0 +1,80 @@
+// The album's question before a look is deleted, through the game binary on the shipped content:
+// the look's picture sits in the white disc of the question panel, not half over its edge.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "support/TestSupport.h"
+
+using namespace testsupport;
+using json = nlohmann::json;
+
+namespace {
+
+const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+// The white disc of ui/question_panel.svg (800 x 600): centre (400, 230) from the top left, radius 130.
+constexpr float ART_W = 800, ART_H = 600, DISC_X = 400, DISC_Y = 230, DISC_R = 130;
+
+const json* FindBelow(const json& node, const std::string& name) {
+    if (node["name"] == name)
+        return &node;
+    for (auto& child : node["children"])
+        if (const json* found = FindBelow(child, name))
+            return found;
+    return nullptr;
+}
+
+const json* Find(const json& tree, const std::string& name) {
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (const json* found = FindBelow(root, name))
+                return found;
+    return nullptr;
+}
+
+bool RoundClipped(const json& node) {
+    for (auto& c : node["components"])
+        if (c["type"] == "Image")
+            return c["fields"].value("roundClip", false);
+    return false;
+}
+
+TEST(AlbumLayoutE2ETest, TheLookToDeleteSitsInsideTheDiscOfTheQuestionOnEveryScreenShape) {
+    for (const char* size : {"1280 720", "1024 768", "1440 720"}) {
+        SCOPED_TRACE(size);
+        TempDir data, out;
+        std::string script =
+            std::string("size ") + size +
+            "\nseconds 7\nclick BtnSaveLook\nseconds 1\nclick BtnAlbum\nseconds 1\n"
+            "click Canvas/PopupAlbum/Panel/ScrollPaneLooks/PanelLooks/BtnLook0/Bin\nseconds 1\n"
+            "dump tree " +
+            out.File("tree.json") + "\n";
+        auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        json tree = json::parse(ReadFile(out.File("tree.json")));
+        const json* popup = Find(tree, "PopupDeleteLook");
+        ASSERT_NE(popup, nullptr);
+        ASSERT_TRUE((*popup)["activeInHierarchy"].get<bool>()) << "the bin asks first";
+        const json* panel = FindBelow(*popup, "Panel");
+        const json* look = FindBelow(*popup, "ImgLook");
+        ASSERT_TRUE(panel && look);
+        const json& p = (*panel)["screenRect"];
+        const json& l = (*look)["screenRect"];
+        float scale = p[2].get<float>() / ART_W;
+        float cx = p[0].get<float>() + DISC_X * scale;
+        float cy = p[1].get<float>() + (ART_H - DISC_Y) * scale;
+        float r = DISC_R * scale;
+        float lx = l[0].get<float>() + l[2].get<float>() / 2, ly = l[1].get<float>() + l[3].get<float>() / 2;
+        EXPECT_NEAR(lx, cx, 2) << "centred on the disc";
+        EXPECT_NEAR(ly, cy, 2) << "centred on the disc";
+        float halfW = l[2].get<float>() / 2, halfH = l[3].get<float>() / 2;
+        // A round-clipped picture shows the ellipse inside its box; any other shows its corners.
+        float reach = RoundClipped(*look) ? std::max(halfW, halfH) : std::hypot(halfW, halfH);
+        EXPECT_LE(reach, r) << "the picture stays inside the disc";
+    }
+}
+
+} // namespace
