@@ -4,10 +4,12 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
 
 using namespace testsupport;
@@ -196,6 +198,51 @@ TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdAndNothingBehindIt) {
             ASSERT_NE(node, nullptr) << dialog;
             EXPECT_FALSE((*node)["activeInHierarchy"].get<bool>()) << dialog;
         }
+    }
+}
+
+// Pixels of the picture's bottom band in the banner strip's pale colour: how much of it the
+// banner covers.
+double BannerShare(const eng::Image& picture) {
+    int band = std::max(1, picture.height * 40 / 720);
+    int hits = 0;
+    for (int y = picture.height - band; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            const uint8_t* p = &picture.rgba[(size_t(y) * size_t(picture.width) + size_t(x)) * 4];
+            hits += std::abs(p[0] - 255) <= 3 && std::abs(p[1] - 242) <= 3 && std::abs(p[2] - 250) <= 3;
+        }
+    return double(hits) / double(band * picture.width);
+}
+
+// On a phone the banner is a view of its own and never in the game's pictures: neither the photo
+// of the camera button nor a look saved to the album shows it, though the player sees it.
+TEST(AdsE2ETest, PhotosAndAlbumLooksLeaveTheBannerOut) {
+    TempDir data, out, pictures;
+    ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
+    auto run = RunScript(data, "size 1280 720\n" + PAST_LOADING + "screenshot " + out.File("seen.png") +
+                                   "\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                                   "click Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\n"
+                                   "click BtnSaveLook\nseconds 1\ndump ads " +
+                                   out.File("ads.json") + "\n");
+    ::unsetenv("XDG_PICTURES_DIR");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(Entries(Read(out, "ads.json"), "event", "banner", "loaded").size(), 1u);
+    auto seen = eng::LoadImageFile(out.File("seen.png"));
+    ASSERT_TRUE(seen);
+    EXPECT_GT(BannerShare(*seen), 0.5) << "the player sees the banner";
+
+    std::vector<std::string> saved;
+    for (auto& name : pictures.Names("Dolly_Dress_Up_"))
+        saved.push_back(pictures.File(name));
+    for (auto& entry : std::filesystem::recursive_directory_iterator(data.Path()))
+        if (entry.path().filename().string().starts_with("look-") && entry.path().extension() == ".png")
+            saved.push_back(entry.path().string());
+    ASSERT_EQ(saved.size(), 2u) << "a photo and a look";
+    for (auto& path : saved) {
+        SCOPED_TRACE(path);
+        auto picture = eng::LoadImageFile(path);
+        ASSERT_TRUE(picture);
+        EXPECT_LT(BannerShare(*picture), 0.05);
     }
 }
 

@@ -231,6 +231,10 @@ void HouseAdScreen::DrawBanner(Renderer& r, const Layout& l) {
 }
 
 void HouseAdScreen::Draw(Renderer& r) {
+    // A phone's ads are views of their own, never in the game's picture: a capture (a photo,
+    // a look for the album) leaves them out.
+    if (render && render->CaptureWaiting())
+        return;
     Layout l = LayoutFor(view, r.Width(), r.Height());
     if (view.banner && !view.open)
         DrawBanner(r, l);

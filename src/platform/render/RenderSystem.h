@@ -57,6 +57,8 @@ class RenderSystem {
     // Runs once after the next frame is drawn, overlays included, before it is shown:
     // the moment to ReadPixels for a screen capture.
     void RunAfterNextFrame(std::function<void(Renderer&)> task);
+    // Whether the frame being drawn is to be captured (a task waits for it).
+    bool CaptureWaiting() const { return !afterFrame.empty(); }
 
     // Off: every frame is drawn (for measuring the full cost).
     void SetSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
