@@ -165,7 +165,8 @@ def main():
         time.sleep(1.0)
     try:
         if have_window:
-            wenv = window_env()
+            # The GL path by name: without a GPU device the game itself picks software.
+            wenv = dict(window_env(), SDL_RENDER_DRIVER="opengl")
             frames = 300
             start_w = median([run(game_cmd("--frames", "1"), wenv)[0] for _ in range(RUNS)])
             runs = [run(game_cmd("--scene", "GameDressUp", "--frames", str(frames)), wenv, True)
@@ -177,8 +178,8 @@ def main():
                     for _ in range(RUNS)]
             cpu_frame_w_drawn = median([r[2] for r in runs]) * 1000 / frames
             idle_w = idle_cpu_percent(game_cmd("--scene", "GameDressUp"), wenv)
-            # The window's fallback, SDL's software renderer, as where there is no GPU driver.
-            senv = dict(wenv, SDL_RENDER_DRIVER="software", SDL_FRAMEBUFFER_ACCELERATION="0")
+            # The window as shipped where there is no GPU device (this machine): SDL's software renderer.
+            senv = window_env()
             start_s = median([run(game_cmd("--frames", "1"), senv)[0] for _ in range(RUNS)])
             runs = [run(game_cmd("--scene", "GameDressUp", "--frames", str(frames)), senv, True)
                     for _ in range(RUNS)]
@@ -230,13 +231,13 @@ def main():
         ("peak memory, headless, after 10 000 toggles", f(peak_many, "{:.0f}") + " MiB", "", "flat"),
         ("GPU window: peak memory", f(peak_w, "{:.0f}") + " MiB",
          "peer " + f(peak_p, "{:.0f}") + " MiB, ratio " + ratio(peak_w, peak_p), "<= 150 MiB, <= 0.6 of peer"),
-        ("software window: main-thread CPU per frame, as run / every frame drawn",
+        ("window, no GPU device (software, the default here): main-thread CPU per frame, as run / every frame drawn",
          f(cpu_frame_s) + " / " + f(cpu_frame_s_drawn) + " ms",
          "ratio to peer " + ratio(cpu_frame_s, cpu_frame_p) + " / " + ratio(cpu_frame_s_drawn, cpu_frame_p), ""),
-        ("software window: idle share of one core", f(idle_s, "{:.1f}") + " %", "", ""),
-        ("software window: start -> first frame -> quit", f(start_s, "{:.3f}") + " s",
+        ("window, no GPU device (software, the default here): idle share of one core", f(idle_s, "{:.1f}") + " %", "", ""),
+        ("window, no GPU device (software, the default here): start -> first frame -> quit", f(start_s, "{:.3f}") + " s",
          "ratio to peer " + ratio(start_s, start_p), ""),
-        ("software window: peak memory", f(peak_s, "{:.0f}") + " MiB", "ratio to peer " + ratio(peak_s, peak_p), ""),
+        ("window, no GPU device (software, the default here): peak memory", f(peak_s, "{:.0f}") + " MiB", "ratio to peer " + ratio(peak_s, peak_p), ""),
         ("1000 buttons in a masked list, frame", f(listing["ms"]) + " ms",
          f(listing.get("draw_calls"), "{:.0f}") + " draw calls", "draw calls bounded by what shows"),
         ("item toggle with its save", f(toggle["ms"], "{:.3f}") + " ms", "", "<= 0.25 ms"),

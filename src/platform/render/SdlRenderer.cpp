@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 #include "platform/core/Log.h"
@@ -13,6 +14,21 @@
 
 namespace eng {
 namespace {
+
+// Without a GPU device node, SDL's accelerated renderer is Mesa's software GL: slower to
+// start, heavier and busier than SDL's own software renderer. A renderer named in
+// SDL_RENDER_DRIVER is still honoured.
+bool NoGraphicsDevice() {
+#ifdef __linux__
+    const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (chosen && *chosen)
+        return false;
+    std::error_code ec;
+    return !std::filesystem::exists("/dev/dri", ec) && !std::filesystem::exists("/dev/nvidiactl", ec);
+#else
+    return false;
+#endif
+}
 
 Uint8 Channel(float v) {
     return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
@@ -65,12 +81,16 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Wind
 }
 
 bool SdlRenderer::MakeWindowRenderer(std::string* error) {
-    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const bool noDevice = NoGraphicsDevice();
+    SDL_Renderer* r =
+        noDevice ? nullptr
+                 : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!r) {
         static bool logged = false;
         if (!logged)
-            Log::Info(std::string("Renderer: no accelerated driver (") + SDL_GetError() +
-                      "); drawing in software");
+            Log::Info(noDevice ? std::string("Renderer: no graphics device; drawing in software")
+                               : std::string("Renderer: no accelerated driver (") + SDL_GetError() +
+                                     "); drawing in software");
         logged = true;
         // SDL would otherwise open a test GL context to choose how to show the window's
         // pixels: slow to start and heavy, for nothing where there is no GPU.

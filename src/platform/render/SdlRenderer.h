@@ -18,7 +18,8 @@ class SdlTexture;
 // The drawing path of the game, over SDL's renderers. Headless: SDL's software
 // renderer drawing into a frame surface of our own (screenshots, golden pictures).
 // In a window: SDL's accelerated renderer with vsync, textures uploaded once; where
-// there is no accelerated driver, SDL's software renderer on the window (logged once).
+// there is no accelerated driver, or no GPU device at all (GL would be emulated in
+// software, slower than SDL's own), SDL's software renderer on the window (logged once).
 // Every picture is drawn from pixels made at the size it is shown (SdlTexture), so a
 // frame copies instead of scaling. The frame is opaque: the clear colour's alpha is ignored.
 class SdlRenderer final : public Renderer {
