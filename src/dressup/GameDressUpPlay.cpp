@@ -166,6 +166,10 @@ void GameDressUp::OnBtnSaveLookPressed() {
 
 void GameDressUp::SaveLook() {
     std::vector<std::string> outfit = StoredOutfit();
+    // The surprise's burst is no part of the look: it must not end up in its picture.
+    if (SceneNode* sparkle = surpriseSparkle.Get())
+        if (auto* effect = sparkle->GetComponent<Sparkle>())
+            effect->Stop();
     RenderSystem* rs = RenderSystem::Current();
     if (!rs) {
         StoreLook(outfit, nullptr);

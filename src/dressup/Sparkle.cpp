@@ -27,6 +27,11 @@ void Sparkle::Play() {
     Apply(0);
 }
 
+void Sparkle::Stop() {
+    elapsed = -1;
+    Node()->SetActive(false);
+}
+
 void Sparkle::Update() {
     if (elapsed < 0)
         return;

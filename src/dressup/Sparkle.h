@@ -16,6 +16,8 @@ class Sparkle : public eng::Behaviour {
     // Starts again from the beginning, with the node at that world position.
     void PlayAt(eng::Vec3 worldPos);
     void Play();
+    // Ends it at once, hidden.
+    void Stop();
     bool IsPlaying() const { return elapsed >= 0; }
 
   protected:

@@ -1,5 +1,6 @@
-// The album's question before a look is deleted, through the game binary on the shipped content:
-// the look's picture sits in the white disc of the question panel, not half over its edge.
+// The album's pictures through the game binary on the shipped content: the look asked about before
+// it is deleted sits in the white disc of the question panel, not half over its edge; a look saved
+// while the surprise's burst still shows is pictured without it.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,6 +8,8 @@
 #include <cmath>
 #include <string>
 
+#include "platform/render/ImageCompare.h"
+#include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
 
 using namespace testsupport;
@@ -75,6 +78,22 @@ TEST(AlbumLayoutE2ETest, TheLookToDeleteSitsInsideTheDiscOfTheQuestionOnEveryScr
         float reach = RoundClipped(*look) ? std::max(halfW, halfH) : std::hypot(halfW, halfH);
         EXPECT_LE(reach, r) << "the picture stays inside the disc";
     }
+}
+
+TEST(AlbumLayoutE2ETest, ALookSavedRightAfterASurpriseIsPicturedWithoutItsBurst) {
+    TempDir data;
+    // The same outfit saved twice: while the burst shows, and once it is over.
+    std::string script =
+        "size 1280 720\nseconds 7\nclick BtnSurprise\nframes 6\nclick BtnSaveLook\nseconds 2\n"
+        "click BtnSaveLook\nseconds 1\n";
+    auto run =
+        RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-", "--ads", "never"}, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto during = eng::LoadImageFile(data.File("looks/look-1.png"));
+    auto after = eng::LoadImageFile(data.File("looks/look-2.png"));
+    ASSERT_TRUE(during && after);
+    auto same = eng::CompareImages(*during, *after, {16, 0.01});
+    EXPECT_TRUE(same.matches) << same.message;
 }
 
 } // namespace
