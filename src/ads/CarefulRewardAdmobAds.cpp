@@ -25,10 +25,11 @@ bool CarefulRewardAdmobAds::IsReadyToShow() const {
     return rewardedAd && rewardedAd->IsLoaded();
 }
 
-void CarefulRewardAdmobAds::Show(std::function<void()> callback) {
+void CarefulRewardAdmobAds::Show(std::function<void()> callback, std::function<void()> failed) {
     if (!IsReadyToShow())
         return;
     onReward = std::move(callback);
+    onShowFailed = std::move(failed);
     rewardedAd->Show();
 }
 
@@ -104,6 +105,10 @@ void CarefulRewardAdmobAds::HandleOnAdFailedToShow(const std::string& message) {
     eng::Log::Warning("Failed to show '" + message + "'");
     AdmobTestPanel::text += "fts:'" + message + "', ";
     needReloadAfter = DelayAfterFail;
+    if (auto failed = std::move(onShowFailed)) {
+        onShowFailed = nullptr;
+        failed();
+    }
 }
 
 void CarefulRewardAdmobAds::HandleOnAdClosed() {

@@ -31,9 +31,11 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
     std::function<void()> onReward;
 
     bool IsReadyToShow() const;
-    // Shows the loaded ad; onReward runs once the player has earned the reward. With no ad
-    // loaded nothing happens and an earlier callback is kept.
-    void Show(std::function<void()> onReward);
+    // Shows the loaded ad; onReward runs once the player has earned the reward, onShowFailed
+    // (once) when the loaded ad could not be shown after all. With no ad loaded nothing happens
+    // and an earlier callback is kept.
+    void Show(std::function<void()> onReward, std::function<void()> onShowFailed = {});
+    std::function<void()> onShowFailed;
 
     std::shared_ptr<eng::AdObject> RequestAd();
     eng::StepRoutine CorLoop();

@@ -87,7 +87,9 @@ eng::StepRoutine LoadingReward::CorWaitForReward() {
             if (auto* node = dialog.Get())
                 node->SetActive(false);
             if (auto ads = CarefulRewardAdmobAds::instance)
-                ads->Show(RewardCallback());
+                // A video that was accepted but cannot be shown unlocks the item, as no
+                // video at all does once the wait is over: the child asked and waited.
+                ads->Show(RewardCallback(), RewardCallback());
         } else if (!AdReady() && elapsed >= WAIT_LENGTH) {
             if (auto locking = Locking::Instance())
                 locking->UnLockObject();

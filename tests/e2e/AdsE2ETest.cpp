@@ -114,6 +114,26 @@ TEST(AdsE2ETest, AWatchedHouseAdUnlocksTheItemBeforeTheTenSecondsAndAnEarlyClose
     }
 }
 
+// The child accepted a video and the ad could not be shown after all: the item is unlocked, as when
+// no video comes within the wait, instead of the dialog closing on nothing.
+TEST(AdsE2ETest, AnAcceptedVideoThatCannotBeShownUnlocksTheItem) {
+    TempDir data, out;
+    std::string script = "size 1280 720\n" + PAST_LOADING + OPEN_LOCK +
+                         "click Canvas/DialogUnlock/Panel/BtnYes\nseconds 2\n"
+                         "dump prefs " +
+                         out.File("prefs.json") + "\ndump ads " + out.File("ads.json") + "\ndump tree " +
+                         out.File("tree.json") + "\n";
+    auto run = RunScript(data, script, {"--ads", "fail"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json ads = Read(out, "ads.json");
+    ASSERT_EQ(Entries(ads, "event", "rewarded", "failedToShow").size(), 1u) << ads.dump(1);
+    EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), 1) << "unlocked at once, without the ten seconds";
+    json tree = Read(out, "tree.json");
+    const json* dialog = FindInTree(tree, "DialogUnlock");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE((*dialog)["activeInHierarchy"].get<bool>());
+}
+
 TEST(AdsE2ETest, GetItOnAnAdOpensTheParentalGateAndNothingElse) {
     TempDir data, out;
     std::string script = "size 1280 720\n" + PAST_LOADING + OPEN_LOCK +
