@@ -11,6 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/SdlTexture.h"
+#include "platform/render/TextureCache.h"
 
 namespace eng {
 namespace {
@@ -445,6 +446,8 @@ void SdlRenderer::EndFrame() {
         SDL_RenderPresent(renderer);
     else
         SDL_RenderFlush(renderer);
+    // What this frame drew stays; older sizes go once the cache is over its budget.
+    TextureCache::Trim(textureBudget, frameNumber);
 }
 
 void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& vertices,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/render/TextureCache.h"
 
 struct SDL_Window;
 struct SDL_Surface;
@@ -77,6 +78,9 @@ class SdlRenderer final : public Renderer {
     // After the driver lost its textures (a reset GPU, a context gone with a minimised
     // window): every texture is uploaded again on its next draw.
     void OnDeviceReset();
+    // Bytes the picture cache may keep in sizes made for drawing (see TextureCache::Trim),
+    // checked after each frame.
+    void SetTextureBudget(size_t bytes) { textureBudget = bytes; }
 
   private:
     SdlRenderer() = default;
@@ -95,6 +99,7 @@ class SdlRenderer final : public Renderer {
     int height = 0;
     Stats stats;
     uint64_t frameNumber = 0;
+    size_t textureBudget = TextureCache::BUDGET;
     bool accelerated = false;
     bool software = true; // SDL's software renderer: textures for triangles are padded
     bool wantsAnotherFrame = false;

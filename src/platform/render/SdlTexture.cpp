@@ -450,4 +450,32 @@ size_t SdlTexture::DropSizes() {
     return freed;
 }
 
+size_t SdlTexture::BytesOf(const Size& size) {
+    size_t n = size.surface ? size_t(size.surface->pitch) * size_t(size.surface->h) : 0;
+    for (auto& u : size.uploads)
+        if (LiveKeys().count(u.key))
+            n += size_t(size.w) * size_t(size.h) * 4;
+    return n;
+}
+
+std::vector<std::pair<const SdlTexture::Size*, size_t>> SdlTexture::SizesWithBytes() const {
+    std::lock_guard<std::mutex> hold(lock);
+    std::vector<std::pair<const Size*, size_t>> out;
+    out.reserve(sizes.size());
+    for (auto& s : sizes)
+        out.emplace_back(s.get(), BytesOf(*s));
+    return out;
+}
+
+size_t SdlTexture::DropSize(const Size* size) {
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = std::find_if(sizes.begin(), sizes.end(), [&](auto& s) { return s.get() == size; });
+    if (it == sizes.end() || (*it)->source)
+        return 0;
+    size_t freed = BytesOf(**it);
+    FreeSize(**it);
+    sizes.erase(it);
+    return freed;
+}
+
 } // namespace eng

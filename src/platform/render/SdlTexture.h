@@ -96,6 +96,14 @@ class SdlTexture final : public Texture {
     // they are made again when drawn. Returns the bytes freed.
     size_t DropSizes();
 
+    // Bytes a size keeps: its pixels in main memory and one copy per renderer.
+    static size_t BytesOf(const Size& size);
+    // Every size with its bytes, for the cache's budget (main thread).
+    std::vector<std::pair<const Size*, size_t>> SizesWithBytes() const;
+    // Frees one size made for drawing (never the picture's own pixels); it is made
+    // again when next drawn. Returns the bytes freed (main thread).
+    size_t DropSize(const Size* size);
+
     // SDL frees a renderer's textures with it, so each renderer gets a key that is
     // retired when it goes; textures then drop their entry instead of freeing it twice.
     static uint64_t AddRendererKey();

@@ -1,7 +1,9 @@
 #include "platform/render/TextureCache.h"
 
+#include <algorithm>
 #include <mutex>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/render/SdlTexture.h"
 
@@ -28,6 +30,47 @@ TextureCache::Stats TextureCache::Current() {
     for (SdlTexture* t : r.live)
         s.bytes += t->PixelBytes();
     return s;
+}
+
+size_t TextureCache::MadeBytes() {
+    auto& r = R();
+    std::lock_guard<std::mutex> hold(r.lock);
+    size_t total = 0;
+    for (SdlTexture* t : r.live)
+        for (auto& [size, bytes] : t->SizesWithBytes())
+            total += bytes;
+    return total;
+}
+
+size_t TextureCache::Trim(size_t budget, uint64_t frame) {
+    auto& r = R();
+    std::lock_guard<std::mutex> hold(r.lock);
+    struct Candidate {
+        SdlTexture* texture;
+        const SdlTexture::Size* size;
+        uint64_t lastUsed;
+    };
+    std::vector<Candidate> candidates;
+    size_t total = 0;
+    for (SdlTexture* t : r.live)
+        for (auto& [size, bytes] : t->SizesWithBytes()) {
+            total += bytes;
+            if (!size->source && size->lastUsed < frame)
+                candidates.push_back({t, size, size->lastUsed});
+        }
+    if (total <= budget)
+        return 0;
+    std::sort(candidates.begin(), candidates.end(),
+              [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
+    size_t freed = 0;
+    for (auto& c : candidates) {
+        if (total <= budget)
+            break;
+        size_t n = c.texture->DropSize(c.size);
+        freed += n;
+        total -= std::min(total, n);
+    }
+    return freed;
 }
 
 void TextureCache::Add(SdlTexture* texture) {

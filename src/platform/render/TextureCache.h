@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 namespace eng {
 
@@ -21,6 +22,16 @@ class TextureCache {
         size_t bytes = 0;    // their decoded pixels in main memory
     };
     static Stats Current();
+
+    // Sizes made for drawing are kept for the next frames, but a camera that zooms and
+    // pans asks new ones all the time: past `budget` bytes (pixels and their renderer
+    // copies), the least recently drawn sizes not drawn since `frame` are freed, to be
+    // made again when next drawn. Sizes of the current frame always stay. Returns the
+    // bytes freed. Main thread, between frames.
+    static constexpr size_t BUDGET = size_t(96) << 20;
+    static size_t Trim(size_t budget, uint64_t frame);
+    // Every size's bytes, as Trim counts them.
+    static size_t MadeBytes();
 
     // Kept by SdlTexture itself.
     static void Add(SdlTexture* texture);

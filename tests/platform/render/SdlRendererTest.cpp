@@ -4,6 +4,7 @@
 #include "platform/render/RenderTestKit.h"
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlTexture.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 
 using namespace eng;
@@ -244,6 +245,49 @@ TEST(SdlRendererTest, VectorPicturesAreDrawnFromPixelsMadeAtTheSizeShown) {
     ASSERT_TRUE(wide);
     EXPECT_EQ(wide->w, 80);
     EXPECT_EQ(wide->h, 30);
+}
+
+TEST(SdlRendererTest, SizesMadeForDrawingStayWithinTheCacheBudget) {
+    // A camera that pans and zooms shows pictures at ever new sizes; each picture keeps a
+    // few, but across pictures the cache must stay within its budget.
+    auto r = Make(250, 200);
+    std::vector<std::shared_ptr<SdlTexture>> flowers;
+    for (int i = 0; i < 4; ++i)
+        flowers.push_back(SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30));
+    const size_t others = TextureCache::MadeBytes();
+    const size_t budget = others + (size_t(1) << 20);
+    r->SetTextureBudget(budget);
+    size_t most = 0;
+    for (int zoom = 0; zoom < 24; ++zoom) {
+        // Held for a few frames, as a camera that stops there, so that size is made.
+        float w = 60.f + float(zoom) * 5.f, h = w * 0.75f;
+        Image shown;
+        for (int i = 0; i < SdlTexture::SETTLE; ++i) {
+            r->BeginFrame({0, 0, 1, 1});
+            for (size_t f = 0; f < flowers.size(); ++f)
+                Blit(*r, flowers[f].get(), float(f) * 10, float(f) * 10, w, h);
+            shown = r->ReadPixels();
+            r->EndFrame();
+            most = std::max(most, TextureCache::MadeBytes());
+        }
+        // Every flower of this frame kept the size it was drawn at, so it draws as before.
+        for (auto& f : flowers) {
+            SdlTexture::Size* s = f->NearestMade(int(w), int(h));
+            ASSERT_TRUE(s) << zoom;
+            EXPECT_LE(std::abs(s->w - int(w)), 1) << zoom;
+        }
+        // The heart of the last flower, (14, 15) of 40x30 from the top left, is yellow.
+        float sx = w / 40.f, at = float(flowers.size() - 1) * 10;
+        EXPECT_EQ(PixelAt(shown, int(at + 14.5f * sx), int(at + h - 15.5f * sx)), (Rgba{255, 210, 63, 255}))
+            << zoom;
+    }
+    EXPECT_LE(most, budget);
+    // Sizes freed for the budget are made again when drawn.
+    r->BeginFrame({0, 0, 1, 1});
+    Blit(*r, flowers[0].get(), 0, 0, 96, 72);
+    r->EndFrame();
+    EXPECT_TRUE(flowers[0]->NearestMade(96, 72));
+    EXPECT_EQ(flowers[0]->NearestMade(96, 72)->w, 96);
 }
 
 TEST(SdlRendererTest, PixelsAGpuHoldsAreFreedAndMadeAgainWhenNeeded) {
