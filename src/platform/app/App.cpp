@@ -106,7 +106,8 @@ json DumpMemory() {
     auto pictures = TextureCache::Current();
     json out = {{"sprites", Resources::CachedSpriteCount()},
                 {"textures", pictures.textures},
-                {"textureBytes", pictures.bytes}};
+                {"textureBytes", pictures.bytes},
+                {"madeBytes", TextureCache::MadeBytes()}};
     struct rusage usage {};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         out["peakRssKb"] = usage.ru_maxrss;
