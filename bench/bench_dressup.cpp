@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "GameClasses.h"
+#include "dressup/GameDressUp.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/App.h"
 #include "platform/app/Localization.h"
@@ -35,6 +36,9 @@
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiRenderer.h"
+#include "wardrobe/EquippableItem.h"
+#include "wardrobe/EquippableItemGroup.h"
+#include "wardrobe/EquippableItemGroupList.h"
 
 using namespace eng;
 
@@ -326,5 +330,53 @@ void BM_LongMaskedListFrame(benchmark::State& state) {
     g.render->SetSkipUnchangedFrames(true);
 }
 BENCHMARK(BM_LongMaskedListFrame)->Unit(benchmark::kMillisecond);
+
+// The item panel filled with a group of 1000 items: the group's button tapped. Each fill starts
+// from a fresh screen, so it makes its buttons too; the frame that shows it (untimed) gives the
+// draw calls.
+void BM_ItemPanelFill1000(benchmark::State& state) {
+    Game& g = TheGame();
+    size_t buttons = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        g.Stop();
+        g.Start();
+        g.DressUp();
+        auto* dressUp = g.world->FindObjectOfType<GameDressUp>();
+        SceneNode* groupButton = g.world->Find("BtnItemGroup5");
+        SceneNode* firstButton = g.world->Find("BtnItemGroup0");
+        auto* press = groupButton ? groupButton->GetComponent<Button>() : nullptr;
+        auto* back = firstButton ? firstButton->GetComponent<Button>() : nullptr;
+        EquippableItemGroup* group = nullptr;
+        if (dressUp && press && back) {
+            press->Press(); // which group that button shows
+            for (auto* l : g.world->FindObjectsOfType<EquippableItemGroupList>(true))
+                for (auto& gr : l->groups)
+                    if (gr && gr->items == dressUp->ItemsInSelectedGroup())
+                        group = gr.Get();
+            back->Press();
+            g.world->Step(STEP);
+        }
+        if (!group || group->items.empty()) {
+            state.SkipWithError("no sixth item group on the dress-up screen");
+            return;
+        }
+        std::vector<Ref<EquippableItem>> shipped = group->items;
+        while (group->items.size() < 1000)
+            group->items.push_back(shipped[group->items.size() % shipped.size()]);
+        state.ResumeTiming();
+        press->Press();
+        state.PauseTiming();
+        g.world->Step(STEP);
+        buttons = 0;
+        for (auto& b : dressUp->ItemButtons())
+            buttons += b.Get() != nullptr;
+        group->items = shipped;
+        state.ResumeTiming();
+    }
+    Counters(state, g);
+    state.counters["item_buttons"] = double(buttons);
+}
+BENCHMARK(BM_ItemPanelFill1000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace

@@ -136,6 +136,7 @@ def main():
     longest = g["BM_LoadingScreenLongestFrame"]
     toggle = g["BM_ItemToggleWithSave"]
     listing = g["BM_LongMaskedListFrame"]
+    fill = g["BM_ItemPanelFill1000"]
 
     print("== whole process, headless (medians of 5)", flush=True)
     henv = headless_env()
@@ -240,6 +241,9 @@ def main():
         ("window, no GPU device (software, the default here): peak memory", f(peak_s, "{:.0f}") + " MiB", "ratio to peer " + ratio(peak_s, peak_p), ""),
         ("1000 buttons in a masked list, frame", f(listing["ms"]) + " ms",
          f(listing.get("draw_calls"), "{:.0f}") + " draw calls", "draw calls bounded by what shows"),
+        ("panel fill of a 1000-item group", f(fill["ms"], "{:.3f}") + " ms",
+         f(fill.get("item_buttons"), "{:.0f}") + " buttons made, " + f(fill.get("draw_calls"), "{:.0f}")
+         + " draw calls", "<= 2 ms"),
         ("item toggle with its save", f(toggle["ms"], "{:.3f}") + " ms", "", "<= 0.25 ms"),
     ]
     if not have_window:

@@ -170,6 +170,7 @@ class GameDressUp : public Game {
     void OnAwake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
   private:
     // Start-up and outfit (GameDressUp.cpp).
@@ -197,7 +198,12 @@ class GameDressUp : public Game {
     void RefreshEquipStateOfItemsPanel();
     void AdjustItemsPanelSize();
     void ResetItemsScrollPane();
-    void CreateNewItemsButtons();
+    void CreateNewItemsButtons(size_t count);
+    // How many buttons from the first the item panel wants filled: those in view and a view ahead.
+    size_t ItemButtonsWanted() const;
+    // Fills the buttons of a long group that came near the view since.
+    void FillItemButtonsNearView();
+    void PaintEquipState(size_t from, size_t to);
     void CreateNewItemButton(int32_t itemIndex);
     void UpdateItemBtnPos(int32_t itemIndex);
     void UpdateItemBtnImage(int32_t itemIndex);
@@ -249,6 +255,9 @@ class GameDressUp : public Game {
     std::vector<eng::Ref<eng::SceneNode>> btnItems;
     eng::Vec3 item0LocalPos;
     eng::Vec3 itemsButtonsStep;
+    // Buttons filled for the selected group, from the first; where its strip starts.
+    size_t filledItemButtons = 0;
+    eng::Vec2 itemsScrollStart;
     eng::Ref<EquippableItem> displayedItemToUnequip;
     eng::Ref<eng::Camera> camera;
     eng::Vec3 defaultCameraPos{0, 0, -10};

@@ -168,13 +168,15 @@ void GameDressUp::RefreshSelectedStateOfItemGroupsPanel() {
 void GameDressUp::PopulateItemsButtons() {
     AdjustItemsPanelSize();
     ResetItemsScrollPane();
-    if (btnItems.size() < itemsInSelectedGroup.size())
-        CreateNewItemsButtons();
+    // A long group gets its buttons as they come near the view (Update), not all at once.
+    size_t fill = std::min(itemsInSelectedGroup.size(), ItemButtonsWanted());
+    if (btnItems.size() < fill)
+        CreateNewItemsButtons(fill);
     for (size_t i = 0; i < btnItems.size(); ++i) {
         SceneNode* btn = btnItems[i].Get();
         if (!btn)
             continue;
-        if (i < itemsInSelectedGroup.size()) {
+        if (i < fill) {
             btn->SetActive(true);
             UpdateItemBtnPos(int32_t(i));
             UpdateItemBtnImage(int32_t(i));
@@ -186,17 +188,78 @@ void GameDressUp::PopulateItemsButtons() {
             if (auto* lock = marker->GetComponent<LockItemScript>())
                 lock->DefaultSettings();
     }
+    filledItemButtons = fill;
     RefreshEquipStateOfItemsPanel();
 }
 
+size_t GameDressUp::ItemButtonsWanted() const {
+    // Enough for every group the wardrobe ships, so those always fill at once.
+    constexpr size_t ALWAYS = 16;
+    constexpr size_t ALL = size_t(-1);
+    ScrollRect* scroll = scrollPaneItems.Get();
+    auto* content = panelItems ? panelItems->GetComponent<RectTransform>() : nullptr;
+    float step = std::sqrt(itemsButtonsStep.x * itemsButtonsStep.x + itemsButtonsStep.y * itemsButtonsStep.y);
+    RectTransform* view = !scroll                  ? nullptr
+                          : scroll->viewport.Get() ? scroll->viewport.Get()
+                                                   : scroll->GetComponent<RectTransform>();
+    if (!content || !view || !(step > 0))
+        return ALL;
+    float ux = itemsButtonsStep.x / step, uy = itemsButtonsStep.y / step;
+    Rect r = view->GetRect();
+    float length = std::fabs(ux) * r.width + std::fabs(uy) * r.height;
+    if (!(length > 0))
+        return ALL;
+    // How far along the strip the content has moved since it was put to its start.
+    Vec2 moved = content->anchoredPosition - itemsScrollStart;
+    float along = std::max(0.f, -(moved.x * ux + moved.y * uy));
+    // What shows, and one more view's worth ahead for a push or a flick.
+    float ahead = std::ceil((along + 2 * length) / step) + 2;
+    if (!(ahead < 1e7f))
+        return ALL;
+    return std::max(ALWAYS, size_t(ahead));
+}
+
+void GameDressUp::FillItemButtonsNearView() {
+    size_t want = std::min(itemsInSelectedGroup.size(), ItemButtonsWanted());
+    if (want <= filledItemButtons)
+        return;
+    if (btnItems.size() < want)
+        CreateNewItemsButtons(want);
+    size_t from = filledItemButtons;
+    for (size_t i = from; i < want; ++i) {
+        SceneNode* btn = btnItems[i].Get();
+        if (!btn)
+            continue;
+        btn->SetActive(true);
+        UpdateItemBtnPos(int32_t(i));
+        UpdateItemBtnImage(int32_t(i));
+        if (SceneNode* marker = btn->GetChild(1))
+            if (auto* lock = marker->GetComponent<LockItemScript>())
+                lock->DefaultSettings();
+    }
+    filledItemButtons = want;
+    PaintEquipState(from, want);
+}
+
+void GameDressUp::Update() {
+    Game::Update(); // the back key
+    if (panelsFound)
+        FillItemButtonsNearView();
+}
+
 void GameDressUp::RefreshEquipStateOfItemsPanel() {
+    PaintEquipState(0, filledItemButtons);
+}
+
+void GameDressUp::PaintEquipState(size_t from, size_t to) {
     // Before the first selection (or after a list without groups) there is no group to paint with.
     if (selectedItemGroupIndex < 0 || size_t(selectedItemGroupIndex) >= viewedItemGroups.size())
         return;
     auto* selected = viewedItemGroups[size_t(selectedItemGroupIndex)].Get();
     if (!selected)
         return;
-    for (size_t i = 0; i < itemsInSelectedGroup.size() && i < btnItems.size(); ++i) {
+    to = std::min({to, itemsInSelectedGroup.size(), btnItems.size()});
+    for (size_t i = from; i < to; ++i) {
         ui::Image* bg = ImageOn(btnItems[i].Get());
         Ref<EquippableItem> item = itemsInSelectedGroup[i];
         if (!bg || !item)
@@ -217,10 +280,12 @@ void GameDressUp::AdjustItemsPanelSize() {
 
 void GameDressUp::ResetItemsScrollPane() {
     ScrollToStart(scrollPaneItems.Get());
+    if (auto* content = panelItems ? panelItems->GetComponent<RectTransform>() : nullptr)
+        itemsScrollStart = content->anchoredPosition;
 }
 
-void GameDressUp::CreateNewItemsButtons() {
-    for (size_t i = btnItems.size(); i < itemsInSelectedGroup.size(); ++i)
+void GameDressUp::CreateNewItemsButtons(size_t count) {
+    for (size_t i = btnItems.size(); i < count; ++i)
         CreateNewItemButton(int32_t(i));
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -170,6 +171,49 @@ TEST_F(DressUpTest, ItemButtonsArePooledWithTheirLockMarkers) {
     PressCycle();
     EXPECT_FALSE(btns[11]->GetChild(1)->IsActiveSelf());
     EXPECT_TRUE(log.Errors().empty()) << log.Errors().front();
+}
+
+// A long group fills only the buttons in view and a view ahead; the rest are made, in their
+// places and with their names, as the strip comes near them.
+TEST_F(DressUpTest, LongGroupFillsTheButtonsNearTheView) {
+    SceneDef def;
+    def.lists = {{"L0", {{"G0", NumberedItems("a", 2)}, {"Long", NumberedItems("x", 1000)}}}};
+    Start(def);
+    auto& btns = screen->ItemButtons();
+
+    PressGroup(1);
+    Frame();
+    EXPECT_GE(btns.size(), 6u) << "the view shows six";
+    EXPECT_LE(btns.size(), 20u);
+    EXPECT_EQ(SizeDelta(panelItems), (Vec2{100000, 0})) << "the strip is as long as the group";
+    for (auto& b : btns)
+        EXPECT_TRUE(b->IsActiveSelf()) << b->GetName();
+
+    // To the far end: the last buttons are there, in their places, and a tap puts the last item on.
+    scrollItems->SetHorizontalNormalizedPosition(1);
+    Frame(2);
+    ASSERT_EQ(btns.size(), 1000u);
+    SceneNode* last = btns[999].Get();
+    EXPECT_EQ(last->GetName(), "BtnItem999");
+    EXPECT_EQ(last->GetChild(1)->GetName(), "Lock999");
+    EXPECT_TRUE(last->IsActiveSelf());
+    EXPECT_EQ(last->GetLocalPosition(), (Vec3{50 + 100.0f * 999, 0, 0}));
+    EXPECT_EQ(SpriteOfChild(last, 0), "art/Long/x999");
+    EXPECT_EQ(SpriteOf(last), "Long.itemBg");
+    PressItem(999);
+    Frame();
+    auto worn = Worn(0);
+    EXPECT_NE(std::find(worn.begin(), worn.end(), "Long/x999"), worn.end());
+    EXPECT_EQ(SpriteOf(last), "Long.itemBgEquipped");
+
+    // Back to a short group and to the long one again: the pool keeps its buttons, and only
+    // the first ones show until the strip moves.
+    PressGroup(0);
+    EXPECT_EQ(btns.size(), 1000u);
+    EXPECT_FALSE(btns[2]->IsActiveSelf());
+    PressGroup(1);
+    EXPECT_TRUE(btns[5]->IsActiveSelf());
+    EXPECT_FALSE(btns[999]->IsActiveSelf()) << "far out of view until scrolled to";
 }
 
 // The marker of a lockable item shows until its own key (marker, group, list) holds a
