@@ -53,6 +53,7 @@ class Statement {
     int rc = SQLITE_ERROR;
 };
 
+// For saving and deleting: null while the store is closed or read-only.
 sqlite3* Db() {
     sqlite3* db = PrefsStore::Database();
     if (!db)
@@ -63,6 +64,23 @@ sqlite3* Db() {
         return nullptr;
     }
     return db;
+}
+
+// For reading: a read-only store still shows the looks it holds. Its copy cannot take the table, so
+// a file without one just lists no looks.
+sqlite3* ReadDb() {
+    return PrefsStore::IsReadOnly() ? PrefsStore::ReadDatabase() : Db();
+}
+
+bool HasTable(sqlite3* db) {
+    if (!PrefsStore::IsReadOnly())
+        return true; // Db() made it
+    sqlite3_stmt* stmt = nullptr;
+    bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'album_looks'", -1, &stmt,
+                                    nullptr) == SQLITE_OK &&
+                 sqlite3_step(stmt) == SQLITE_ROW;
+    sqlite3_finalize(stmt);
+    return found;
 }
 
 bool Exec(sqlite3* db, const char* sql) {
@@ -115,7 +133,9 @@ LookAlbum::Look ReadRow(sqlite3_stmt* stmt) {
 
 std::vector<LookAlbum::Look> Query(const char* sql, int64_t id = 0) {
     std::vector<LookAlbum::Look> looks;
-    sqlite3* db = Db();
+    sqlite3* db = ReadDb();
+    if (!db || !HasTable(db))
+        return looks;
     Statement stmt(db, sql);
     if (!stmt)
         return looks;
@@ -141,6 +161,10 @@ std::string LookAlbum::PictureFolder() {
 }
 
 int64_t LookAlbum::Save(const std::vector<std::string>& outfit, const Image& thumbnail) {
+    if (PrefsStore::IsReadOnly()) {
+        Log::Warning("LookAlbum: the store cannot be written; the look is not saved");
+        return 0;
+    }
     sqlite3* db = Db();
     if (!db) {
         Log::Error("LookAlbum: the store is not open; the look is not saved");
@@ -212,7 +236,9 @@ std::optional<LookAlbum::Look> LookAlbum::Oldest() {
 }
 
 int LookAlbum::Count() {
-    sqlite3* db = Db();
+    sqlite3* db = ReadDb();
+    if (!db || !HasTable(db))
+        return 0;
     Statement stmt(db, "SELECT COUNT(*) FROM album_looks");
     if (!stmt || stmt.Step() != SQLITE_ROW)
         return 0;
@@ -221,8 +247,14 @@ int LookAlbum::Count() {
 
 bool LookAlbum::Delete(int64_t id) {
     auto look = Find(id);
+    if (!look)
+        return false;
+    if (PrefsStore::IsReadOnly()) {
+        Log::Warning("LookAlbum: the store cannot be written; look " + std::to_string(id) + " is kept");
+        return false;
+    }
     sqlite3* db = Db();
-    if (!look || !db)
+    if (!db)
         return false;
     Statement remove(db, "DELETE FROM album_looks WHERE id = ?1");
     if (!remove)
@@ -244,7 +276,8 @@ bool LookAlbum::Delete(int64_t id) {
 int LookAlbum::RemoveStrayPictures() {
     std::string folder = PictureFolder();
     std::error_code ec;
-    if (folder.empty() || !fs::is_directory(folder, ec))
+    // Nothing is changed in a store that cannot be written.
+    if (folder.empty() || PrefsStore::IsReadOnly() || !fs::is_directory(folder, ec))
         return 0;
     std::set<std::string> named;
     for (const Look& look : List())

@@ -314,4 +314,38 @@ TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
         EXPECT_NE(line["level"], "error") << line["text"];
 }
 
+// With a data folder that cannot be written, the album still shows the looks saved before and puts
+// them on; saving another says once that it cannot, and the game plays on.
+TEST(GameE2ETest, AReadOnlyDataFolderStillShowsAndPutsOnTheSavedLooks) {
+    TempDir data, out;
+    auto first = RunScript(data,
+                           "size 1280 720\n" + PAST_LOADING +
+                               "click BtnItem2\nframes 2\nclick BtnSaveLook\nframes 3\ndump prefs " +
+                               out.File("saved.json") + "\n",
+                           {"--ads", "never"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    auto saved = StoredOutfit(json::parse(ReadFile(out.File("saved.json"))));
+    ASSERT_TRUE(Has(saved, "Skin1/skin3")) << json(saved).dump();
+
+    ReadOnlyFolder readOnly(data.Path());
+    if (!readOnly.Ok())
+        GTEST_SKIP() << "cannot make a read-only folder here";
+    const std::string look = "Canvas/PopupAlbum/Panel/ScrollPaneLooks/PanelLooks/BtnLook0";
+    auto run = RunScript(data,
+                         "size 1280 720\n" + PAST_LOADING +
+                             "click BtnSurprise\nframes 2\nclick BtnSurprise\nframes 2\ndump prefs " +
+                             out.File("changed.json") + "\nclick BtnAlbum\nframes 2\nclick " + look +
+                             "\nframes 2\ndump prefs " + out.File("restored.json") +
+                             "\nclick BtnSaveLook\nframes 3\n",
+                         {"--ads", "never"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(StoredOutfit(json::parse(ReadFile(out.File("changed.json")))), saved);
+    EXPECT_EQ(StoredOutfit(json::parse(ReadFile(out.File("restored.json")))), saved) << run.err;
+    size_t lines = 0;
+    for (size_t at = run.err.find("the look is not saved"); at != std::string::npos;
+         at = run.err.find("the look is not saved", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << run.err;
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -212,6 +213,69 @@ TEST_F(LookAlbumTest, AKilledGameKeepsTheAlbumAsItWasAfterTheLastFinishedSave) {
         PrefsStore::Close();
     }
     ASSERT_TRUE(PrefsStore::Open(store));
+}
+
+// A store that cannot be written (a read-only data folder, a full disk) still shows the saved looks
+// with their pictures, and each save or delete answers no with one line and changes nothing.
+TEST(LookAlbumReadOnlyTest, AnUnwritableStoreShowsItsLooksAndKeepsThem) {
+    struct Case {
+        const char* name;
+        bool readOnlyFolder; // else a nearly full disk
+    };
+    for (const Case& c : {Case{"read-only folder", true}, Case{"full disk", false}}) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string store = dir.File("prefs.sqlite");
+        const std::vector<std::string> outfit = {"Skin1/skin2", "Dresses1/dress2"};
+        ASSERT_TRUE(PrefsStore::Open(store));
+        int64_t a = LookAlbum::Save(outfit, Picture(16, 9, 40));
+        int64_t b = LookAlbum::Save({"Skin1/skin1"}, Image{});
+        ASSERT_GT(a, 0);
+        ASSERT_GT(b, a);
+        PrefsStore::Close();
+        const std::string picture = dir.File("looks/look-" + std::to_string(a) + ".png");
+        const std::string before = testsupport::ReadFile(store);
+        testsupport::WriteFile(dir.File("looks/look-77.png"), "stray, but not ours to touch now");
+
+        LogCapture log;
+        {
+            std::optional<testsupport::ReadOnlyFolder> readOnly;
+            std::optional<testsupport::FileSizeLimit> fullDisk;
+            if (c.readOnlyFolder) {
+                readOnly.emplace(dir.Path());
+                if (!readOnly->Ok())
+                    GTEST_SKIP() << "cannot make a read-only folder here";
+            } else {
+                fullDisk.emplace(1024);
+            }
+            ASSERT_TRUE(PrefsStore::Open(store));
+            ASSERT_TRUE(PrefsStore::IsReadOnly());
+            auto looks = LookAlbum::List();
+            ASSERT_EQ(Ids(looks), (std::vector<int64_t>{b, a}));
+            EXPECT_EQ(looks[1].outfit, outfit);
+            EXPECT_EQ(looks[1].thumbnail, picture);
+            EXPECT_TRUE(LoadImageFile(looks[1].thumbnail));
+            EXPECT_EQ(LookAlbum::Count(), 2);
+            EXPECT_EQ(LookAlbum::Find(a)->outfit, outfit);
+            EXPECT_EQ(LookAlbum::Oldest()->id, a);
+            EXPECT_EQ(LookAlbum::RemoveStrayPictures(), 0);
+
+            const size_t opened = log.Warnings().size();
+            EXPECT_EQ(LookAlbum::Save({"Skin1/skin3"}, Picture(16, 9, 90)), 0);
+            EXPECT_FALSE(LookAlbum::Delete(a));
+            EXPECT_EQ(log.Warnings().size(), opened + 2) << "one line for each";
+            EXPECT_TRUE(log.Errors().empty());
+            EXPECT_EQ(Ids(LookAlbum::List()), (std::vector<int64_t>{b, a}));
+            PrefsStore::Close();
+        }
+        EXPECT_EQ(testsupport::ReadFile(store), before);
+        EXPECT_TRUE(fs::exists(picture));
+        EXPECT_TRUE(fs::exists(dir.File("looks/look-77.png")));
+        ASSERT_TRUE(PrefsStore::Open(store));
+        EXPECT_FALSE(PrefsStore::IsReadOnly());
+        EXPECT_EQ(Ids(LookAlbum::List()), (std::vector<int64_t>{b, a}));
+        PrefsStore::Close();
+    }
 }
 
 TEST(LookAlbumClosedTest, WithoutAStoreNothingIsSavedOrListed) {

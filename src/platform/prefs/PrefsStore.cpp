@@ -61,6 +61,9 @@ struct StoreState {
     bool commitFailing = false;
     // Loaded from a file that cannot be written: reads work, changes stay in memory.
     bool readOnly = false;
+    // Then a query-only copy in memory of everything the file held, so that the game's own tables in
+    // it (the album of looks) can still be read.
+    sqlite3* snapshot = nullptr;
 };
 
 StoreState& State() {
@@ -131,6 +134,33 @@ void CloseDb(StoreState& s) {
     if (s.db)
         sqlite3_close(s.db);
     s.db = nullptr;
+}
+
+void CloseSnapshot(StoreState& s) {
+    if (s.snapshot)
+        sqlite3_close(s.snapshot);
+    s.snapshot = nullptr;
+}
+
+// Copies the open file into a query-only database in memory; null when that fails (the settings
+// themselves are in the mirror already).
+sqlite3* Snapshot(sqlite3* from) {
+    sqlite3* to = nullptr;
+    if (sqlite3_open_v2(":memory:", &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+        sqlite3_close(to);
+        return nullptr;
+    }
+    bool ok = false;
+    if (sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main")) {
+        ok = sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    }
+    ok = ok && sqlite3_exec(to, "PRAGMA query_only=1", nullptr, nullptr, nullptr) == SQLITE_OK;
+    if (!ok) {
+        sqlite3_close(to);
+        return nullptr;
+    }
+    return to;
 }
 
 OpenResult Prepare(StoreState& s) {
@@ -227,10 +257,18 @@ OpenResult ReadOnce(StoreState& s, const std::string& name, int flags) {
             result = Failure(s.db, t, "reading");
         else if (answer != "0")
             result = Load(s);
+        if (result.outcome == OpenOutcome::Ok) {
+            CloseSnapshot(s);
+            s.snapshot = Snapshot(s.db);
+            if (!s.snapshot)
+                Log::Warning("PrefsStore: cannot copy " + s.path + " to read it; only its settings are read");
+        }
     }
     CloseDb(s);
-    if (result.outcome != OpenOutcome::Ok)
+    if (result.outcome != OpenOutcome::Ok) {
         s.mirror.clear();
+        CloseSnapshot(s);
+    }
     return result;
 }
 
@@ -499,6 +537,7 @@ void PrefsStore::Close() {
     s.pendingDeleteAll = false;
     s.commitFailing = false;
     s.readOnly = false;
+    CloseSnapshot(s);
 }
 
 bool PrefsStore::IsOpen() {
@@ -590,9 +629,14 @@ sqlite3* PrefsStore::Database() {
     return State().db;
 }
 
+sqlite3* PrefsStore::ReadDatabase() {
+    auto& s = State();
+    return s.db ? s.db : s.snapshot;
+}
+
 std::string PrefsStore::FilePath() {
     auto& s = State();
-    return s.db && s.path != ":memory:" ? s.path : std::string();
+    return (s.db || s.readOnly) && s.path != ":memory:" ? s.path : std::string();
 }
 
 std::vector<PrefsEntry> PrefsStore::Dump() {

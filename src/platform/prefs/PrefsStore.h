@@ -59,6 +59,9 @@ class PrefsStore {
     // closed). Valid until Close or the next Open; such tables write in their own transactions,
     // never inside a frame's.
     static sqlite3* Database();
+    // What such tables are read through: the open connection, or while the store is read-only a
+    // query-only copy of what the file held (writes to it fail). Null when closed.
+    static sqlite3* ReadDatabase();
     // The file behind the store; "" when closed or in memory.
     static std::string FilePath();
 };
