@@ -9,7 +9,7 @@ namespace {
 // A behaviour with a little work per frame, as a game behaviour has.
 class Spinner : public Behaviour {
     ENG_CLASS(Spinner)
-public:
+  public:
     static void Describe(ClassBuilder<Spinner>& c) {
         c.base<Behaviour>();
         c.field("speed", &Spinner::speed);
@@ -18,7 +18,7 @@ public:
     float speed = 1;
     Ref<Spinner> target;
 
-protected:
+  protected:
     void Update() override { Node()->SetLocalRotation(Node()->GetLocalRotation() + speed); }
 };
 
@@ -42,7 +42,8 @@ void BM_FrameOf1000Behaviours(benchmark::State& state) {
         }
     }
     world.Step(1 / 60.f);
-    for (auto _ : state) world.Step(1 / 60.f);
+    for (auto _ : state)
+        world.Step(1 / 60.f);
     state.SetItemsProcessed(state.iterations() * 1000);
 }
 BENCHMARK(BM_FrameOf1000Behaviours);
@@ -58,7 +59,8 @@ void BM_CloneAndDestroy50NodeTemplate(benchmark::State& state) {
         SceneNode* n = parent->CreateChild("n" + std::to_string(i));
         auto* s = n->AddComponent<Spinner>();
         s->target = Ref<Spinner>(tmpl->GetComponent<Spinner>());
-        if (i % 5 == 0) parent = n;
+        if (i % 5 == 0)
+            parent = n;
     }
     for (auto _ : state) {
         SceneNode* copy = world.Instantiate(*tmpl);

@@ -13,14 +13,16 @@ void LocalizedText::Describe(ClassBuilder<LocalizedText>& c) {
 
 void LocalizedText::Refresh() {
     auto* text = GetComponent<Text>();
-    if (!text || term.term.empty()) return;
+    if (!text || term.term.empty())
+        return;
     text->text = Localization::Get(term);
     shownLanguage = Localization::CurrentLanguage();
     shownTerm = term.term;
 }
 
 void LocalizedText::Update() {
-    if (shownLanguage != Localization::CurrentLanguage() || shownTerm != term.term) Refresh();
+    if (shownLanguage != Localization::CurrentLanguage() || shownTerm != term.term)
+        Refresh();
 }
 
 } // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 // and follows a change of language.
 class LocalizedText : public Behaviour {
     ENG_CLASS(LocalizedText)
-public:
+  public:
     static void Describe(ClassBuilder<LocalizedText>& c);
 
     LocalizedString term;
@@ -17,11 +17,11 @@ public:
     // Writes the term's text into the Text now.
     void Refresh();
 
-protected:
+  protected:
     void OnEnable() override { Refresh(); }
     void Update() override;
 
-private:
+  private:
     std::string shownLanguage;
     std::string shownTerm;
 };

@@ -13,11 +13,14 @@ struct Refusal {
 std::map<std::string, Refusal> denied;
 } // namespace
 
-bool Permissions::HasUserAuthorizedPermission(const std::string& name) { return !denied.count(name); }
+bool Permissions::HasUserAuthorizedPermission(const std::string& name) {
+    return !denied.count(name);
+}
 
 bool Permissions::RequestUserPermission(const std::string& name) {
     auto it = denied.find(name);
-    if (it == denied.end()) return true;
+    if (it == denied.end())
+        return true;
     if (it->second.requests++ == 0) {
         Log::Info("Permission " + name + " refused");
         return false;
@@ -27,8 +30,12 @@ bool Permissions::RequestUserPermission(const std::string& name) {
     return true;
 }
 
-void Permissions::Deny(const std::string& name) { denied[name] = {}; }
+void Permissions::Deny(const std::string& name) {
+    denied[name] = {};
+}
 
-void Permissions::Reset() { denied.clear(); }
+void Permissions::Reset() {
+    denied.clear();
+}
 
 } // namespace eng

@@ -9,7 +9,7 @@ namespace eng {
 // and the first request is refused; a later request grants it, as a player who
 // changes their mind would.
 class Permissions {
-public:
+  public:
     static bool HasUserAuthorizedPermission(const std::string& name);
     // Returns whether the permission is granted after the request.
     static bool RequestUserPermission(const std::string& name);

@@ -12,26 +12,32 @@ void Behaviour::Describe(ClassBuilder<Behaviour>& c) {
 }
 
 void Behaviour::SetEnabled(bool on) {
-    if (on == enabled) return;
+    if (on == enabled)
+        return;
     enabled = on;
-    if (World::HasCurrent()) World::Current().OnBehaviourEnabledChanged(*this);
+    if (World::HasCurrent())
+        World::Current().OnBehaviourEnabledChanged(*this);
 }
 
-bool Behaviour::IsActiveAndEnabled() const { return enabled && Node() && Node()->IsActiveInHierarchy(); }
+bool Behaviour::IsActiveAndEnabled() const {
+    return enabled && Node() && Node()->IsActiveInHierarchy();
+}
 
 void Behaviour::StartRoutine(StepRoutine routine) {
     if (routine.Done()) {
         GuardedCall("routine", [&] { routine.RethrowIfFailed(); });
         return;
     }
-    if (destroyed) return; // it ends with its behaviour
+    if (destroyed)
+        return; // it ends with its behaviour
     routines.push_back({std::move(routine), false});
 }
 
 void Behaviour::StopAllRoutines() {
     if (resuming > 0) {
         // One of them is running right now; it is dropped once it yields.
-        for (auto& r : routines) r.cancelled = true;
+        for (auto& r : routines)
+            r.cancelled = true;
         return;
     }
     routines.clear();
@@ -40,7 +46,8 @@ void Behaviour::StopAllRoutines() {
 size_t Behaviour::RunningRoutineCount() const {
     size_t n = 0;
     for (auto& r : routines)
-        if (!r.cancelled && !r.routine.Done()) ++n;
+        if (!r.cancelled && !r.routine.Done())
+            ++n;
     return n;
 }
 

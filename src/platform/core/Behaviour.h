@@ -12,7 +12,7 @@ namespace eng {
 // Update (each frame), OnDisable, OnDestroy.
 class Behaviour : public Component {
     ENG_CLASS(Behaviour)
-public:
+  public:
     static void Describe(ClassBuilder<Behaviour>& c);
 
     bool IsEnabled() const { return enabled; }
@@ -25,7 +25,7 @@ public:
     void StopAllRoutines();
     size_t RunningRoutineCount() const;
 
-protected:
+  protected:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -33,7 +33,7 @@ protected:
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-private:
+  private:
     friend class World;
     struct RoutineEntry {
         StepRoutine routine;

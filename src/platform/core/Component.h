@@ -9,17 +9,16 @@ class SceneNode;
 // Something attached to one node. The node owns it.
 class Component : public Object {
     ENG_CLASS(Component)
-public:
+  public:
     Component() = default;
     ~Component() override = default;
 
     SceneNode* Node() const { return node; }
     Ref<SceneNode> NodeRef() const;
 
-    template <class T>
-    T* GetComponent() const;
+    template <class T> T* GetComponent() const;
 
-private:
+  private:
     friend class SceneNode;
     SceneNode* node = nullptr;
 };

@@ -22,7 +22,8 @@ int MainThread::RunPending() {
         std::lock_guard lock(queueMutex);
         tasks.swap(queue);
     }
-    for (auto& t : tasks) GuardedCall("posted task", t);
+    for (auto& t : tasks)
+        GuardedCall("posted task", t);
     return int(tasks.size());
 }
 

@@ -30,7 +30,8 @@ HandleTable& Table() {
 namespace detail {
 Object* ResolveHandle(uint32_t index, uint32_t generation) {
     auto& t = Table();
-    if (index == 0 || index >= t.slots.size()) return nullptr;
+    if (index == 0 || index >= t.slots.size())
+        return nullptr;
     const Slot& s = t.slots[index];
     return s.generation == generation ? s.object : nullptr;
 }
@@ -53,16 +54,22 @@ Object::~Object() {
     auto& t = Table();
     Slot& s = t.slots[handleIndex];
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1; // generation 0 means "empty handle"
+    if (++s.generation == 0)
+        s.generation = 1; // generation 0 means "empty handle"
     t.freeList.push_back(handleIndex);
 }
 
-bool Object::IsA(const TypeInfo& type) const { return GetTypeInfo().IsA(type); }
+bool Object::IsA(const TypeInfo& type) const {
+    return GetTypeInfo().IsA(type);
+}
 
-const std::string& Object::TypeName() const { return GetTypeInfo().Name(); }
+const std::string& Object::TypeName() const {
+    return GetTypeInfo().Name();
+}
 
 void Object::Destroy(Object* object) {
-    if (object) World::Current().Destroy(object);
+    if (object)
+        World::Current().Destroy(object);
 }
 
 } // namespace eng

@@ -11,15 +11,19 @@ std::mt19937& Engine() {
 } // namespace
 
 int Random::Range(int minInclusive, int maxExclusive) {
-    if (maxExclusive <= minInclusive) return minInclusive;
+    if (maxExclusive <= minInclusive)
+        return minInclusive;
     return std::uniform_int_distribution<int>(minInclusive, maxExclusive - 1)(Engine());
 }
 
 float Random::Range(float min, float max) {
-    if (max <= min) return min;
+    if (max <= min)
+        return min;
     return std::uniform_real_distribution<float>(min, max)(Engine());
 }
 
-void Random::Seed(uint32_t seed) { Engine().seed(seed); }
+void Random::Seed(uint32_t seed) {
+    Engine().seed(seed);
+}
 
 } // namespace eng

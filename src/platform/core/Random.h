@@ -4,7 +4,7 @@
 namespace eng {
 
 class Random {
-public:
+  public:
     // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
     static int Range(int minInclusive, int maxExclusive);
     // A float in [min, max].

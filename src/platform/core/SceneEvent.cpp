@@ -15,18 +15,22 @@ void SceneEvent::RemoveListener(int id) {
     std::erase_if(listeners, [id](auto& l) { return l.first == id; });
 }
 
-void SceneEvent::RemoveAllListeners() { listeners.clear(); }
+void SceneEvent::RemoveAllListeners() {
+    listeners.clear();
+}
 
 std::vector<CallResult> SceneEvent::Invoke() const {
     std::vector<CallResult> results;
     auto bound = bindings; // a handler may change the bindings while we run them
     for (auto& b : bound) {
         CallResult r = TypeInfo::Call(b.target.Get(), b.method, b.arg);
-        if (!r.Ok()) Log::Error(r.message);
+        if (!r.Ok())
+            Log::Error(r.message);
         results.push_back(r);
     }
     auto calls = listeners;
-    for (auto& [id, fn] : calls) GuardedCall("event listener", fn);
+    for (auto& [id, fn] : calls)
+        GuardedCall("event listener", fn);
     return results;
 }
 

@@ -10,7 +10,7 @@ namespace eng {
 // A list of callbacks set up in the scene (target, method, argument) plus
 // listeners added from code; Invoke runs them in that order.
 class SceneEvent {
-public:
+  public:
     struct Binding {
         Ref<Object> target; // a component
         std::string method;
@@ -24,7 +24,7 @@ public:
     // Returns the results of the scene bindings; failures are also logged.
     std::vector<CallResult> Invoke() const;
 
-private:
+  private:
     std::vector<std::pair<int, std::function<void()>>> listeners;
     int nextId = 1;
 };

@@ -17,14 +17,17 @@ Vec2 Rotate(Vec2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
-float SafeDiv(float a, float b) { return b == 0 ? 0 : a / b; }
+float SafeDiv(float a, float b) {
+    return b == 0 ? 0 : a / b;
+}
 
 std::vector<std::string> SplitPath(const std::string& path) {
     std::vector<std::string> parts;
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        if (slash == std::string::npos) slash = path.size();
+        if (slash == std::string::npos)
+            slash = path.size();
         parts.push_back(path.substr(start, slash - start));
         start = slash + 1;
     }
@@ -33,7 +36,9 @@ std::vector<std::string> SplitPath(const std::string& path) {
 
 } // namespace
 
-Ref<SceneNode> Component::NodeRef() const { return Ref<SceneNode>(node); }
+Ref<SceneNode> Component::NodeRef() const {
+    return Ref<SceneNode>(node);
+}
 
 SceneNode::SceneNode(std::string n) : name(std::move(n)) {}
 
@@ -50,31 +55,42 @@ std::string SceneNode::Path() const {
 
 bool SceneNode::IsActiveInHierarchy() const {
     for (const SceneNode* n = this; n; n = n->parent)
-        if (!n->activeSelf) return false;
+        if (!n->activeSelf)
+            return false;
     return true;
 }
 
 void SceneNode::SetActive(bool active) {
-    if (active == activeSelf) return;
+    if (active == activeSelf)
+        return;
     bool parentActive = !parent || parent->IsActiveInHierarchy();
     bool running = GetScene() && GetScene()->IsRunning() && World::HasCurrent();
     if (!active) {
-        if (parentActive && running) World::Current().OnNodeDeactivating(*this);
+        if (parentActive && running)
+            World::Current().OnNodeDeactivating(*this);
         activeSelf = false;
     } else {
         activeSelf = true;
-        if (parentActive && running) World::Current().OnNodeActivated(*this);
+        if (parentActive && running)
+            World::Current().OnNodeActivated(*this);
     }
 }
 
-Vec3 SceneNode::GetPosition() const { return parent ? parent->TransformPoint(localPosition) : localPosition; }
+Vec3 SceneNode::GetPosition() const {
+    return parent ? parent->TransformPoint(localPosition) : localPosition;
+}
 
-void SceneNode::SetPosition(Vec3 world) { localPosition = parent ? parent->InverseTransformPoint(world) : world; }
+void SceneNode::SetPosition(Vec3 world) {
+    localPosition = parent ? parent->InverseTransformPoint(world) : world;
+}
 
-float SceneNode::GetRotation() const { return parent ? parent->GetRotation() + localRotation : localRotation; }
+float SceneNode::GetRotation() const {
+    return parent ? parent->GetRotation() + localRotation : localRotation;
+}
 
 Vec3 SceneNode::GetLossyScale() const {
-    if (!parent) return localScale;
+    if (!parent)
+        return localScale;
     Vec3 p = parent->GetLossyScale();
     return {p.x * localScale.x, p.y * localScale.y, p.z * localScale.z};
 }
@@ -95,29 +111,36 @@ Vec3 SceneNode::InverseTransformPoint(Vec3 world) const {
 
 bool SceneNode::IsChildOf(const SceneNode* ancestor) const {
     for (const SceneNode* n = this; n; n = n->parent)
-        if (n == ancestor) return true;
+        if (n == ancestor)
+            return true;
     return false;
 }
 
 SceneNode* SceneNode::Root() {
     SceneNode* n = this;
-    while (n->parent) n = n->parent;
+    while (n->parent)
+        n = n->parent;
     return n;
 }
 
 Scene* SceneNode::GetScene() const {
     const SceneNode* n = this;
-    while (n->parent) n = n->parent;
+    while (n->parent)
+        n = n->parent;
     return n->scene;
 }
 
 std::unique_ptr<SceneNode> SceneNode::DetachFromParent() {
     std::vector<std::unique_ptr<SceneNode>>* list = nullptr;
-    if (parent) list = &parent->children;
-    else if (scene) list = &scene->roots;
-    if (!list) return nullptr;
+    if (parent)
+        list = &parent->children;
+    else if (scene)
+        list = &scene->roots;
+    if (!list)
+        return nullptr;
     auto it = std::find_if(list->begin(), list->end(), [this](auto& p) { return p.get() == this; });
-    if (it == list->end()) return nullptr;
+    if (it == list->end())
+        return nullptr;
     std::unique_ptr<SceneNode> self = std::move(*it);
     list->erase(it);
     parent = nullptr;
@@ -126,7 +149,8 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromParent() {
 }
 
 void SceneNode::SetParent(SceneNode* newParent, bool worldPositionStays) {
-    if (newParent == parent && (newParent || scene)) return;
+    if (newParent == parent && (newParent || scene))
+        return;
     if (newParent && newParent->IsChildOf(this)) {
         Log::Error("Cannot move " + Path() + " under its own descendant " + newParent->Path());
         return;
@@ -160,8 +184,10 @@ void SceneNode::SetParent(SceneNode* newParent, bool worldPositionStays) {
     bool nowActive = IsActiveInHierarchy();
     Scene* nowScene = GetScene();
     bool running = nowScene && nowScene->IsRunning() && World::HasCurrent();
-    if (running && nowActive && (!wasActive || nowScene != oldScene)) World::Current().OnNodeActivated(*this);
-    else if (running && wasActive && !nowActive) World::Current().OnNodeDeactivating(*this);
+    if (running && nowActive && (!wasActive || nowScene != oldScene))
+        World::Current().OnNodeActivated(*this);
+    else if (running && wasActive && !nowActive)
+        World::Current().OnNodeDeactivating(*this);
 }
 
 SceneNode* SceneNode::Find(const std::string& nameOrPath) const {
@@ -173,7 +199,8 @@ SceneNode* SceneNode::Find(const std::string& nameOrPath) const {
                 next = c.get();
                 break;
             }
-        if (!next) return nullptr;
+        if (!next)
+            return nullptr;
         n = next;
     }
     return const_cast<SceneNode*>(n);
@@ -181,15 +208,18 @@ SceneNode* SceneNode::Find(const std::string& nameOrPath) const {
 
 size_t SceneNode::GetSiblingIndex() const {
     const auto* list = parent ? &parent->children : (scene ? &scene->roots : nullptr);
-    if (!list) return 0;
+    if (!list)
+        return 0;
     for (size_t i = 0; i < list->size(); ++i)
-        if ((*list)[i].get() == this) return i;
+        if ((*list)[i].get() == this)
+            return i;
     return 0;
 }
 
 void SceneNode::SetSiblingIndex(size_t index) {
     auto* list = parent ? &parent->children : (scene ? &scene->roots : nullptr);
-    if (!list) return;
+    if (!list)
+        return;
     size_t from = GetSiblingIndex();
     auto self = std::move((*list)[from]);
     list->erase(list->begin() + from);
@@ -214,7 +244,8 @@ SceneNode* SceneNode::CreateChild(const std::string& childName) {
 
 Component* SceneNode::AddComponent(const TypeInfo& type) {
     Component* c = type.Create();
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     Attach(std::unique_ptr<Component>(c));
     return c;
 }
@@ -223,38 +254,45 @@ void SceneNode::Attach(std::unique_ptr<Component> c) {
     c->node = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
-    if (World::HasCurrent()) World::Current().OnComponentAdded(*raw);
+    if (World::HasCurrent())
+        World::Current().OnComponentAdded(*raw);
 }
 
 Component* SceneNode::GetComponent(const TypeInfo& type) const {
     for (auto& c : components)
-        if (c->IsA(type)) return c.get();
+        if (c->IsA(type))
+            return c.get();
     return nullptr;
 }
 
 std::vector<Component*> SceneNode::GetComponents(const TypeInfo& type) const {
     std::vector<Component*> out;
     for (auto& c : components)
-        if (c->IsA(type)) out.push_back(c.get());
+        if (c->IsA(type))
+            out.push_back(c.get());
     return out;
 }
 
 void SceneNode::CollectInChildren(const TypeInfo& type, bool includeInactive, std::vector<Component*>& out,
                                   bool firstOnly) const {
-    if (!includeInactive && !activeSelf) return;
+    if (!includeInactive && !activeSelf)
+        return;
     for (auto& c : components)
         if (c->IsA(type)) {
             out.push_back(c.get());
-            if (firstOnly) return;
+            if (firstOnly)
+                return;
         }
     for (auto& child : children) {
         child->CollectInChildren(type, includeInactive, out, firstOnly);
-        if (firstOnly && !out.empty()) return;
+        if (firstOnly && !out.empty())
+            return;
     }
 }
 
 Component* SceneNode::GetComponentInChildren(const TypeInfo& type, bool includeInactive) const {
-    if (!includeInactive && !IsActiveInHierarchy()) return nullptr;
+    if (!includeInactive && !IsActiveInHierarchy())
+        return nullptr;
     std::vector<Component*> out;
     CollectInChildren(type, includeInactive, out, true);
     return out.empty() ? nullptr : out.front();
@@ -262,39 +300,47 @@ Component* SceneNode::GetComponentInChildren(const TypeInfo& type, bool includeI
 
 std::vector<Component*> SceneNode::GetComponentsInChildren(const TypeInfo& type, bool includeInactive) const {
     std::vector<Component*> out;
-    if (!includeInactive && !IsActiveInHierarchy()) return out;
+    if (!includeInactive && !IsActiveInHierarchy())
+        return out;
     CollectInChildren(type, includeInactive, out, false);
     return out;
 }
 
 Component* SceneNode::GetComponentInParent(const TypeInfo& type) const {
     for (const SceneNode* n = this; n; n = n->parent)
-        if (auto* c = n->GetComponent(type)) return c;
+        if (auto* c = n->GetComponent(type))
+            return c;
     return nullptr;
 }
 
 std::vector<Component*> SceneNode::GetComponentsInParent(const TypeInfo& type) const {
     std::vector<Component*> out;
     for (const SceneNode* n = this; n; n = n->parent)
-        for (auto* c : n->GetComponents(type)) out.push_back(c);
+        for (auto* c : n->GetComponents(type))
+            out.push_back(c);
     return out;
 }
 
 int SceneNode::BroadcastMessage(const std::string& method, const MethodArg& arg, bool includeInactive) {
     std::vector<Ref<Component>> targets;
     ForEachNode([&](SceneNode& n) {
-        if (!includeInactive && !n.IsActiveInHierarchy()) return;
+        if (!includeInactive && !n.IsActiveInHierarchy())
+            return;
         for (auto& c : n.components)
-            if (c->GetTypeInfo().FindMethod(method)) targets.emplace_back(c.get());
+            if (c->GetTypeInfo().FindMethod(method))
+                targets.emplace_back(c.get());
     });
     int calls = 0;
     for (auto& ref : targets) {
         Component* c = ref.Get();
-        if (!c) continue;
+        if (!c)
+            continue;
         CallResult r;
         GuardedCall(method.c_str(), [&] { r = TypeInfo::Call(c, method, arg); });
-        if (r.Ok()) ++calls;
-        else Log::Error(r.message);
+        if (r.Ok())
+            ++calls;
+        else
+            Log::Error(r.message);
     }
     return calls;
 }

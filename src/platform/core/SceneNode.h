@@ -16,7 +16,7 @@ class Behaviour;
 // A node of the scene tree. Owns its children and its components.
 class SceneNode final : public Object {
     ENG_CLASS(SceneNode)
-public:
+  public:
     explicit SceneNode(std::string name = "Node");
     ~SceneNode() override;
 
@@ -56,7 +56,9 @@ public:
     SceneNode* CreateChild(const std::string& name);
     bool IsChildOf(const SceneNode* ancestor) const; // true for itself too
     size_t ChildCount() const { return children.size(); }
-    SceneNode* GetChild(size_t index) const { return index < children.size() ? children[index].get() : nullptr; }
+    SceneNode* GetChild(size_t index) const {
+        return index < children.size() ? children[index].get() : nullptr;
+    }
     // A direct child by name, or a descendant by "A/B/C".
     SceneNode* Find(const std::string& nameOrPath) const;
     size_t GetSiblingIndex() const;
@@ -66,14 +68,15 @@ public:
 
     // Components.
     Component* AddComponent(const TypeInfo& type);
-    template <class T>
-    T* AddComponent() {
+    template <class T> T* AddComponent() {
         auto* c = new T();
         Attach(std::unique_ptr<Component>(c));
         return c;
     }
     size_t ComponentCount() const { return components.size(); }
-    Component* GetComponentAt(size_t i) const { return i < components.size() ? components[i].get() : nullptr; }
+    Component* GetComponentAt(size_t i) const {
+        return i < components.size() ? components[i].get() : nullptr;
+    }
 
     Component* GetComponent(const TypeInfo& type) const;
     std::vector<Component*> GetComponents(const TypeInfo& type) const;
@@ -84,22 +87,22 @@ public:
     Component* GetComponentInParent(const TypeInfo& type) const;
     std::vector<Component*> GetComponentsInParent(const TypeInfo& type) const;
 
-    template <class T>
-    T* GetComponent() const { return static_cast<T*>(GetComponent(T::StaticType())); }
-    template <class T>
-    std::vector<T*> GetComponents() const { return Cast<T>(GetComponents(T::StaticType())); }
-    template <class T>
-    T* GetComponentInChildren(bool includeInactive = false) const {
+    template <class T> T* GetComponent() const { return static_cast<T*>(GetComponent(T::StaticType())); }
+    template <class T> std::vector<T*> GetComponents() const {
+        return Cast<T>(GetComponents(T::StaticType()));
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
         return static_cast<T*>(GetComponentInChildren(T::StaticType(), includeInactive));
     }
-    template <class T>
-    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
         return Cast<T>(GetComponentsInChildren(T::StaticType(), includeInactive));
     }
-    template <class T>
-    T* GetComponentInParent() const { return static_cast<T*>(GetComponentInParent(T::StaticType())); }
-    template <class T>
-    std::vector<T*> GetComponentsInParent() const { return Cast<T>(GetComponentsInParent(T::StaticType())); }
+    template <class T> T* GetComponentInParent() const {
+        return static_cast<T*>(GetComponentInParent(T::StaticType()));
+    }
+    template <class T> std::vector<T*> GetComponentsInParent() const {
+        return Cast<T>(GetComponentsInParent(T::StaticType()));
+    }
 
     // Calls the method of that name on every component of this node and of the nodes
     // beneath it that has one (active nodes only unless asked). The targets are taken
@@ -108,22 +111,22 @@ public:
     int BroadcastMessage(const std::string& method, const MethodArg& arg = {}, bool includeInactive = false);
 
     // Visits this node and every node beneath it, depth first.
-    template <class F>
-    void ForEachNode(F&& fn) {
+    template <class F> void ForEachNode(F&& fn) {
         fn(*this);
-        for (size_t i = 0; i < children.size(); ++i) children[i]->ForEachNode(fn);
+        for (size_t i = 0; i < children.size(); ++i)
+            children[i]->ForEachNode(fn);
     }
 
     const std::vector<std::unique_ptr<SceneNode>>& Children() const { return children; }
 
-private:
+  private:
     friend class World;
     friend class Scene;
-    template <class T>
-    static std::vector<T*> Cast(const std::vector<Component*>& in) {
+    template <class T> static std::vector<T*> Cast(const std::vector<Component*>& in) {
         std::vector<T*> out;
         out.reserve(in.size());
-        for (auto* c : in) out.push_back(static_cast<T*>(c));
+        for (auto* c : in)
+            out.push_back(static_cast<T*>(c));
         return out;
     }
     void Attach(std::unique_ptr<Component> c);
@@ -143,8 +146,7 @@ private:
     std::vector<std::unique_ptr<Component>> components;
 };
 
-template <class T>
-T* Component::GetComponent() const {
+template <class T> T* Component::GetComponent() const {
     return node ? node->GetComponent<T>() : nullptr;
 }
 

@@ -5,21 +5,27 @@
 namespace eng {
 
 bool StepRoutine::Ready(double gameTime, double realTime, long long frameCount) const {
-    if (Done()) return false;
+    if (Done())
+        return false;
     const promise_type& p = handle.promise();
     // A routine never resumes in the frame in which it began to wait.
-    if (frameCount <= p.frame) return false;
+    if (frameCount <= p.frame)
+        return false;
     switch (p.wait) {
     case Wait::None:
-    case Wait::NextFrame: return true;
-    case Wait::GameTime: return gameTime >= p.until;
-    case Wait::RealTime: return realTime >= p.until;
+    case Wait::NextFrame:
+        return true;
+    case Wait::GameTime:
+        return gameTime >= p.until;
+    case Wait::RealTime:
+        return realTime >= p.until;
     }
     return true;
 }
 
 void StepRoutine::ResumeHandle(Handle h) {
-    if (!h || h.done()) return;
+    if (!h || h.done())
+        return;
     h.resume();
     if (h.done() && h.promise().error) {
         auto error = h.promise().error;

@@ -9,13 +9,13 @@ namespace eng {
 // behaviours' updates. Calling the routine function runs it at once up to its
 // first wait; hand the result to Behaviour::StartRoutine so that it goes on.
 class StepRoutine {
-public:
+  public:
     enum class Wait { None, NextFrame, GameTime, RealTime };
 
     struct promise_type {
         Wait wait = Wait::None;
-        double until = 0;       // game or real time at which to resume
-        long long frame = 0;    // frame at which the wait began
+        double until = 0;    // game or real time at which to resume
+        long long frame = 0; // frame at which the wait began
         std::exception_ptr error;
 
         StepRoutine get_return_object() {
@@ -49,13 +49,14 @@ public:
     // handle, so the StepRoutine object that owns it may move meanwhile.
     static void ResumeHandle(Handle h);
     void Reset() {
-        if (handle) handle.destroy();
+        if (handle)
+            handle.destroy();
         handle = {};
     }
     // Rethrows an error that ended the routine before its first wait.
     void RethrowIfFailed();
 
-private:
+  private:
     Handle handle;
 };
 

@@ -5,7 +5,7 @@ namespace eng {
 // The frame loop's clocks. Game time is scaled (0 pauses it); real time is the
 // wall clock since start, or a manual clock that tests and automation drive.
 class Time {
-public:
+  public:
     static double GameTime() { return gameTime; }
     static float time() { return float(gameTime); }
     static float deltaTime() { return delta; }
@@ -25,7 +25,7 @@ public:
     static void BeginFrame(float realSeconds);
     static void Reset(); // back to zero, for tests
 
-private:
+  private:
     static inline double gameTime = 0;
     static inline float delta = 0;
     static inline float unscaledDelta = 0;

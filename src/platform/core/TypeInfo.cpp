@@ -23,29 +23,41 @@ std::unordered_map<std::type_index, EnumInfo>& Enums() {
 
 const char* ArgKindName(ArgKind k) {
     switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an integer";
-    case ArgKind::Float: return "a float";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::Text: return "a text";
-    case ArgKind::Node: return "a node";
-    case ArgKind::Component: return "a component";
+    case ArgKind::None:
+        return "no argument";
+    case ArgKind::Int:
+        return "an integer";
+    case ArgKind::Float:
+        return "a float";
+    case ArgKind::Bool:
+        return "a bool";
+    case ArgKind::Text:
+        return "a text";
+    case ArgKind::Node:
+        return "a node";
+    case ArgKind::Component:
+        return "a component";
     }
     return "?";
 }
 
 bool ArgFits(const MethodInfo& m, const MethodArg& a) {
     switch (m.argKind) {
-    case ArgKind::None: return true; // extra arguments of a binding are ignored
-    case ArgKind::Float: return a.kind == ArgKind::Float || a.kind == ArgKind::Int;
+    case ArgKind::None:
+        return true; // extra arguments of a binding are ignored
+    case ArgKind::Float:
+        return a.kind == ArgKind::Float || a.kind == ArgKind::Int;
     case ArgKind::Node:
     case ArgKind::Component: {
-        if (a.kind == ArgKind::None) return true;
-        if (a.kind != ArgKind::Node && a.kind != ArgKind::Component) return false;
+        if (a.kind == ArgKind::None)
+            return true;
+        if (a.kind != ArgKind::Node && a.kind != ArgKind::Component)
+            return false;
         Object* o = a.object.Get();
         return !o || !m.argType || o->IsA(*m.argType);
     }
-    default: return a.kind == m.argKind;
+    default:
+        return a.kind == m.argKind;
     }
 }
 
@@ -53,40 +65,61 @@ bool ArgFits(const MethodInfo& m, const MethodArg& a) {
 
 const char* FieldKindName(FieldKind kind) {
     switch (kind) {
-    case FieldKind::Int32: return "int";
-    case FieldKind::Enum: return "enum";
-    case FieldKind::Float: return "float";
-    case FieldKind::Double: return "double";
-    case FieldKind::Bool: return "bool";
-    case FieldKind::Int64: return "int64";
-    case FieldKind::Text: return "text";
-    case FieldKind::Vec2: return "vector2";
-    case FieldKind::Vec3: return "vector3";
-    case FieldKind::Color: return "colour";
-    case FieldKind::Sprite: return "sprite";
-    case FieldKind::Node: return "node";
-    case FieldKind::Component: return "component";
-    case FieldKind::Array: return "array";
-    case FieldKind::Event: return "event";
-    case FieldKind::LocalizedString: return "localised string";
-    case FieldKind::Other: return "other";
+    case FieldKind::Int32:
+        return "int";
+    case FieldKind::Enum:
+        return "enum";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::Double:
+        return "double";
+    case FieldKind::Bool:
+        return "bool";
+    case FieldKind::Int64:
+        return "int64";
+    case FieldKind::Text:
+        return "text";
+    case FieldKind::Vec2:
+        return "vector2";
+    case FieldKind::Vec3:
+        return "vector3";
+    case FieldKind::Color:
+        return "colour";
+    case FieldKind::Sprite:
+        return "sprite";
+    case FieldKind::Node:
+        return "node";
+    case FieldKind::Component:
+        return "component";
+    case FieldKind::Array:
+        return "array";
+    case FieldKind::Event:
+        return "event";
+    case FieldKind::LocalizedString:
+        return "localised string";
+    case FieldKind::Other:
+        return "other";
     }
     return "other";
 }
 
 const std::string* EnumInfo::NameOf(int32_t value) const {
     for (auto& [n, v] : values)
-        if (v == value) return &n;
+        if (v == value)
+            return &n;
     return nullptr;
 }
 
 const int32_t* EnumInfo::ValueOf(const std::string& n) const {
     for (auto& [name_, v] : values)
-        if (name_ == n) return &v;
+        if (name_ == n)
+            return &v;
     return nullptr;
 }
 
-const EnumInfo* ValueType::Enum() const { return enumType ? ClassRegistry::FindEnum(*enumType) : nullptr; }
+const EnumInfo* ValueType::Enum() const {
+    return enumType ? ClassRegistry::FindEnum(*enumType) : nullptr;
+}
 
 std::string ValueType::Describe() const {
     switch (kind) {
@@ -94,9 +127,12 @@ std::string ValueType::Describe() const {
         auto* e = Enum();
         return e ? "enum " + e->name : "enum";
     }
-    case FieldKind::Component: return refType ? refType->Name() : "component";
-    case FieldKind::Array: return "array of " + element->Describe();
-    default: return FieldKindName(kind);
+    case FieldKind::Component:
+        return refType ? refType->Name() : "component";
+    case FieldKind::Array:
+        return "array of " + element->Describe();
+    default:
+        return FieldKindName(kind);
     }
 }
 
@@ -108,17 +144,24 @@ double FieldInfo::GetNumber(const Object& o) const {
     const void* p = Address(o);
     switch (type->kind) {
     case FieldKind::Int32:
-    case FieldKind::Enum: return *static_cast<const int32_t*>(p);
-    case FieldKind::Float: return *static_cast<const float*>(p);
-    case FieldKind::Double: return *static_cast<const double*>(p);
-    case FieldKind::Int64: return double(*static_cast<const int64_t*>(p));
-    default: return 0;
+    case FieldKind::Enum:
+        return *static_cast<const int32_t*>(p);
+    case FieldKind::Float:
+        return *static_cast<const float*>(p);
+    case FieldKind::Double:
+        return *static_cast<const double*>(p);
+    case FieldKind::Int64:
+        return double(*static_cast<const int64_t*>(p));
+    default:
+        return 0;
     }
 }
 
 std::string FieldInfo::GetText(const Object& o) const {
-    if (type->kind == FieldKind::Text) return *static_cast<const std::string*>(Address(o));
-    if (type->kind == FieldKind::LocalizedString) return static_cast<const LocalizedString*>(Address(o))->term;
+    if (type->kind == FieldKind::Text)
+        return *static_cast<const std::string*>(Address(o));
+    if (type->kind == FieldKind::LocalizedString)
+        return static_cast<const LocalizedString*>(Address(o))->term;
     return {};
 }
 
@@ -131,64 +174,78 @@ size_t FieldInfo::ArraySize(const Object& o) const {
 }
 
 Object* FieldInfo::GetArrayObject(const Object& o, size_t i) const {
-    if (type->kind != FieldKind::Array || !type->element->getRef) return nullptr;
+    if (type->kind != FieldKind::Array || !type->element->getRef)
+        return nullptr;
     void* p = const_cast<void*>(Address(o));
-    if (i >= type->arraySize(p)) return nullptr;
+    if (i >= type->arraySize(p))
+        return nullptr;
     return type->element->getRef(type->arrayAt(p, i));
 }
 
 void FieldInfo::SetObject(Object& o, Object* value) const {
-    if (type->setRef) type->setRef(Address(o), value);
+    if (type->setRef)
+        type->setRef(Address(o), value);
 }
 
 void FieldInfo::SetObjectArray(Object& o, const std::vector<Object*>& values) const {
-    if (type->kind != FieldKind::Array || !type->element->setRef) return;
+    if (type->kind != FieldKind::Array || !type->element->setRef)
+        return;
     void* p = Address(o);
     type->arrayResize(p, 0);
     type->arrayResize(p, values.size());
-    for (size_t i = 0; i < values.size(); ++i) type->element->setRef(type->arrayAt(p, i), values[i]);
+    for (size_t i = 0; i < values.size(); ++i)
+        type->element->setRef(type->arrayAt(p, i), values[i]);
 }
 
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->base)
-        if (t == &other) return true;
+        if (t == &other)
+            return true;
     return false;
 }
 
-bool TypeInfo::IsComponent() const { return IsA(Component::StaticType()); }
+bool TypeInfo::IsComponent() const {
+    return IsA(Component::StaticType());
+}
 
 std::vector<const FieldInfo*> TypeInfo::AllFields() const {
     std::vector<const TypeInfo*> chain;
-    for (const TypeInfo* t = this; t; t = t->base) chain.push_back(t);
+    for (const TypeInfo* t = this; t; t = t->base)
+        chain.push_back(t);
     std::vector<const FieldInfo*> out;
     for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        for (auto& f : (*it)->fields) out.push_back(&f);
+        for (auto& f : (*it)->fields)
+            out.push_back(&f);
     return out;
 }
 
 const FieldInfo* TypeInfo::FindField(const std::string& fieldName) const {
     for (const TypeInfo* t = this; t; t = t->base)
         for (auto& f : t->fields)
-            if (f.name == fieldName) return &f;
+            if (f.name == fieldName)
+                return &f;
     return nullptr;
 }
 
 const MethodInfo* TypeInfo::FindMethod(const std::string& methodName) const {
     for (const TypeInfo* t = this; t; t = t->base) {
         auto it = t->methods.find(methodName);
-        if (it != t->methods.end()) return &it->second;
+        if (it != t->methods.end())
+            return &it->second;
     }
     return nullptr;
 }
 
 CallResult TypeInfo::Call(Object* instance, const std::string& methodName, const MethodArg& arg) {
-    if (!instance) return {CallStatus::NoInstance, "Cannot call " + methodName + ": the target no longer exists"};
+    if (!instance)
+        return {CallStatus::NoInstance, "Cannot call " + methodName + ": the target no longer exists"};
     const TypeInfo& type = instance->GetTypeInfo();
     const MethodInfo* m = type.FindMethod(methodName);
-    if (!m) return {CallStatus::NoSuchMethod, type.Name() + " has no method " + methodName};
+    if (!m)
+        return {CallStatus::NoSuchMethod, type.Name() + " has no method " + methodName};
     if (!ArgFits(*m, arg))
-        return {CallStatus::WrongArgument, type.Name() + "." + methodName + " takes " + ArgKindName(m->argKind) +
-                                               ", not " + ArgKindName(arg.kind)};
+        return {CallStatus::WrongArgument, type.Name() + "." + methodName + " takes " +
+                                               ArgKindName(m->argKind) + ", not " + ArgKindName(arg.kind)};
     try {
         m->invoke(*instance, arg);
     } catch (const std::exception& e) {
@@ -206,7 +263,8 @@ std::vector<std::array<const TypeInfo*, 3>> TypeInfo::AllRequirements() const {
 
 bool TypeInfo::HasClassMarker(std::type_index marker) const {
     for (const TypeInfo* t = this; t; t = t->base)
-        if (std::find(t->classMarkers.begin(), t->classMarkers.end(), marker) != t->classMarkers.end()) return true;
+        if (std::find(t->classMarkers.begin(), t->classMarkers.end(), marker) != t->classMarkers.end())
+            return true;
     return false;
 }
 
@@ -217,7 +275,8 @@ const TypeInfo* ClassRegistry::Find(const std::string& name) {
 
 std::vector<const TypeInfo*> ClassRegistry::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : Types()) out.push_back(t);
+    for (auto& [n, t] : Types())
+        out.push_back(t);
     return out;
 }
 
@@ -226,9 +285,13 @@ const EnumInfo* ClassRegistry::FindEnum(std::type_index type) {
     return it == Enums().end() ? nullptr : &it->second;
 }
 
-void ClassRegistry::Add(TypeInfo& type) { Types()[type.Name()] = &type; }
+void ClassRegistry::Add(TypeInfo& type) {
+    Types()[type.Name()] = &type;
+}
 
-void ClassRegistry::AddEnum(std::type_index type, EnumInfo info) { Enums().insert_or_assign(type, std::move(info)); }
+void ClassRegistry::AddEnum(std::type_index type, EnumInfo info) {
+    Enums().insert_or_assign(type, std::move(info));
+}
 
 void RegisterCoreClasses() {
     ClassRegistry::Register<SceneNode>();

@@ -22,8 +22,23 @@ class SceneEvent;
 class TypeInfo;
 
 enum class FieldKind {
-    Int32, Enum, Float, Double, Bool, Int64, Text, Vec2, Vec3, Color, Sprite,
-    Node, Component, Array, Event, LocalizedString, Other
+    Int32,
+    Enum,
+    Float,
+    Double,
+    Bool,
+    Int64,
+    Text,
+    Vec2,
+    Vec3,
+    Color,
+    Sprite,
+    Node,
+    Component,
+    Array,
+    Event,
+    LocalizedString,
+    Other
 };
 const char* FieldKindName(FieldKind kind);
 
@@ -53,7 +68,7 @@ struct ValueType {
     void (*arrayResize)(void*, size_t) = nullptr;
     void* (*arrayAt)(void*, size_t) = nullptr;
     void (*copy)(const void* src, void* dst) = nullptr; // plain assignment
-    std::string Describe() const; // "int", "array of EquippableItem", ...
+    std::string Describe() const;                       // "int", "array of EquippableItem", ...
 };
 
 struct FieldInfo {
@@ -67,8 +82,7 @@ struct FieldInfo {
     std::function<void*(Object&)> address;
 
     FieldKind Kind() const { return type->kind; }
-    template <class M>
-    bool HasMarker() const { return HasMarker(std::type_index(typeid(M))); }
+    template <class M> bool HasMarker() const { return HasMarker(std::type_index(typeid(M))); }
     bool HasMarker(std::type_index marker) const;
     void* Address(Object& o) const { return address(o); }
     const void* Address(const Object& o) const { return address(const_cast<Object&>(o)); }
@@ -96,11 +110,36 @@ struct MethodArg {
     Ref<Object> object;
 
     static MethodArg None() { return {}; }
-    static MethodArg Int(int32_t v) { MethodArg a; a.kind = ArgKind::Int; a.intValue = v; return a; }
-    static MethodArg Float(float v) { MethodArg a; a.kind = ArgKind::Float; a.floatValue = v; return a; }
-    static MethodArg Bool(bool v) { MethodArg a; a.kind = ArgKind::Bool; a.boolValue = v; return a; }
-    static MethodArg Text(std::string v) { MethodArg a; a.kind = ArgKind::Text; a.text = std::move(v); return a; }
-    static MethodArg ObjectRef(Object* o, ArgKind k) { MethodArg a; a.kind = k; a.object = Ref<Object>(o); return a; }
+    static MethodArg Int(int32_t v) {
+        MethodArg a;
+        a.kind = ArgKind::Int;
+        a.intValue = v;
+        return a;
+    }
+    static MethodArg Float(float v) {
+        MethodArg a;
+        a.kind = ArgKind::Float;
+        a.floatValue = v;
+        return a;
+    }
+    static MethodArg Bool(bool v) {
+        MethodArg a;
+        a.kind = ArgKind::Bool;
+        a.boolValue = v;
+        return a;
+    }
+    static MethodArg Text(std::string v) {
+        MethodArg a;
+        a.kind = ArgKind::Text;
+        a.text = std::move(v);
+        return a;
+    }
+    static MethodArg ObjectRef(Object* o, ArgKind k) {
+        MethodArg a;
+        a.kind = k;
+        a.object = Ref<Object>(o);
+        return a;
+    }
 };
 
 enum class CallStatus { Ok, NoInstance, NoSuchMethod, WrongArgument, Failed };
@@ -121,7 +160,7 @@ struct MethodInfo {
 
 // One table per registered class: fields, methods, required companions, markers.
 class TypeInfo {
-public:
+  public:
     explicit TypeInfo(std::string name) : name(std::move(name)) {}
     TypeInfo(const TypeInfo&) = delete;
 
@@ -148,13 +187,11 @@ public:
     const std::vector<std::array<const TypeInfo*, 3>>& OwnRequirements() const { return requirements; }
     std::vector<std::array<const TypeInfo*, 3>> AllRequirements() const;
 
-    template <class M>
-    bool HasClassMarker() const { return HasClassMarker(std::type_index(typeid(M))); }
+    template <class M> bool HasClassMarker() const { return HasClassMarker(std::type_index(typeid(M))); }
     bool HasClassMarker(std::type_index marker) const; // own or inherited
 
-private:
-    template <class T>
-    friend class ClassBuilder;
+  private:
+    template <class T> friend class ClassBuilder;
     friend class ClassRegistry;
     std::string name;
     const TypeInfo* base = nullptr;
@@ -168,37 +205,43 @@ private:
 
 namespace detail {
 
-template <class T>
-struct IsRef : std::false_type {};
-template <class T>
-struct IsRef<Ref<T>> : std::true_type { using Target = T; };
-template <class T>
-struct IsVector : std::false_type {};
-template <class T, class A>
-struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
+template <class T> struct IsRef : std::false_type {};
+template <class T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
+template <class T> struct IsVector : std::false_type {};
+template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type { using Element = T; };
 
-template <class M>
-const ValueType& ValueTypeOf();
+template <class M> const ValueType& ValueTypeOf();
 
-template <class M>
-ValueType MakeValueType() {
+template <class M> ValueType MakeValueType() {
     ValueType v;
-    if constexpr (std::is_same_v<M, int32_t>) v.kind = FieldKind::Int32;
+    if constexpr (std::is_same_v<M, int32_t>)
+        v.kind = FieldKind::Int32;
     else if constexpr (std::is_enum_v<M>) {
         static_assert(sizeof(M) == sizeof(int32_t), "enumerations are stored as 32-bit integers");
         v.kind = FieldKind::Enum;
         v.enumType = &typeid(M);
-    } else if constexpr (std::is_same_v<M, float>) v.kind = FieldKind::Float;
-    else if constexpr (std::is_same_v<M, double>) v.kind = FieldKind::Double;
-    else if constexpr (std::is_same_v<M, bool>) v.kind = FieldKind::Bool;
-    else if constexpr (std::is_same_v<M, int64_t>) v.kind = FieldKind::Int64;
-    else if constexpr (std::is_same_v<M, std::string>) v.kind = FieldKind::Text;
-    else if constexpr (std::is_same_v<M, Vec2>) v.kind = FieldKind::Vec2;
-    else if constexpr (std::is_same_v<M, Vec3>) v.kind = FieldKind::Vec3;
-    else if constexpr (std::is_same_v<M, Color>) v.kind = FieldKind::Color;
-    else if constexpr (std::is_same_v<M, SpriteRef>) v.kind = FieldKind::Sprite;
-    else if constexpr (std::is_same_v<M, LocalizedString>) v.kind = FieldKind::LocalizedString;
-    else if constexpr (std::is_same_v<M, SceneEvent>) v.kind = FieldKind::Event;
+    } else if constexpr (std::is_same_v<M, float>)
+        v.kind = FieldKind::Float;
+    else if constexpr (std::is_same_v<M, double>)
+        v.kind = FieldKind::Double;
+    else if constexpr (std::is_same_v<M, bool>)
+        v.kind = FieldKind::Bool;
+    else if constexpr (std::is_same_v<M, int64_t>)
+        v.kind = FieldKind::Int64;
+    else if constexpr (std::is_same_v<M, std::string>)
+        v.kind = FieldKind::Text;
+    else if constexpr (std::is_same_v<M, Vec2>)
+        v.kind = FieldKind::Vec2;
+    else if constexpr (std::is_same_v<M, Vec3>)
+        v.kind = FieldKind::Vec3;
+    else if constexpr (std::is_same_v<M, Color>)
+        v.kind = FieldKind::Color;
+    else if constexpr (std::is_same_v<M, SpriteRef>)
+        v.kind = FieldKind::Sprite;
+    else if constexpr (std::is_same_v<M, LocalizedString>)
+        v.kind = FieldKind::LocalizedString;
+    else if constexpr (std::is_same_v<M, SceneEvent>)
+        v.kind = FieldKind::Event;
     else if constexpr (IsRef<M>::value) {
         using T = typename IsRef<M>::Target;
         v.kind = std::is_same_v<T, SceneNode> ? FieldKind::Node : FieldKind::Component;
@@ -214,69 +257,71 @@ ValueType MakeValueType() {
         v.arraySize = [](const void* p) { return static_cast<const M*>(p)->size(); };
         v.arrayResize = [](void* p, size_t n) { static_cast<M*>(p)->resize(n); };
         v.arrayAt = [](void* p, size_t i) -> void* { return &(*static_cast<M*>(p))[i]; };
-    } else v.kind = FieldKind::Other;
+    } else
+        v.kind = FieldKind::Other;
     if constexpr (std::is_copy_assignable_v<M>)
         v.copy = [](const void* src, void* dst) { *static_cast<M*>(dst) = *static_cast<const M*>(src); };
     return v;
 }
 
-template <class M>
-const ValueType& ValueTypeOf() {
+template <class M> const ValueType& ValueTypeOf() {
     static const ValueType type = MakeValueType<M>();
     return type;
 }
 
-
-template <class A>
-struct ArgTraits;
-template <>
-struct ArgTraits<int32_t> {
+template <class A> struct ArgTraits;
+template <> struct ArgTraits<int32_t> {
     static constexpr ArgKind kind = ArgKind::Int;
     static const TypeInfo* Type() { return nullptr; }
     static bool Convert(const MethodArg& a, int32_t& out) {
-        if (a.kind == ArgKind::Int) return out = a.intValue, true;
+        if (a.kind == ArgKind::Int)
+            return out = a.intValue, true;
         return false;
     }
 };
-template <>
-struct ArgTraits<float> {
+template <> struct ArgTraits<float> {
     static constexpr ArgKind kind = ArgKind::Float;
     static const TypeInfo* Type() { return nullptr; }
     static bool Convert(const MethodArg& a, float& out) {
-        if (a.kind == ArgKind::Float) return out = a.floatValue, true;
-        if (a.kind == ArgKind::Int) return out = float(a.intValue), true;
+        if (a.kind == ArgKind::Float)
+            return out = a.floatValue, true;
+        if (a.kind == ArgKind::Int)
+            return out = float(a.intValue), true;
         return false;
     }
 };
-template <>
-struct ArgTraits<bool> {
+template <> struct ArgTraits<bool> {
     static constexpr ArgKind kind = ArgKind::Bool;
     static const TypeInfo* Type() { return nullptr; }
     static bool Convert(const MethodArg& a, bool& out) {
-        if (a.kind == ArgKind::Bool) return out = a.boolValue, true;
+        if (a.kind == ArgKind::Bool)
+            return out = a.boolValue, true;
         return false;
     }
 };
-template <>
-struct ArgTraits<std::string> {
+template <> struct ArgTraits<std::string> {
     static constexpr ArgKind kind = ArgKind::Text;
     static const TypeInfo* Type() { return nullptr; }
     static bool Convert(const MethodArg& a, std::string& out) {
-        if (a.kind == ArgKind::Text) return out = a.text, true;
+        if (a.kind == ArgKind::Text)
+            return out = a.text, true;
         return false;
     }
 };
 // Node and component arguments arrive as pointers; an empty argument passes null.
-template <class T>
-struct ArgTraits<T*> {
+template <class T> struct ArgTraits<T*> {
     static constexpr ArgKind kind = std::is_same_v<T, SceneNode> ? ArgKind::Node : ArgKind::Component;
     static const TypeInfo* Type() { return &T::StaticType(); }
     static bool Convert(const MethodArg& a, T*& out) {
-        if (a.kind == ArgKind::None) return out = nullptr, true;
-        if (a.kind != ArgKind::Node && a.kind != ArgKind::Component) return false;
+        if (a.kind == ArgKind::None)
+            return out = nullptr, true;
+        if (a.kind != ArgKind::Node && a.kind != ArgKind::Component)
+            return false;
         Object* o = a.object.Get();
-        if (!o) return out = nullptr, true;
-        if (!o->IsA(T::StaticType())) return false;
+        if (!o)
+            return out = nullptr, true;
+        if (!o->IsA(T::StaticType()))
+            return false;
         out = static_cast<T*>(o);
         return true;
     }
@@ -286,42 +331,47 @@ struct ArgTraits<T*> {
 
 // Options of one field entry, chained after ClassBuilder::field.
 class FieldBuilder {
-public:
+  public:
     explicit FieldBuilder(FieldInfo& f) : field(f) {}
-    template <class M>
-    FieldBuilder& mark() {
+    template <class M> FieldBuilder& mark() {
         field.markers.emplace_back(typeid(M));
         return *this;
     }
-    FieldBuilder& hiddenInEditor() { field.hiddenInEditor = true; return *this; }
-    FieldBuilder& nonSerialized() { field.nonSerialized = true; return *this; }
+    FieldBuilder& hiddenInEditor() {
+        field.hiddenInEditor = true;
+        return *this;
+    }
+    FieldBuilder& nonSerialized() {
+        field.nonSerialized = true;
+        return *this;
+    }
 
-private:
+  private:
     FieldInfo& field;
 };
 
-template <class T>
-class ClassBuilder {
-public:
+template <class T> class ClassBuilder {
+  public:
     explicit ClassBuilder(TypeInfo& t) : type(t) {}
 
-    template <class B>
-    ClassBuilder& base() {
+    template <class B> ClassBuilder& base() {
         static_assert(std::is_base_of_v<B, T>);
         type.base = &B::StaticType();
         return *this;
     }
 
-    template <class M>
-    FieldBuilder field(const std::string& name, M T::*member) { return AddField(name, member, true); }
-    template <class M>
-    FieldBuilder privateField(const std::string& name, M T::*member) { return AddField(name, member, false); }
+    template <class M> FieldBuilder field(const std::string& name, M T::*member) {
+        return AddField(name, member, true);
+    }
+    template <class M> FieldBuilder privateField(const std::string& name, M T::*member) {
+        return AddField(name, member, false);
+    }
 
     void method(const std::string& name, void (T::*fn)()) {
-        AddMethod(name, ArgKind::None, nullptr, [fn](Object& o, const MethodArg&) { (static_cast<T&>(o).*fn)(); });
+        AddMethod(name, ArgKind::None, nullptr,
+                  [fn](Object& o, const MethodArg&) { (static_cast<T&>(o).*fn)(); });
     }
-    template <class A>
-    void method(const std::string& name, void (T::*fn)(A)) {
+    template <class A> void method(const std::string& name, void (T::*fn)(A)) {
         using D = std::remove_cvref_t<A>;
         using Traits = detail::ArgTraits<D>;
         AddMethod(name, Traits::kind, Traits::Type(), [fn](Object& o, const MethodArg& a) {
@@ -332,8 +382,7 @@ public:
     }
 
     // Components that must sit on the same node (up to three per declaration); inherited.
-    template <class... Cs>
-    ClassBuilder& requireComponents() {
+    template <class... Cs> ClassBuilder& requireComponents() {
         static_assert(sizeof...(Cs) >= 1 && sizeof...(Cs) <= 3);
         std::array<const TypeInfo*, 3> req{};
         size_t i = 0;
@@ -342,15 +391,13 @@ public:
         return *this;
     }
 
-    template <class M>
-    ClassBuilder& mark() {
+    template <class M> ClassBuilder& mark() {
         type.classMarkers.emplace_back(typeid(M));
         return *this;
     }
 
-private:
-    template <class M>
-    FieldBuilder AddField(const std::string& name, M T::*member, bool isPublic) {
+  private:
+    template <class M> FieldBuilder AddField(const std::string& name, M T::*member, bool isPublic) {
         FieldInfo f;
         f.name = name;
         f.declaringType = &type;
@@ -375,17 +422,18 @@ private:
 
 // All registered classes by name. Registration is explicit at start-up.
 class ClassRegistry {
-public:
-    template <class T>
-    static void Register() {
+  public:
+    template <class T> static void Register() {
         TypeInfo& t = T::StaticType();
-        if (t.registered) return;
+        if (t.registered)
+            return;
         t.fields.clear();
         t.methods.clear();
         t.requirements.clear();
         t.classMarkers.clear();
         ClassBuilder<T> builder(t);
-        if constexpr (requires { T::Describe(builder); }) T::Describe(builder);
+        if constexpr (requires { T::Describe(builder); })
+            T::Describe(builder);
         if constexpr (std::is_base_of_v<Component, T> && !std::is_abstract_v<T> &&
                       std::is_default_constructible_v<T>)
             t.factory = []() -> Component* { return new T(); };
@@ -400,7 +448,7 @@ public:
     static std::vector<const TypeInfo*> All();
     static const EnumInfo* FindEnum(std::type_index type);
 
-private:
+  private:
     static void Add(TypeInfo& type);
     static void AddEnum(std::type_index type, EnumInfo info);
 };

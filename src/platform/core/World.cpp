@@ -25,7 +25,9 @@ Object* Remap(const RemapTable& map, Object* o) {
 void CopyValue(const ValueType& type, const void* src, void* dst, const RemapTable& map) {
     switch (type.kind) {
     case FieldKind::Node:
-    case FieldKind::Component: type.setRef(dst, Remap(map, type.getRef(src))); break;
+    case FieldKind::Component:
+        type.setRef(dst, Remap(map, type.getRef(src)));
+        break;
     case FieldKind::Array: {
         size_t n = type.arraySize(src);
         type.arrayResize(dst, n);
@@ -44,7 +46,8 @@ void CopyValue(const ValueType& type, const void* src, void* dst, const RemapTab
         break;
     }
     default:
-        if (type.copy) type.copy(src, dst);
+        if (type.copy)
+            type.copy(src, dst);
     }
 }
 
@@ -55,13 +58,15 @@ std::unique_ptr<SceneNode> CloneTree(const SceneNode& original, RemapTable& map,
     clone->SetLocalPosition(original.GetLocalPosition());
     clone->SetLocalRotation(original.GetLocalRotation());
     clone->SetLocalScale(original.GetLocalScale());
-    if (!original.IsActiveSelf()) clone->SetActive(false);
+    if (!original.IsActiveSelf())
+        clone->SetActive(false);
     map[&original] = clone.get();
     for (size_t i = 0; i < original.ComponentCount(); ++i) {
         const Component* c = original.GetComponentAt(i);
         Component* copy = clone->AddComponent(c->GetTypeInfo());
         if (!copy) {
-            Log::Error("Cannot copy " + c->TypeName() + " on " + original.Path() + ": the type cannot be created");
+            Log::Error("Cannot copy " + c->TypeName() + " on " + original.Path() +
+                       ": the type cannot be created");
             continue;
         }
         map[c] = copy;
@@ -86,22 +91,28 @@ void GuardedCall(const char* what, const std::function<void()>& fn) {
 
 Scene::Scene(std::string n) : name(std::move(n)) {}
 
-Scene::~Scene() { roots.clear(); }
+Scene::~Scene() {
+    roots.clear();
+}
 
 SceneNode* Scene::AddRoot(std::unique_ptr<SceneNode> node) {
     SceneNode* raw = node.get();
     raw->parent = nullptr;
     raw->scene = this;
     roots.push_back(std::move(node));
-    if (running && World::HasCurrent() && raw->IsActiveSelf()) World::Current().OnNodeActivated(*raw);
+    if (running && World::HasCurrent() && raw->IsActiveSelf())
+        World::Current().OnNodeActivated(*raw);
     return raw;
 }
 
-SceneNode* Scene::CreateNode(const std::string& nodeName) { return AddRoot(std::make_unique<SceneNode>(nodeName)); }
+SceneNode* Scene::CreateNode(const std::string& nodeName) {
+    return AddRoot(std::make_unique<SceneNode>(nodeName));
+}
 
 std::vector<SceneNode*> Scene::Roots() const {
     std::vector<SceneNode*> out;
-    for (auto& r : roots) out.push_back(r.get());
+    for (auto& r : roots)
+        out.push_back(r.get());
     return out;
 }
 
@@ -110,8 +121,10 @@ SceneNode* Scene::FindPath(const std::string& path) const {
     std::string first = path.substr(0, slash);
     for (auto& r : roots)
         if (r->GetName() == first) {
-            if (slash == std::string::npos) return r.get();
-            if (auto* n = r->Find(path.substr(slash + 1))) return n;
+            if (slash == std::string::npos)
+                return r.get();
+            if (auto* n = r->Find(path.substr(slash + 1)))
+                return n;
         }
     return nullptr;
 }
@@ -124,7 +137,8 @@ World::World() : previous(currentWorld) {
 }
 
 World::~World() {
-    for (size_t i = scenes.size(); i-- > 1;) UnloadScene(*scenes[i]);
+    for (size_t i = scenes.size(); i-- > 1;)
+        UnloadScene(*scenes[i]);
     UnloadScene(*scenes[0]);
     scenes.clear();
     currentWorld = previous;
@@ -135,58 +149,78 @@ World& World::Current() {
     return *currentWorld;
 }
 
-bool World::HasCurrent() { return currentWorld != nullptr; }
+bool World::HasCurrent() {
+    return currentWorld != nullptr;
+}
 
 Scene& World::ActiveScene() {
-    if (!active) return CreateScene("Untitled");
+    if (!active)
+        return CreateScene("Untitled");
     return *active;
 }
 
 std::vector<Scene*> World::LoadedScenes() const {
     std::vector<Scene*> out;
-    if (!scenes[0]->roots.empty()) out.push_back(scenes[0].get());
-    for (size_t i = 1; i < scenes.size(); ++i) out.push_back(scenes[i].get());
+    if (!scenes[0]->roots.empty())
+        out.push_back(scenes[0].get());
+    for (size_t i = 1; i < scenes.size(); ++i)
+        out.push_back(scenes[i].get());
     return out;
 }
 
-Scene& World::CreateScene(const std::string& name) { return AddScene(std::make_unique<Scene>(name), true); }
+Scene& World::CreateScene(const std::string& name) {
+    return AddScene(std::make_unique<Scene>(name), true);
+}
 
 Scene& World::AddScene(std::unique_ptr<Scene> scene, bool makeActive) {
     Scene* raw = scene.get();
     scenes.push_back(std::move(scene));
     raw->running = true;
-    if (makeActive || !active) active = raw;
+    if (makeActive || !active)
+        active = raw;
     std::vector<Ref<SceneNode>> roots;
-    for (auto& r : raw->roots) roots.emplace_back(r.get());
+    for (auto& r : raw->roots)
+        roots.emplace_back(r.get());
     for (auto& r : roots)
-        if (auto* n = r.Get(); n && n->IsActiveSelf()) OnNodeActivated(*n);
+        if (auto* n = r.Get(); n && n->IsActiveSelf())
+            OnNodeActivated(*n);
     return *raw;
 }
 
 Scene& World::ReplaceScenes(std::unique_ptr<Scene> scene) {
-    while (scenes.size() > 1) UnloadScene(*scenes.back());
+    while (scenes.size() > 1)
+        UnloadScene(*scenes.back());
     return AddScene(std::move(scene), true);
 }
 
 void World::UnloadScene(Scene& scene) {
     std::vector<Ref<SceneNode>> roots;
-    for (auto& r : scene.roots) roots.emplace_back(r.get());
+    for (auto& r : scene.roots)
+        roots.emplace_back(r.get());
     for (size_t i = roots.size(); i-- > 0;)
-        if (auto* n = roots[i].Get()) DestroyImmediate(n);
-    if (&scene == scenes[0].get()) return; // the persistent scene stays, empty
-    if (active == &scene) active = nullptr;
+        if (auto* n = roots[i].Get())
+            DestroyImmediate(n);
+    if (&scene == scenes[0].get())
+        return; // the persistent scene stays, empty
+    if (active == &scene)
+        active = nullptr;
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == &scene; });
-    if (it != scenes.end()) scenes.erase(it);
-    if (!active && scenes.size() > 1) active = scenes.back().get();
+    if (it != scenes.end())
+        scenes.erase(it);
+    if (!active && scenes.size() > 1)
+        active = scenes.back().get();
 }
 
 void World::DontDestroyOnLoad(SceneNode* node) {
-    if (!node) return;
+    if (!node)
+        return;
     SceneNode* root = node->Root();
     Scene* from = root->scene;
-    if (!from || from == scenes[0].get()) return;
+    if (!from || from == scenes[0].get())
+        return;
     auto it = std::find_if(from->roots.begin(), from->roots.end(), [&](auto& r) { return r.get() == root; });
-    if (it == from->roots.end()) return;
+    if (it == from->roots.end())
+        return;
     auto owned = std::move(*it);
     from->roots.erase(it);
     owned->scene = scenes[0].get();
@@ -196,15 +230,18 @@ void World::DontDestroyOnLoad(SceneNode* node) {
 SceneNode* World::Find(const std::string& nameOrPath) const {
     for (Scene* s : LoadedScenes()) {
         if (nameOrPath.find('/') != std::string::npos) {
-            if (auto* n = s->FindPath(nameOrPath); n && n->IsActiveInHierarchy()) return n;
+            if (auto* n = s->FindPath(nameOrPath); n && n->IsActiveInHierarchy())
+                return n;
             continue;
         }
         SceneNode* found = nullptr;
         for (auto& r : s->roots) {
             r->ForEachNode([&](SceneNode& n) {
-                if (!found && n.GetName() == nameOrPath && n.IsActiveInHierarchy()) found = &n;
+                if (!found && n.GetName() == nameOrPath && n.IsActiveInHierarchy())
+                    found = &n;
             });
-            if (found) return found;
+            if (found)
+                return found;
         }
     }
     return nullptr;
@@ -215,7 +252,8 @@ std::vector<SceneNode*> World::FindAllWithTag(const std::string& tag) const {
     for (Scene* s : LoadedScenes())
         for (auto& r : s->roots)
             r->ForEachNode([&](SceneNode& n) {
-                if (n.CompareTag(tag) && n.IsActiveInHierarchy()) out.push_back(&n);
+                if (n.CompareTag(tag) && n.IsActiveInHierarchy())
+                    out.push_back(&n);
             });
     return out;
 }
@@ -229,7 +267,8 @@ std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool incl
     std::vector<Component*> out;
     for (Scene* s : LoadedScenes())
         for (auto& r : s->roots)
-            for (auto* c : r->GetComponentsInChildren(type, includeInactive)) out.push_back(c);
+            for (auto* c : r->GetComponentsInChildren(type, includeInactive))
+                out.push_back(c);
     return out;
 }
 
@@ -239,8 +278,10 @@ SceneNode* World::Instantiate(const SceneNode& original, SceneNode* parent) {
     auto clone = CloneTree(original, map, pairs);
     for (auto& [from, to] : pairs)
         for (const FieldInfo* f : from->GetTypeInfo().AllFields())
-            if (!f->nonSerialized) CopyValue(*f->type, f->Address(*from), f->Address(*to), map);
-    if (parent) return parent->AddChild(std::move(clone));
+            if (!f->nonSerialized)
+                CopyValue(*f->type, f->Address(*from), f->Address(*to), map);
+    if (parent)
+        return parent->AddChild(std::move(clone));
     clone->SetLocalPosition(original.GetPosition());
     clone->SetLocalRotation(original.GetRotation());
     clone->SetLocalScale(original.GetLossyScale());
@@ -248,19 +289,23 @@ SceneNode* World::Instantiate(const SceneNode& original, SceneNode* parent) {
 }
 
 void World::Destroy(Object* object) {
-    if (!object || object->destroyPending) return;
+    if (!object || object->destroyPending)
+        return;
     object->destroyPending = true;
     destroyQueue.emplace_back(object);
 }
 
 void World::DestroyImmediate(Object* object) {
-    if (!object) return;
+    if (!object)
+        return;
     if (auto* node = dynamic_cast<SceneNode*>(object)) {
         Scene* s = node->GetScene();
-        if (s && s->IsRunning() && node->IsActiveInHierarchy()) DisableTree(*node);
+        if (s && s->IsRunning() && node->IsActiveInHierarchy())
+            DisableTree(*node);
         DestroyHooks(*node);
         auto owned = node->DetachFromParent();
-        if (!owned) Log::Error("Cannot destroy " + node->Path() + ": it belongs to no scene");
+        if (!owned)
+            Log::Error("Cannot destroy " + node->Path() + ": it belongs to no scene");
         return; // `owned` deletes the node and everything beneath it here
     }
     if (auto* c = dynamic_cast<Component*>(object)) {
@@ -269,24 +314,30 @@ void World::DestroyImmediate(Object* object) {
             DestroyHooks(*b);
         }
         SceneNode* n = c->Node();
-        if (!n) return;
+        if (!n)
+            return;
         auto& list = n->components;
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
-        if (it != list.end()) list.erase(it);
+        if (it != list.end())
+            list.erase(it);
     }
 }
 
 void World::DestroyHooks(SceneNode& node) {
     for (size_t i = 0; i < node.components.size(); ++i)
-        if (auto* b = dynamic_cast<Behaviour*>(node.components[i].get())) DestroyHooks(*b);
-    for (size_t i = 0; i < node.children.size(); ++i) DestroyHooks(*node.children[i]);
+        if (auto* b = dynamic_cast<Behaviour*>(node.components[i].get()))
+            DestroyHooks(*b);
+    for (size_t i = 0; i < node.children.size(); ++i)
+        DestroyHooks(*node.children[i]);
 }
 
 void World::DestroyHooks(Behaviour& b) {
-    if (b.destroyed) return;
+    if (b.destroyed)
+        return;
     b.destroyed = true;
     b.StopAllRoutines();
-    if (b.awoken) GuardedCall("OnDestroy", [&] { b.OnDestroy(); });
+    if (b.awoken)
+        GuardedCall("OnDestroy", [&] { b.OnDestroy(); });
 }
 
 void World::Step(float realSeconds) {
@@ -312,7 +363,8 @@ void World::RunPendingStarts() {
     pendingStart.clear();
     for (auto& ref : pending) {
         Behaviour* b = ref.Get();
-        if (!b || b->started || b->destroyed || !b->IsActiveAndEnabled()) continue;
+        if (!b || b->started || b->destroyed || !b->IsActiveAndEnabled())
+            continue;
         b->started = true;
         GuardedCall("Start", [&] { b->Start(); });
     }
@@ -323,7 +375,8 @@ void World::EndFrame() {
         auto queue = std::move(destroyQueue);
         destroyQueue.clear();
         for (auto& ref : queue)
-            if (Object* o = ref.Get()) DestroyImmediate(o);
+            if (Object* o = ref.Get())
+                DestroyImmediate(o);
     }
     RunHooks(FramePhase::EndOfFrame);
     CompactLive();
@@ -333,13 +386,16 @@ void World::RunRoutines() {
     size_t n = live.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = live[i].Get();
-        if (!b || b->routines.empty() || b->destroyed) continue;
+        if (!b || b->routines.empty() || b->destroyed)
+            continue;
         Ref<Behaviour> self(b);
         size_t count = b->routines.size();
         for (size_t j = 0; j < count && self; ++j) {
             auto& entry = b->routines[j];
-            if (entry.cancelled || entry.routine.Done()) continue;
-            if (!entry.routine.Ready(Time::GameTime(), Time::RealTime(), Time::frameCount())) continue;
+            if (entry.cancelled || entry.routine.Done())
+                continue;
+            if (!entry.routine.Ready(Time::GameTime(), Time::RealTime(), Time::frameCount()))
+                continue;
             // Resume through a copy: the routine may start others, which can move the vector.
             StepRoutine::Handle h = entry.routine.RawHandle();
             ++b->resuming;
@@ -368,26 +424,32 @@ void World::RemoveFrameHook(int id) {
 void World::RunHooks(FramePhase phase) {
     std::vector<std::function<void()>> run;
     for (auto& h : hooks)
-        if (h.phase == phase) run.push_back(h.fn);
-    for (auto& fn : run) GuardedCall("frame hook", fn);
+        if (h.phase == phase)
+            run.push_back(h.fn);
+    for (auto& fn : run)
+        GuardedCall("frame hook", fn);
 }
 
 void World::Wake(Behaviour& b) {
-    if (b.awoken || b.destroyed) return;
+    if (b.awoken || b.destroyed)
+        return;
     b.awoken = true;
     live.emplace_back(&b);
     GuardedCall("Awake", [&] { b.Awake(); });
 }
 
 void World::Enable(Behaviour& b) {
-    if (b.enabledNotified || b.destroyed || !b.enabled || !b.Node() || !b.Node()->IsActiveInHierarchy()) return;
+    if (b.enabledNotified || b.destroyed || !b.enabled || !b.Node() || !b.Node()->IsActiveInHierarchy())
+        return;
     b.enabledNotified = true;
-    if (!b.started) pendingStart.emplace_back(&b);
+    if (!b.started)
+        pendingStart.emplace_back(&b);
     GuardedCall("OnEnable", [&] { b.OnEnable(); });
 }
 
 void World::Disable(Behaviour& b) {
-    if (!b.enabledNotified) return;
+    if (!b.enabledNotified)
+        return;
     b.enabledNotified = false;
     GuardedCall("OnDisable", [&] { b.OnDisable(); });
 }
@@ -396,26 +458,34 @@ void World::WakeTree(SceneNode& node) {
     Ref<SceneNode> self(&node);
     std::vector<Ref<Behaviour>> behaviours;
     for (auto& c : node.components)
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+        if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+            behaviours.emplace_back(b);
     for (auto& ref : behaviours) {
         Behaviour* b = ref.Get();
-        if (!b || !self || !node.IsActiveInHierarchy()) continue;
+        if (!b || !self || !node.IsActiveInHierarchy())
+            continue;
         Wake(*b);
-        if (ref && self && node.IsActiveInHierarchy()) Enable(*b);
+        if (ref && self && node.IsActiveInHierarchy())
+            Enable(*b);
     }
-    if (!self) return;
+    if (!self)
+        return;
     std::vector<Ref<SceneNode>> kids;
-    for (auto& c : node.children) kids.emplace_back(c.get());
+    for (auto& c : node.children)
+        kids.emplace_back(c.get());
     for (auto& k : kids)
-        if (auto* child = k.Get(); child && child->IsActiveInHierarchy()) WakeTree(*child);
+        if (auto* child = k.Get(); child && child->IsActiveInHierarchy())
+            WakeTree(*child);
 }
 
 void World::DisableTree(SceneNode& node) {
     std::vector<Ref<Behaviour>> behaviours;
     node.ForEachNode([&](SceneNode& n) {
-        if (!n.IsActiveSelf()) return;
+        if (!n.IsActiveSelf())
+            return;
         for (auto& c : n.components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()))
+                behaviours.emplace_back(b);
     });
     for (auto& ref : behaviours)
         if (auto* b = ref.Get()) {
@@ -425,15 +495,19 @@ void World::DisableTree(SceneNode& node) {
 }
 
 void World::OnNodeActivated(SceneNode& node) {
-    if (node.IsActiveInHierarchy()) WakeTree(node);
+    if (node.IsActiveInHierarchy())
+        WakeTree(node);
 }
 
-void World::OnNodeDeactivating(SceneNode& node) { DisableTree(node); }
+void World::OnNodeDeactivating(SceneNode& node) {
+    DisableTree(node);
+}
 
 void World::OnBehaviourEnabledChanged(Behaviour& b) {
     SceneNode* n = b.Node();
     Scene* s = n ? n->GetScene() : nullptr;
-    if (!s || !s->IsRunning() || !n->IsActiveInHierarchy()) return;
+    if (!s || !s->IsRunning() || !n->IsActiveInHierarchy())
+        return;
     if (b.enabled) {
         Wake(b);
         Enable(b);
@@ -446,7 +520,8 @@ void World::OnComponentAdded(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
     SceneNode* n = c.Node();
     Scene* s = n ? n->GetScene() : nullptr;
-    if (!b || !s || !s->IsRunning() || !n->IsActiveInHierarchy()) return;
+    if (!b || !s || !s->IsRunning() || !n->IsActiveInHierarchy())
+        return;
     Wake(*b);
     Enable(*b);
 }

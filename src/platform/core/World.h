@@ -13,7 +13,7 @@ namespace eng {
 // A tree of nodes loaded together. Behaviours wake only in a running scene,
 // so template trees live outside of any scene.
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     const std::string& Name() const { return name; }
@@ -26,7 +26,7 @@ public:
     // A root by name, or a node by "Root/Child/..." (inactive nodes included).
     SceneNode* FindPath(const std::string& path) const;
 
-private:
+  private:
     friend class World;
     friend class SceneNode;
     std::string name;
@@ -39,7 +39,7 @@ enum class FramePhase { BeginFrame, AfterUpdate, LateUpdate, Render, EndOfFrame 
 // The running game: loaded scenes, the frame loop and the behaviours' lifecycle.
 // One world is current at a time; tests make their own.
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -64,14 +64,13 @@ public:
     std::vector<SceneNode*> FindAllWithTag(const std::string& tag) const;
     // Every component of the type on active nodes of the loaded scenes.
     std::vector<Component*> FindObjectsOfType(const TypeInfo& type, bool includeInactive = false) const;
-    template <class T>
-    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+    template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
-        for (auto* c : FindObjectsOfType(T::StaticType(), includeInactive)) out.push_back(static_cast<T*>(c));
+        for (auto* c : FindObjectsOfType(T::StaticType(), includeInactive))
+            out.push_back(static_cast<T*>(c));
         return out;
     }
-    template <class T>
-    T* FindObjectOfType() const {
+    template <class T> T* FindObjectOfType() const {
         auto all = FindObjectsOfType(T::StaticType());
         return all.empty() ? nullptr : static_cast<T*>(all.front());
     }
@@ -106,7 +105,7 @@ public:
 
     size_t LiveBehaviourCount() const { return live.size(); }
 
-private:
+  private:
     void WakeTree(SceneNode& node);
     void Wake(Behaviour& b);
     void Enable(Behaviour& b);
@@ -120,7 +119,7 @@ private:
 
     std::vector<std::unique_ptr<Scene>> scenes; // scenes[0] is the persistent scene
     Scene* active = nullptr;
-    std::vector<Ref<Behaviour>> live;         // woken behaviours, in wake order
+    std::vector<Ref<Behaviour>> live; // woken behaviours, in wake order
     std::vector<Ref<Behaviour>> pendingStart;
     std::vector<Ref<Object>> destroyQueue;
     struct Hook {

@@ -4,9 +4,13 @@
 
 namespace eng {
 
-bool Input::GetKeyDown(KeyCode key) { return std::find(keysDown.begin(), keysDown.end(), key) != keysDown.end(); }
+bool Input::GetKeyDown(KeyCode key) {
+    return std::find(keysDown.begin(), keysDown.end(), key) != keysDown.end();
+}
 
-void Input::MouseMove(Vec2 position) { mouse = position; }
+void Input::MouseMove(Vec2 position) {
+    mouse = position;
+}
 
 void Input::MousePress(Vec2 position) {
     mouse = position;
@@ -27,9 +31,11 @@ void Input::MouseRelease(Vec2 position) {
 }
 
 void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
-    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
+    auto it =
+        std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == fingerId; });
     if (it == touches.end()) {
-        if (phase != TouchPhase::Began) return; // a finger we never saw go down
+        if (phase != TouchPhase::Began)
+            return; // a finger we never saw go down
         touches.push_back({fingerId, position, {}, TouchPhase::Began});
         return;
     }
@@ -38,7 +44,9 @@ void Input::TouchEvent(int fingerId, TouchPhase phase, Vec2 position) {
     it->phase = phase;
 }
 
-void Input::KeyPress(KeyCode key) { keysDown.push_back(key); }
+void Input::KeyPress(KeyCode key) {
+    keysDown.push_back(key);
+}
 
 void Input::EndFrame() {
     mouseDown = false;
@@ -49,7 +57,9 @@ void Input::EndFrame() {
         mouseHeld = false;
     }
     keysDown.clear();
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};

@@ -20,7 +20,7 @@ enum class KeyCode { Escape = 27, DownArrow = 274 };
 // The frame's input state. The window backend or the automation script feeds it
 // between frames; the game reads it during the frame.
 class Input {
-public:
+  public:
     // Reading (the game).
     static int touchCount() { return int(touches.size()); }
     static const Touch& GetTouch(int index) { return touches[size_t(index)]; }
@@ -46,7 +46,7 @@ public:
     static void EndFrame();
     static void Reset();
 
-private:
+  private:
     static inline std::vector<Touch> touches;
     static inline Vec2 mouse;
     static inline bool mouseDown = false, mouseHeld = false, mouseUp = false;

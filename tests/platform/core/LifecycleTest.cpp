@@ -13,7 +13,7 @@ std::vector<std::string> journal;
 // Records every hook as "node:Hook"; what it does in Update is set per test.
 class Recorder : public Behaviour {
     ENG_CLASS(Recorder)
-public:
+  public:
     static void Describe(ClassBuilder<Recorder>& c) {
         c.base<Behaviour>();
         c.field("label", &Recorder::label);
@@ -27,26 +27,30 @@ public:
 
     void Ping() {
         Note("Ping");
-        if (onPing) onPing(*this);
+        if (onPing)
+            onPing(*this);
     }
 
-protected:
+  protected:
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
     void Update() override {
         Note("Update");
-        if (onUpdate) onUpdate(*this);
+        if (onUpdate)
+            onUpdate(*this);
     }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
 
-private:
-    void Note(const char* hook) { journal.push_back((label.empty() ? Node()->GetName() : label) + ":" + hook); }
+  private:
+    void Note(const char* hook) {
+        journal.push_back((label.empty() ? Node()->GetName() : label) + ":" + hook);
+    }
 };
 
 class LifecycleTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterCoreClasses();
         ClassRegistry::Register<Recorder>();
@@ -82,11 +86,11 @@ TEST_F(LifecycleTest, SceneWakesThenStartsThenUpdatesAndDestroysAtEndOfFrame) {
     hidden->SetActive(true);
 
     EXPECT_EQ(journal, (std::vector<std::string>{
-                           "a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable",           // scene start
-                           "a:Start", "b:Start", "a:Update", "b:Update",               // frame 1
-                           "b:OnDisable", "b:OnDestroy",                               // its end
-                           "a:Update",                                                 // frame 2
-                           "hidden:Awake", "hidden:OnEnable",                          // activated
+                           "a:Awake", "a:OnEnable", "b:Awake", "b:OnEnable", // scene start
+                           "a:Start", "b:Start", "a:Update", "b:Update",     // frame 1
+                           "b:OnDisable", "b:OnDestroy",                     // its end
+                           "a:Update",                                       // frame 2
+                           "hidden:Awake", "hidden:OnEnable",                // activated
                        }));
 }
 
@@ -129,7 +133,8 @@ TEST_F(LifecycleTest, BroadcastSkipsTargetsDestroyedByEarlierHandlers) {
 
     int calls = top->BroadcastMessage("Ping");
     EXPECT_EQ(calls, 2);
-    EXPECT_EQ(journal, (std::vector<std::string>{"top:Ping", "second:OnDisable", "second:OnDestroy", "third:Ping"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"top:Ping", "second:OnDisable", "second:OnDestroy", "third:Ping"}));
     EXPECT_EQ(top->BroadcastMessage("NoSuchThing"), 0);
 }
 
@@ -142,7 +147,8 @@ TEST_F(LifecycleTest, DeferredDestroyDuringBroadcastStillCallsTheTarget) {
     journal.clear();
     EXPECT_EQ(top->BroadcastMessage("Ping"), 2);
     world.EndFrame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"top:Ping", "second:Ping", "second:OnDisable", "second:OnDestroy"}));
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"top:Ping", "second:Ping", "second:OnDisable", "second:OnDestroy"}));
 }
 
 TEST_F(LifecycleTest, DisabledBehaviourWakesButStartsOnlyOnceEnabled) {

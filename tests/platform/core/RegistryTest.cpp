@@ -14,7 +14,7 @@ struct Special {};
 
 class Base : public Behaviour {
     ENG_CLASS(Base)
-public:
+  public:
     static void Describe(ClassBuilder<Base>& c) {
         c.base<Behaviour>();
         c.field("count", &Base::count).mark<Tasty>();
@@ -26,13 +26,13 @@ public:
     int32_t count = 0;
     void SetCount(int32_t v) { count = v; }
 
-private:
+  private:
     std::string secret;
 };
 
 class Derived : public Base {
     ENG_CLASS(Derived)
-public:
+  public:
     static void Describe(ClassBuilder<Derived>& c) {
         c.base<Base>();
         c.field("fruit", &Derived::fruit);
@@ -53,7 +53,7 @@ public:
 };
 
 class RegistryTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterCoreClasses();
         ClassRegistry::RegisterEnum<Fruit>("Fruit", {{"Apple", 0}, {"Pear", 7}});
@@ -67,7 +67,8 @@ TEST_F(RegistryTest, FieldTablesCarryDeclaringClassKindsAndMarkers) {
     const TypeInfo* d = ClassRegistry::Find("Derived");
     ASSERT_NE(d, nullptr);
     std::vector<std::string> names;
-    for (auto* f : d->AllFields()) names.push_back(f->declaringType->Name() + "." + f->name + ":" + f->type->Describe());
+    for (auto* f : d->AllFields())
+        names.push_back(f->declaringType->Name() + "." + f->name + ":" + f->type->Describe());
     EXPECT_EQ(names, (std::vector<std::string>{"Behaviour.enabled:bool", "Base.count:int", "Base.secret:text",
                                                "Derived.fruit:enum Fruit", "Derived.friends:array of Base",
                                                "Derived.speed:float"}));

@@ -12,7 +12,7 @@ std::vector<std::string> steps;
 
 class Runner : public Behaviour {
     ENG_CLASS(Runner)
-public:
+  public:
     StepRoutine GameClock() {
         steps.push_back("game:begin");
         co_await WaitSeconds{1.0f};
@@ -46,7 +46,7 @@ public:
 };
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterCoreClasses();
         ClassRegistry::Register<Runner>();
@@ -104,7 +104,8 @@ TEST_F(RoutineTest, RoutinesEndWithTheirBehaviourAndWithDeactivation) {
     runner->StartRoutine(runner->Forever("b"));
     Object::Destroy(runner->Node());
     Frames(2);
-    EXPECT_EQ(steps, (std::vector<std::string>{"a", "frame 1", "a", "frame 2", "b", "frame 3", "b", "frame 4"}));
+    EXPECT_EQ(steps,
+              (std::vector<std::string>{"a", "frame 1", "a", "frame 2", "b", "frame 3", "b", "frame 4"}));
 }
 
 TEST_F(RoutineTest, AnErrorEndsOnlyThatRoutineAndIsLogged) {

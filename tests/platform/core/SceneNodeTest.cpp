@@ -11,7 +11,7 @@ class Marker : public Behaviour {
 };
 class SubMarker : public Marker {
     ENG_CLASS(SubMarker)
-public:
+  public:
     static void Describe(ClassBuilder<SubMarker>& c) { c.base<Marker>(); }
 };
 
@@ -22,7 +22,7 @@ void ExpectNear(Vec3 a, Vec3 b) {
 }
 
 class SceneNodeTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         RegisterCoreClasses();
         ClassRegistry::Register<Marker>();

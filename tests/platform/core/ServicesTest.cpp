@@ -22,7 +22,8 @@ TEST(RandomTest, RangeIncludesTheLowerBoundExcludesTheUpperAndRepeatsWithASeed) 
     }
     EXPECT_EQ(seen, (std::set<int>{2, 3, 4}));
     Random::Seed(7);
-    for (int i = 0; i < 400; ++i) ASSERT_EQ(Random::Range(2, 5), first[size_t(i)]);
+    for (int i = 0; i < 400; ++i)
+        ASSERT_EQ(Random::Range(2, 5), first[size_t(i)]);
     EXPECT_EQ(Random::Range(3, 3), 3) << "an empty range gives its lower bound";
     EXPECT_EQ(Random::Range(3, 1), 3);
 }
@@ -39,11 +40,13 @@ TEST(MainThreadTest, TasksPostedFromOtherThreadsRunOnceAtTheNextFrame) {
         threads.emplace_back([&] {
             for (int i = 0; i < 250; ++i)
                 MainThread::Post([&] {
-                    if (std::this_thread::get_id() != mainId) offMain = true;
+                    if (std::this_thread::get_id() != mainId)
+                        offMain = true;
                     ++ran;
                 });
         });
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(ran, 0) << "nothing runs before the frame";
     world.Step(1 / 60.f);
     EXPECT_EQ(ran, 1000);
