@@ -11,6 +11,7 @@
 
 #include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
+#include "support/TreeDump.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -33,23 +34,6 @@ GameRun RunScript(const TempDir& data, const std::string& script, const std::vec
 
 json Read(const TempDir& dir, const std::string& name) {
     return json::parse(ReadFile(dir.File(name)));
-}
-
-const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name)
-        return &node;
-    for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name))
-            return found;
-    return nullptr;
-}
-
-const json* FindInTree(const json& tree, const std::string& name) {
-    for (auto& scene : tree["scenes"])
-        for (auto& root : scene["roots"])
-            if (const json* found = FindBelow(root, name))
-                return found;
-    return nullptr;
 }
 
 std::vector<json> Entries(const json& ads, const std::string& what, const std::string& format,

@@ -11,6 +11,7 @@
 #include "platform/render/ImageCompare.h"
 #include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
+#include "support/TreeDump.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -20,23 +21,6 @@ namespace {
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 // The white disc of ui/question_panel.svg (800 x 600): centre (400, 230) from the top left, radius 130.
 constexpr float ART_W = 800, ART_H = 600, DISC_X = 400, DISC_Y = 230, DISC_R = 130;
-
-const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name)
-        return &node;
-    for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name))
-            return found;
-    return nullptr;
-}
-
-const json* Find(const json& tree, const std::string& name) {
-    for (auto& scene : tree["scenes"])
-        for (auto& root : scene["roots"])
-            if (const json* found = FindBelow(root, name))
-                return found;
-    return nullptr;
-}
 
 bool RoundClipped(const json& node) {
     for (auto& c : node["components"])
@@ -58,7 +42,7 @@ TEST(AlbumLayoutE2ETest, TheLookToDeleteSitsInsideTheDiscOfTheQuestionOnEveryScr
         auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         json tree = json::parse(ReadFile(out.File("tree.json")));
-        const json* popup = Find(tree, "PopupDeleteLook");
+        const json* popup = FindInTree(tree, "PopupDeleteLook");
         ASSERT_NE(popup, nullptr);
         ASSERT_TRUE((*popup)["activeInHierarchy"].get<bool>()) << "the bin asks first";
         const json* panel = FindBelow(*popup, "Panel");

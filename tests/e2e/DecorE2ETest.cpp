@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "support/TreeDump.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -14,23 +15,6 @@ using json = nlohmann::json;
 namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
-
-const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name)
-        return &node;
-    for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name))
-            return found;
-    return nullptr;
-}
-
-const json* Find(const json& tree, const std::string& name) {
-    for (auto& scene : tree["scenes"])
-        for (auto& root : scene["roots"])
-            if (const json* found = FindBelow(root, name))
-                return found;
-    return nullptr;
-}
 
 const json* Component(const json& node, const std::string& type) {
     for (auto& c : node["components"])
@@ -134,41 +118,41 @@ TEST(DecorE2ETest, EveryToyAnswersATapAndAnUnlockEndsWithStarsAndTheItemOn) {
     // No toy's tap asked to take anything off.
     for (const char* name : {"teddy.json", "garden.json", "kids.json", "candy.json", "stage.json"}) {
         json t = tree(name);
-        const json* popup = Find(t, "PopupUnequipQ");
+        const json* popup = FindInTree(t, "PopupUnequipQ");
         ASSERT_NE(popup, nullptr) << name;
         EXPECT_FALSE((*popup)["active"].get<bool>()) << name;
     }
 
     json teddy = tree("teddy.json");
-    const json* bear = Find(teddy, "Teddy");
+    const json* bear = FindInTree(teddy, "Teddy");
     ASSERT_NE(bear, nullptr);
     EXPECT_GT((*bear)["position"][1].get<float>(), -1.2f) << "in the air (it rests at -1.24)";
 
     json garden = tree("garden.json");
-    const json* person = Find(garden, "Person");
+    const json* person = FindInTree(garden, "Person");
     ASSERT_NE(person, nullptr);
     EXPECT_EQ((*person)["scale"][0].get<float>(), -1) << "turned back by the tap";
     EXPECT_EQ((*Component(*person, "Bg5Walkers"))["dir"].get<float>(), -1);
 
     json unlocking = tree("unlocking.json");
-    const json* stars = Find(unlocking, "UnlockStars");
+    const json* stars = FindInTree(unlocking, "UnlockStars");
     ASSERT_NE(stars, nullptr) << "stars over the unlocked item";
     int shown = 0;
     for (auto& star : (*stars)["children"])
         shown += star["active"].get<bool>() ? 1 : 0;
     EXPECT_GE(shown, 1);
-    EXPECT_EQ(Find(tree("unlocked.json"), "UnlockStars"), nullptr) << "and gone a little later";
+    EXPECT_EQ(FindInTree(tree("unlocked.json"), "UnlockStars"), nullptr) << "and gone a little later";
     json beach = json::parse(ReadFile(f("beach.json")));
     auto worn = Outfit(beach, true);
     EXPECT_NE(std::find(worn.begin(), worn.end(), "Backgrounds/beach"), worn.end())
         << "the unlocked item went on";
 
     json kids = tree("kids.json");
-    EXPECT_EQ((*Component(*Find(kids, "BoyText"), "TextMesh"))["text"], "\u2665");
-    EXPECT_EQ((*Component(*Find(kids, "GirlText"), "TextMesh"))["text"], "X");
+    EXPECT_EQ((*Component(*FindInTree(kids, "BoyText"), "TextMesh"))["text"], "\u2665");
+    EXPECT_EQ((*Component(*FindInTree(kids, "GirlText"), "TextMesh"))["text"], "X");
 
     json candy = tree("candy.json");
-    const json* candyland = Find(candy, "candyland");
+    const json* candyland = FindInTree(candy, "candyland");
     ASSERT_NE(candyland, nullptr);
     int hidden = 0, flying = 0;
     for (auto& child : (*candyland)["children"])
@@ -181,10 +165,10 @@ TEST(DecorE2ETest, EveryToyAnswersATapAndAnUnlockEndsWithStarsAndTheItemOn) {
     EXPECT_EQ(flying, 1);
 
     json stage = tree("stage.json");
-    const json* mic = Find(stage, "Microphone");
+    const json* mic = FindInTree(stage, "Microphone");
     ASSERT_NE(mic, nullptr);
     EXPECT_TRUE((*Component(*mic, "Animator"))["enabled"].get<bool>()) << "singing";
-    std::string note = (*Component(*Find(stage, "Note"), "TextMesh"))["text"];
+    std::string note = (*Component(*FindInTree(stage, "Note"), "TextMesh"))["text"];
     EXPECT_TRUE(note == "\u266A" || note == "\u266B") << note;
 
     // The toys changed nothing of the dolls' outfits.
@@ -279,7 +263,7 @@ TEST(DecorE2ETest, TheEffectsSceneReplaysEveryChoiceAndCountsFrames) {
     json one = tree("one.json");
     EXPECT_EQ(EffectRoots(one), (std::vector<std::string>{"StarFx_flower_row"})) << "background 0 is none";
     EXPECT_EQ(ShownStars(one), 1);
-    const json* fps = Find(one, "Fps");
+    const json* fps = FindInTree(one, "Fps");
     ASSERT_NE(fps, nullptr);
     EXPECT_EQ((*Component(*fps, "Text"))["text"], "fps: 60");
     for (auto& e : json::parse(ReadFile(out.File("log.json"))))
@@ -294,7 +278,7 @@ TEST(DecorE2ETest, FpsShowsTheCounterOverTheGame) {
                 script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json tree = json::parse(ReadFile(out.File("tree.json")));
-    const json* counter = Find(tree, "FpsCounter");
+    const json* counter = FindInTree(tree, "FpsCounter");
     ASSERT_NE(counter, nullptr) << "kept across the change from the loading screen";
     EXPECT_EQ((*Component(*FindBelow(*counter, "Text"), "Text"))["text"], "fps: 60");
 }

@@ -14,6 +14,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
+#include "support/TreeDump.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -30,23 +31,6 @@ GameRun PlayScript(const TempDir& data, const std::string& script,
     return RunGame(args, script);
 }
 
-const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name)
-        return &node;
-    for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name))
-            return found;
-    return nullptr;
-}
-
-const json* FindNode(const json& tree, const std::string& name) {
-    for (auto& scene : tree["scenes"])
-        for (auto& root : scene["roots"])
-            if (const json* found = FindBelow(root, name))
-                return found;
-    return nullptr;
-}
-
 std::vector<std::string> ChildNames(const json* node) {
     std::vector<std::string> names;
     if (node)
@@ -61,7 +45,7 @@ bool Has(const std::vector<std::string>& names, const std::string& name) {
 
 // x, y, width, height in screen pixels.
 std::vector<float> RectOf(const json& tree, const std::string& name) {
-    const json* n = FindNode(tree, name);
+    const json* n = FindInTree(tree, name);
     return n && n->contains("screenRect") ? (*n)["screenRect"].get<std::vector<float>>()
                                           : std::vector<float>{};
 }
@@ -142,7 +126,7 @@ TEST(DressUpE2ETest, TallHatsShowWholeInTheirFramingAndWingsGoBehindLongHair) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json tree = json::parse(ReadFile(out.File("tree.json")));
 
-    const json* doll = FindNode(tree, "Doll1");
+    const json* doll = FindInTree(tree, "Doll1");
     ASSERT_NE(doll, nullptr);
     const json* hat = FindBelow(*doll, "hat6");
     ASSERT_TRUE(hat && !(*hat)["children"].empty()) << json(ChildNames(doll)).dump();
@@ -154,7 +138,7 @@ TEST(DressUpE2ETest, TallHatsShowWholeInTheirFramingAndWingsGoBehindLongHair) {
         top = std::max(top, p[1].get<float>());
     top += layer["worldPosition"][1].get<float>();
 
-    const json* camera = FindNode(tree, "Main Camera");
+    const json* camera = FindInTree(tree, "Main Camera");
     const json* cam = ComponentOf(camera, "Camera");
     ASSERT_TRUE(camera && cam);
     float size = cam->at("fields").at("orthographicSize").get<float>();
@@ -214,11 +198,11 @@ TEST(DressUpE2ETest, AStoredOutfitThatLeavesASlotEmptyIsFilledFromTheDefaults) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json tree = json::parse(ReadFile(out.File("tree.json")));
 
-    auto doll1 = ChildNames(FindNode(tree, "Doll1")), doll2 = ChildNames(FindNode(tree, "Doll2"));
+    auto doll1 = ChildNames(FindInTree(tree, "Doll1")), doll2 = ChildNames(FindInTree(tree, "Doll2"));
     EXPECT_TRUE(Has(doll1, "skin1") && Has(doll1, "eyes1")) << json(doll1).dump();
     EXPECT_TRUE(Has(doll2, "skin4") && Has(doll2, "eyes6")) << json(doll2).dump();
     EXPECT_FALSE(Has(doll1, "top1")) << "only what may never be empty is filled";
-    EXPECT_EQ(ChildNames(FindNode(tree, "SceneDoll")), std::vector<std::string>{"garden"});
+    EXPECT_EQ(ChildNames(FindInTree(tree, "SceneDoll")), std::vector<std::string>{"garden"});
 
     // The stored outfit is left as it was, the lost name included.
     json prefs = json::parse(ReadFile(out.File("prefs.json")));
@@ -262,7 +246,7 @@ TEST(DressUpE2ETest, AnItemUnlockedInOneListIsUnlockedInEveryListShowingIt) {
         EXPECT_EQ(prefs.value(key, 0), 1) << key << " in " << prefs.dump();
 
     json tree = json::parse(ReadFile(out.File("tree.json")));
-    const json* button = FindNode(tree, "BtnItem2");
+    const json* button = FindInTree(tree, "BtnItem2");
     ASSERT_NE(button, nullptr);
     const json* icon = FindBelow(*button, "Icon");
     ASSERT_NE(icon, nullptr);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "support/TreeDump.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -43,15 +44,6 @@ const json* FindRoot(const json& tree, const std::string& name) {
         for (auto& root : scene["roots"])
             if (root["name"] == name)
                 return &root;
-    return nullptr;
-}
-
-const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name)
-        return &node;
-    for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name))
-            return found;
     return nullptr;
 }
 

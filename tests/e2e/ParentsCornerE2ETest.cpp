@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "support/TreeDump.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -30,25 +31,8 @@ GameRun RunScript(const TempDir& data, const std::string& script) {
                    "size 1280 720\nseed 1234\nseconds 6.5\n" + script);
 }
 
-const json* FindBelow(const json& node, const std::string& name) {
-    if (node["name"] == name)
-        return &node;
-    for (auto& child : node["children"])
-        if (const json* found = FindBelow(child, name))
-            return found;
-    return nullptr;
-}
-
-const json* Find(const json& tree, const std::string& name) {
-    for (auto& scene : tree["scenes"])
-        for (auto& root : scene["roots"])
-            if (const json* found = FindBelow(root, name))
-                return found;
-    return nullptr;
-}
-
 bool Shown(const json& tree, const std::string& name) {
-    const json* node = Find(tree, name);
+    const json* node = FindInTree(tree, name);
     return node && (*node)["activeInHierarchy"].get<bool>();
 }
 
@@ -62,7 +46,7 @@ std::string TextOfNode(const json* node, const std::string& name) {
 }
 
 std::string TextOf(const json& tree, const std::string& name) {
-    return TextOfNode(Find(tree, name), name);
+    return TextOfNode(FindInTree(tree, name), name);
 }
 
 std::vector<std::string> OpenedAddresses(const std::string& logFile) {
@@ -186,7 +170,7 @@ TEST(ParentsCornerE2ETest, TheCameraSavesAPictureAndShowsIt) {
     json popup = json::parse(ReadFile(out.File("popup.json")));
     EXPECT_TRUE(Shown(popup, "PopupScreenshot"));
     EXPECT_TRUE(Shown(popup, "Thumbnail"));
-    const json* panel = Find(popup, "PopupScreenshot");
+    const json* panel = FindInTree(popup, "PopupScreenshot");
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(TextOfNode(FindBelow(*panel, "Text"), "Text"), "Picture saved to the album 'Dolly Dress Up'");
     EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("closed.json"))), "PopupScreenshot"));
@@ -229,7 +213,7 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
     json failed = json::parse(ReadFile(out.File("failed.json")));
     EXPECT_TRUE(Shown(failed, "PopupScreenshot"));
     EXPECT_FALSE(Shown(failed, "Thumbnail"));
-    const json* popup = Find(failed, "PopupScreenshot");
+    const json* popup = FindInTree(failed, "PopupScreenshot");
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(TextOfNode(FindBelow(*popup, "Text"), "Text"), "The picture could not be saved.");
     bool logged = false;
@@ -267,7 +251,7 @@ TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButt
         // The canvas is 720 units high on every screen; a tap target needs 72 of them.
         const float unit = float(shape.height) / 720.0f;
         for (const auto& [parent, buttons] : groups) {
-            const json* owner = Find(tree, parent);
+            const json* owner = FindInTree(tree, parent);
             ASSERT_NE(owner, nullptr) << parent;
             for (const auto& button : buttons) {
                 const json* node = FindBelow(*owner, button);

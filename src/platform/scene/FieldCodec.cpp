@@ -168,7 +168,7 @@ bool ReadSprite(const json& v, SpriteRef& out, const std::string& ptr, LoadConte
 
 // A binding's argument, checked against the method's argument kind.
 bool ReadArg(const MethodInfo& m, const TypeInfo& type, const json* a, const std::string& ptr,
-             LoadContext& ctx, MethodArg& out, FieldReferences::Spec& ref, bool& hasRef) {
+             LoadContext& ctx, MethodArg& out, FieldReferences::Target& ref, bool& hasRef) {
     std::string who = type.Name() + "." + m.name;
     bool given = a && !a->is_null();
     switch (m.argKind) {
@@ -266,7 +266,7 @@ bool ReadBinding(const json& b, SceneEvent::Binding& out, const std::string& ptr
         return false;
     }
     auto argIt = b.find("arg");
-    FieldReferences::Spec argRef;
+    FieldReferences::Target argRef;
     bool hasArgRef = false;
     if (!ReadArg(*m, *type, argIt == b.end() ? nullptr : &*argIt,
                  argIt == b.end() ? ptr : PointerJoin(ptr, "arg"), ctx, out.arg, argRef, hasArgRef))
@@ -445,7 +445,7 @@ bool ReadRefValue(const ValueType& t, void* slot, const json& v, const std::stri
         return true;
     }
     bool isComponent = t.kind == FieldKind::Component;
-    FieldReferences::Spec want;
+    FieldReferences::Target want;
     if (!FieldReferences::Parse(v, ptr, ctx, isComponent, Expected(t), want))
         return false;
     const ValueType* type = &t;

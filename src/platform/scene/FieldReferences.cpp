@@ -22,7 +22,7 @@ const TypeInfo* FieldReferences::ComponentType(const std::string& name, const st
 }
 
 bool FieldReferences::Parse(const json& v, const std::string& ptr, LoadContext& ctx, bool allowComponent,
-                            const std::string& expected, Spec& out) {
+                            const std::string& expected, Target& out) {
     if (!v.is_object())
         return ctx.WrongKind(ptr, expected, v);
     bool ok = true, hasNode = false;
@@ -65,7 +65,7 @@ bool FieldReferences::Parse(const json& v, const std::string& ptr, LoadContext& 
     return true;
 }
 
-Object* FieldReferences::Resolve(const Spec& want, bool wantComponent, const TypeInfo* refType,
+Object* FieldReferences::Resolve(const Target& want, bool wantComponent, const TypeInfo* refType,
                                  const std::string& ptr, LoadContext& ctx, bool& ok) {
     ok = false;
     SceneNode* node = nullptr;

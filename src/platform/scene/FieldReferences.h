@@ -13,7 +13,7 @@ namespace eng {
 // target once every node of the file exists.
 class FieldReferences {
   public:
-    struct Spec {
+    struct Target {
         std::string node;
         std::string templatePath;
         std::string inner;
@@ -24,9 +24,9 @@ class FieldReferences {
 
     // The shape of a reference; false when it was reported as wrong.
     static bool Parse(const nlohmann::json& v, const std::string& pointer, LoadContext& ctx,
-                      bool allowComponent, const std::string& expected, Spec& out);
+                      bool allowComponent, const std::string& expected, Target& out);
     // The node or component a reference names; null with an error (and `ok` false) when it does not resolve.
-    static Object* Resolve(const Spec& want, bool wantComponent, const TypeInfo* refType,
+    static Object* Resolve(const Target& want, bool wantComponent, const TypeInfo* refType,
                            const std::string& pointer, LoadContext& ctx, bool& ok);
     // How a reference to `o` is written in content; null for none.
     static nlohmann::json Dump(Object* o);
