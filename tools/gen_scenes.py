@@ -1021,7 +1021,8 @@ def dress_up_scene(wardrobe):
         node("AdsBanner", [comp("BannerAds")]),
         sfx_root(),
         # Frees the pictures of backgrounds taken off; it stays for the rest of the run.
-        node("DynamicUnloader", [comp("DynamicUnloader")]),
+        # The resource folder's setting sits beside it.
+        node("DynamicUnloader", [comp("DynamicUnloader"), comp("PathSetting")]),
         node(GATE, [
             comp("ParentGateController", dialigParentGate=ref("Canvas/DialogParentGate"),
                  inputField=ref("Canvas/DialogParentGate/Panel/Input", "InputField"), typeItemPG="more",
