@@ -251,8 +251,10 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         }
         texW = size->w;
         texH = size->h;
-        if (accelerated)
-            t->ReleasePixels(*size);
+        // Once the renderer holds its copy, main memory need not: a GPU keeps it, and the
+        // software renderer's texture is itself a copy in memory, so keeping both doubled
+        // every size. Made again should another renderer (or a lost device) need them.
+        t->ReleasePixels(*size);
     }
     scratch.resize(vertices.size());
     float h = float(height);

@@ -88,8 +88,8 @@ class SdlTexture final : public Texture {
     size_t PixelBytes() const;
     bool IsVector() const { return !svgPath.empty(); }
 
-    // Once a GPU holds a size, main memory need not: its pixels are freed (never a
-    // picture's own) and made again should the GPU lose them.
+    // Once a renderer holds its copy of a size, main memory need not: its pixels are
+    // freed (never a picture's own) and made again should a renderer need them.
     void ReleasePixels(Size& size);
 
     // Frees every size but the picture's own pixels (a vector picture keeps none);

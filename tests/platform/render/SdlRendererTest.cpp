@@ -290,31 +290,41 @@ TEST(SdlRendererTest, SizesMadeForDrawingStayWithinTheCacheBudget) {
     EXPECT_EQ(flowers[0]->NearestMade(96, 72)->w, 96);
 }
 
-TEST(SdlRendererTest, PixelsAGpuHoldsAreFreedAndMadeAgainWhenNeeded) {
+TEST(SdlRendererTest, PixelsARendererHoldsAreFreedAndMadeAgainWhenNeeded) {
     std::string why;
     auto flower = TextureLoader::LoadTexture(Fixture("flower.svg"), &why); // 40x30 of its own
     ASSERT_TRUE(flower) << why;
+    auto photo = SdlTexture::FromImage(SolidImage(40, 30, {0, 120, 255, 255}));
     const Rgba heart{255, 210, 63, 255}; // (14, 15) from the top left
     auto draw = [&](SdlRenderer& r) {
         r.BeginFrame({0, 0, 1, 1});
         Blit(r, flower.get(), 0, 0, 40, 30);
         return PixelAt(r.ReadPixels(), 14, 14);
     };
+    // The software renderer's texture is itself a copy in memory: keeping the size's
+    // pixels too would hold every picture twice.
     auto first = Make(40, 30);
     EXPECT_EQ(draw(*first), heart);
-    SdlTexture::Size* size = flower->SizeFor(40, 30);
+    SdlTexture::Size* size = flower->NearestMade(40, 30);
     ASSERT_TRUE(size);
-    EXPECT_EQ(flower->PixelBytes(), size_t(40 * 30 * 4));
-
-    flower->ReleasePixels(*size); // what the accelerated renderer does once it has uploaded them
-    EXPECT_EQ(size->surface, nullptr);
+    EXPECT_EQ(size->surface, nullptr) << "freed once the renderer has its copy";
     EXPECT_EQ(flower->PixelBytes(), 0u);
+    EXPECT_EQ(SdlTexture::BytesOf(*size), size_t(40 * 30 * 4)) << "only the renderer's copy is left";
     EXPECT_EQ(draw(*first), heart) << "the renderer's own copy still draws";
     EXPECT_EQ(flower->PixelBytes(), 0u) << "nothing decoded again for it";
 
     auto second = Make(40, 30);
     EXPECT_EQ(draw(*second), heart) << "a renderer without a copy has the pixels made again";
-    EXPECT_EQ(flower->PixelBytes(), size_t(40 * 30 * 4));
+    EXPECT_EQ(flower->PixelBytes(), 0u) << "and freed once it holds them";
+    EXPECT_EQ(flower->RendererTextureCount(), 2u);
+
+    // A picture given as pixels keeps its own: other sizes are made from them.
+    ASSERT_TRUE(photo);
+    first->BeginFrame({0, 0, 1, 1});
+    Blit(*first, photo.get(), 0, 0, 20, 15);
+    first->EndFrame();
+    EXPECT_EQ(photo->PixelBytes(), size_t(40 * 30 * 4)) << "its own pixels stay; the 20x15 size's go";
+    EXPECT_EQ(photo->SizeCount(), 2u);
 }
 
 TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
