@@ -63,20 +63,6 @@ bool ShownSize(const SdlTexture& t, const std::vector<Vertex>& v, const std::vec
     return true;
 }
 
-// A picture shown more than `SdlRenderer::MADE_SCREENS` screens wide and high at once
-// (a camera zoomed in on it) shows only a part: it is made at the smallest size that is
-// still that many screens wide or high, and scaled up from there, instead of whole at
-// up to 4096 a side, which one zoomed frame of a few such pictures could not afford.
-void CapToScreen(int& w, int& h, int screenW, int screenH) {
-    float capW = float(SdlRenderer::MADE_SCREENS * std::max(screenW, 1));
-    float capH = float(SdlRenderer::MADE_SCREENS * std::max(screenH, 1));
-    if (float(w) <= capW || float(h) <= capH)
-        return;
-    float fit = std::max(capW / float(w), capH / float(h));
-    w = std::max(1, int(std::lround(float(w) * fit)));
-    h = std::max(1, int(std::lround(float(h) * fit)));
-}
-
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Window* window,
@@ -250,7 +236,6 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         auto* t = const_cast<SdlTexture*>(own);
         int wantW = 0, wantH = 0;
         ShownSize(*t, vertices, indices, wantW, wantH);
-        CapToScreen(wantW, wantH, width, height);
         bool approximate = false;
         SdlTexture::Size* size = t->ForDraw(wantW, wantH, frameNumber, approximate);
         if (!size)
@@ -477,7 +462,6 @@ void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& ve
     auto* t = const_cast<SdlTexture*>(own);
     int w = 0, h = 0;
     ShownSize(*t, vertices, indices, w, h);
-    CapToScreen(w, h, width, height);
     if (!t->WouldMake(w, h))
         return;
     for (auto& m : toMake)

@@ -67,9 +67,6 @@ class SdlRenderer final : public Renderer {
     SDL_Renderer* NativeRenderer() const { return renderer; }
     // Headless only; null in a window.
     SDL_Surface* FrameSurface() const { return frame; }
-    // No picture is made more than this many screens wide and high at once; a larger
-    // one is drawn from that size, scaled.
-    static constexpr int MADE_SCREENS = 2;
     bool IsAccelerated() const { return accelerated; }
 
     // The last frame drew a picture at a stand-in size while its own is being made:

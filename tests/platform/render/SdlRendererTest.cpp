@@ -327,31 +327,6 @@ TEST(SdlRendererTest, PixelsARendererHoldsAreFreedAndMadeAgainWhenNeeded) {
     EXPECT_EQ(photo->SizeCount(), 2u);
 }
 
-TEST(SdlRendererTest, APictureShownManyScreensLargeIsMadeAtTwoScreensAndScaled) {
-    // The screen is 40x30; a camera zoomed far in shows only a part of such a picture.
-    struct Case {
-        int shownW, shownH, madeW, madeH;
-    } cases[] = {
-        {400, 300, 80, 60}, // ten screens each way: two screens each way
-        {80, 60, 80, 60},   // exactly two screens: whole
-        {200, 90, 133, 60}, // still two screens high
-        {60, 600, 60, 600}, // narrow: it never covers two screens across, so whole
-        {20, 15, 20, 15},   // smaller than the screen: whole, as always
-    };
-    auto r = Make(40, 30);
-    for (const Case& c : cases) {
-        auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
-        for (int frame = 0; frame < SdlTexture::SETTLE + 1; ++frame) {
-            r->BeginFrame({0, 0, 1, 1});
-            Blit(*r, flower.get(), 0, 0, float(c.shownW), float(c.shownH));
-            r->EndFrame();
-        }
-        EXPECT_NEAR(flower->PixelWidth(), c.madeW, 1) << c.shownW << "x" << c.shownH;
-        EXPECT_NEAR(flower->PixelHeight(), c.madeH, 1) << c.shownW << "x" << c.shownH;
-        EXPECT_EQ(flower->SizeCount(), 1u) << c.shownW << "x" << c.shownH;
-    }
-}
-
 TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
     auto r = Make(8, 8);
     auto t = r->CreateTexture(SolidImage(2, 2, {255, 0, 0, 255}));
