@@ -108,6 +108,11 @@ json DumpMemory() {
                 {"textures", pictures.textures},
                 {"textureBytes", pictures.bytes},
                 {"madeBytes", TextureCache::MadeBytes()}};
+    json largest = json::array();
+    for (auto& m : TextureCache::Largest(8))
+        largest.push_back(
+            {{"picture", m.picture}, {"w", m.w}, {"h", m.h}, {"bytes", m.bytes}, {"lastUsed", m.lastUsed}});
+    out["largest"] = largest;
     struct rusage usage {};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         out["peakRssKb"] = usage.ru_maxrss;

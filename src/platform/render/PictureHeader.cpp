@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -81,14 +82,43 @@ double SvgLength(const std::string& text) {
     return 0;
 }
 
+// The four numbers of a viewBox, or false.
+bool ViewBox(const std::string& text, double box[4]) {
+    std::string vb = text;
+    for (auto& c : vb)
+        if (c == ',')
+            c = ' ';
+    const char* p = vb.c_str();
+    for (int n = 0; n < 4; ++n) {
+        char* next = nullptr;
+        box[n] = std::strtod(p, &next);
+        if (next == p || !std::isfinite(box[n]))
+            return false;
+        p = next;
+    }
+    return true;
+}
+
+// The <svg> start tag: where it begins and the '>' that ends it; false when there is none.
+bool SvgTag(const std::string& text, size_t& start, size_t& end) {
+    start = 0;
+    while ((start = text.find("<svg", start)) != std::string::npos) {
+        char after = start + 4 < text.size() ? text[start + 4] : '\0';
+        if (std::isspace(static_cast<unsigned char>(after)) || after == '>' || after == '/')
+            break;
+        start += 4;
+    }
+    end = start == std::string::npos ? start : text.find('>', start);
+    return end != std::string::npos;
+}
+
 bool ReadSvgSize(const std::string& path, int& w, int& h, std::string& why) {
     std::ifstream in(path, std::ios::binary);
     std::string head(64 * 1024, '\0');
     in.read(head.data(), std::streamsize(head.size()));
     head.resize(size_t(in.gcount()));
-    size_t start = head.find("<svg");
-    size_t end = start == std::string::npos ? start : head.find('>', start);
-    if (end == std::string::npos) {
+    size_t start = 0, end = 0;
+    if (!SvgTag(head, start, end)) {
         why = "no <svg> element";
         return false;
     }
@@ -97,20 +127,7 @@ bool ReadSvgSize(const std::string& path, int& w, int& h, std::string& why) {
     double height = SvgLength(SvgAttribute(tag, "height"));
     if (width <= 0 || height <= 0) {
         double box[4] = {0, 0, 0, 0};
-        std::string vb = SvgAttribute(tag, "viewBox");
-        for (auto& c : vb)
-            if (c == ',')
-                c = ' ';
-        const char* p = vb.c_str();
-        int n = 0;
-        for (; n < 4; ++n) {
-            char* next = nullptr;
-            box[n] = std::strtod(p, &next);
-            if (next == p)
-                break;
-            p = next;
-        }
-        if (n == 4) {
+        if (ViewBox(SvgAttribute(tag, "viewBox"), box)) {
             if (width <= 0)
                 width = box[2];
             if (height <= 0)
@@ -185,6 +202,66 @@ bool ReadPictureHeader(const std::string& fullPath, int& width, int& height, std
         return ReadJpegSize(fullPath, width, height, why);
     why = "unsupported picture format '" + ext + "' (use .svg, .png or .jpg)";
     return false;
+}
+
+std::string SvgPart(const std::string& svg, int fullW, int fullH, int x, int y, int w, int h) {
+    size_t start = 0, end = 0;
+    if (fullW <= 0 || fullH <= 0 || w <= 0 || h <= 0 || !SvgTag(svg, start, end))
+        return {};
+    std::string tag = svg.substr(start, end - start);
+    std::string widthText = SvgAttribute(tag, "width"), heightText = SvgAttribute(tag, "height");
+    double width = SvgLength(widthText), height = SvgLength(heightText);
+    if ((!widthText.empty() && width <= 0) || (!heightText.empty() && height <= 0))
+        return {}; // percentages or unknown units
+    double box[4] = {0, 0, width, height};
+    bool hasView = ViewBox(SvgAttribute(tag, "viewBox"), box);
+    if (box[2] <= 0 || box[3] <= 0)
+        return {};
+    if (hasView && width > 0 && height > 0 &&
+        std::abs(box[2] / box[3] - width / height) > 1e-3 * (width / height))
+        return {};
+    // Every attribute but the size and view, then those for the part.
+    std::string out = "<svg";
+    size_t at = 4;
+    while (at < tag.size()) {
+        while (at < tag.size() && std::isspace(static_cast<unsigned char>(tag[at])))
+            ++at;
+        size_t nameEnd = at;
+        while (nameEnd < tag.size() && tag[nameEnd] != '=' && tag[nameEnd] != '/' &&
+               !std::isspace(static_cast<unsigned char>(tag[nameEnd])))
+            ++nameEnd;
+        if (nameEnd == at) {
+            ++at; // a stray '/' or '='
+            continue;
+        }
+        std::string name = tag.substr(at, nameEnd - at);
+        size_t q = nameEnd;
+        while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q])))
+            ++q;
+        size_t next = nameEnd;
+        if (q < tag.size() && tag[q] == '=') {
+            ++q;
+            while (q < tag.size() && std::isspace(static_cast<unsigned char>(tag[q])))
+                ++q;
+            if (q >= tag.size() || (tag[q] != '"' && tag[q] != '\''))
+                return {};
+            size_t close = tag.find(tag[q], q + 1);
+            if (close == std::string::npos)
+                return {};
+            next = close + 1;
+        }
+        if (name != "width" && name != "height" && name != "viewBox" && name != "preserveAspectRatio")
+            out += " " + tag.substr(at, next - at);
+        at = next;
+    }
+    char view[256];
+    double sx = box[2] / fullW, sy = box[3] / fullH;
+    std::snprintf(
+        view, sizeof view,
+        " width=\"%d\" height=\"%d\" viewBox=\"%.10g %.10g %.10g %.10g\" preserveAspectRatio=\"none\"", w, h,
+        box[0] + x * sx, box[1] + y * sy, w * sx, h * sy);
+    out += view;
+    return svg.substr(0, start) + out + svg.substr(end);
 }
 
 } // namespace eng

@@ -63,6 +63,102 @@ bool ShownSize(const SdlTexture& t, const std::vector<Vertex>& v, const std::vec
     return true;
 }
 
+// One picture drawn as an upright rectangle, as DrawQuad makes them: corners (x0, y0) and
+// (x1, y1) of our screen, the picture's (u0, v0) at the first and (u1, v1) at the second.
+struct Upright {
+    float x0, y0, x1, y1;
+    float u0, v0, u1, v1;
+};
+
+bool AsUpright(const std::vector<Vertex>& v, const std::vector<int>& idx, Upright& q) {
+    if (v.size() != 4 || idx.size() != 6 ||
+        std::any_of(idx.begin(), idx.end(), [](int i) { return i < 0 || i > 3; }))
+        return false;
+    auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (auto& p : v) {
+        x0 = std::min(x0, p.position.x), x1 = std::max(x1, p.position.x);
+        y0 = std::min(y0, p.position.y), y1 = std::max(y1, p.position.y);
+    }
+    if (x1 - x0 < 1e-3f || y1 - y0 < 1e-3f)
+        return false;
+    int corner[4] = {};
+    bool seen[4] = {};
+    float u[2] = {}, vv[2] = {};
+    bool haveU[2] = {}, haveV[2] = {};
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& p = v[size_t(i)];
+        bool lowX = near(p.position.x, x0), lowY = near(p.position.y, y0);
+        if ((!lowX && !near(p.position.x, x1)) || (!lowY && !near(p.position.y, y1)))
+            return false;
+        int c = (lowX ? 0 : 1) | (lowY ? 0 : 2);
+        if (seen[c] || std::memcmp(&p.color, &v[0].color, sizeof p.color) != 0)
+            return false;
+        seen[c] = true;
+        corner[i] = c;
+        // The picture must run along the screen's axes: u with x only, v with y only.
+        int sx = c & 1, sy = c >> 1;
+        if (haveU[sx] && !near(u[sx], p.uv.x))
+            return false;
+        if (haveV[sy] && !near(vv[sy], p.uv.y))
+            return false;
+        u[sx] = p.uv.x, vv[sy] = p.uv.y, haveU[sx] = haveV[sy] = true;
+    }
+    // Two different triangles that meet along a diagonal.
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k)
+        first |= 1 << corner[idx[size_t(k)]], second |= 1 << corner[idx[size_t(k) + 3]];
+    auto three = [](int m) { return m == 7 || m == 11 || m == 13 || m == 14; };
+    int both = first & second;
+    if (!three(first) || !three(second) || first == second || (both != (1 | 8) && both != (2 | 4)))
+        return false;
+    q = {x0, y0, x1, y1, u[0], vv[0], u[1], vv[1]};
+    return true;
+}
+
+// The part of the whole picture, shown at `w` x `h` pixels, that lies on a screen of
+// `sw` x `sh`; false when none does.
+bool VisiblePart(const Upright& q, int w, int h, int sw, int sh, SdlTexture::Box& part) {
+    float cx0 = std::max(q.x0, 0.f), cx1 = std::min(q.x1, float(sw));
+    float cy0 = std::max(q.y0, 0.f), cy1 = std::min(q.y1, float(sh));
+    if (cx1 <= cx0 || cy1 <= cy0)
+        return false;
+    auto uAt = [&](float x) { return q.u0 + (x - q.x0) / (q.x1 - q.x0) * (q.u1 - q.u0); };
+    auto vAt = [&](float y) { return q.v0 + (y - q.y0) / (q.y1 - q.y0) * (q.v1 - q.v0); };
+    float ua = std::min(uAt(cx0), uAt(cx1)), ub = std::max(uAt(cx0), uAt(cx1));
+    float va = std::min(vAt(cy0), vAt(cy1)), vb = std::max(vAt(cy0), vAt(cy1));
+    int x0 = std::clamp(int(std::floor(ua * float(w))), 0, w),
+        x1 = std::clamp(int(std::ceil(ub * float(w))), 0, w);
+    int y0 = std::clamp(int(std::floor(va * float(h))), 0, h),
+        y1 = std::clamp(int(std::ceil(vb * float(h))), 0, h);
+    part = {x0, y0, x1 - x0, y1 - y0};
+    return true;
+}
+
+// The rectangle cut to the pixels a size keeps, addressing them in its texture; false
+// when nothing of it is kept (all clear there).
+bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color, std::vector<Vertex>& out) {
+    float ku0 = float(s.kept.x) / float(s.w), ku1 = float(s.kept.x + s.kept.w) / float(s.w);
+    float kv0 = float(s.kept.y) / float(s.h), kv1 = float(s.kept.y + s.kept.h) / float(s.h);
+    float ua = std::max(std::min(q.u0, q.u1), ku0), ub = std::min(std::max(q.u0, q.u1), ku1);
+    float va = std::max(std::min(q.v0, q.v1), kv0), vb = std::min(std::max(q.v0, q.v1), kv1);
+    if (ub <= ua || vb <= va)
+        return false;
+    auto xAt = [&](float u) { return q.x0 + (u - q.u0) / (q.u1 - q.u0) * (q.x1 - q.x0); };
+    auto yAt = [&](float v) { return q.y0 + (v - q.v0) / (q.v1 - q.v0) * (q.y1 - q.y0); };
+    // In the kept pixels' own texture.
+    auto tu = [&](float u) { return (u * float(s.w) - float(s.kept.x)) / float(s.kept.w); };
+    auto tv = [&](float v) { return (v * float(s.h) - float(s.kept.y)) / float(s.kept.h); };
+    float xa = xAt(ua), xb = xAt(ub), ya = yAt(va), yb = yAt(vb);
+    out = {{{xa, ya}, color, {tu(ua), tv(va)}},
+           {{xb, ya}, color, {tu(ub), tv(va)}},
+           {{xb, yb}, color, {tu(ub), tv(vb)}},
+           {{xa, yb}, color, {tu(ua), tv(vb)}}};
+    return true;
+}
+
+const std::vector<int> QUAD = {0, 1, 2, 0, 2, 3};
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Window* window,
@@ -211,13 +307,15 @@ bool SdlRenderer::PlaceInWindow() {
     return true;
 }
 
-void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& vertices,
-                                const std::vector<int>& indices) {
-    if (vertices.empty() || indices.empty())
+void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& given,
+                                const std::vector<int>& givenIndices) {
+    if (given.empty() || givenIndices.empty())
         return;
-    int n = int(vertices.size());
-    if (indices.size() % 3 != 0 ||
-        std::any_of(indices.begin(), indices.end(), [n](int i) { return i < 0 || i >= n; })) {
+    const std::vector<Vertex>* shown = &given;
+    const std::vector<int>* shownIndices = &givenIndices;
+    int n = int(given.size());
+    if (givenIndices.size() % 3 != 0 ||
+        std::any_of(givenIndices.begin(), givenIndices.end(), [n](int i) { return i < 0 || i >= n; })) {
         Log::Error("Renderer: triangle indices must come in threes and refer to the " + std::to_string(n) +
                    " vertices given");
         return;
@@ -235,11 +333,25 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         }
         auto* t = const_cast<SdlTexture*>(own);
         int wantW = 0, wantH = 0;
-        ShownSize(*t, vertices, indices, wantW, wantH);
+        ShownSize(*t, given, givenIndices, wantW, wantH);
+        // An upright rectangle needs only what is on screen, and is cut to what a size keeps.
+        Upright q{};
+        SdlTexture::Need need;
+        if (AsUpright(given, givenIndices, q)) {
+            need.upright = true;
+            if (!VisiblePart(q, wantW, wantH, width, height, need.visible))
+                return; // off the screen
+        }
         bool approximate = false;
-        SdlTexture::Size* size = t->ForDraw(wantW, wantH, frameNumber, approximate);
+        SdlTexture::Size* size = t->ForDraw(wantW, wantH, frameNumber, approximate, need);
         if (!size)
             return; // logged once by the texture
+        if (need.upright && !(size->kept == SdlTexture::Box{0, 0, size->w, size->h})) {
+            if (!ClipToKept(q, *size, given[0].color, clipped))
+                return; // all clear there
+            shown = &clipped;
+            shownIndices = &QUAD;
+        }
         if (approximate) {
             wantsAnotherFrame = true;
             stats.scaledCopies++;
@@ -249,13 +361,16 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             Log::Error(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
             return;
         }
-        texW = size->w;
-        texH = size->h;
+        texW = size->kept.w;
+        texH = size->kept.h;
         // Once the renderer holds its copy, main memory need not: a GPU keeps it, and the
         // software renderer's texture is itself a copy in memory, so keeping both doubled
         // every size. Made again should another renderer (or a lost device) need them.
         t->ReleasePixels(*size);
     }
+    const std::vector<Vertex>& vertices = *shown;
+    const std::vector<int>& indices = *shownIndices;
+    n = int(vertices.size());
     scratch.resize(vertices.size());
     float h = float(height);
     for (size_t i = 0; i < vertices.size(); ++i) {
@@ -462,12 +577,19 @@ void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& ve
     auto* t = const_cast<SdlTexture*>(own);
     int w = 0, h = 0;
     ShownSize(*t, vertices, indices, w, h);
-    if (!t->WouldMake(w, h))
+    Upright q{};
+    SdlTexture::Need need;
+    if (AsUpright(vertices, indices, q)) {
+        need.upright = true;
+        if (!VisiblePart(q, w, h, width, height, need.visible))
+            return;
+    }
+    if (!t->WouldMake(w, h, need))
         return;
     for (auto& m : toMake)
         if (m.texture == t && std::abs(m.w - w) <= 1 && std::abs(m.h - h) <= 1)
             return;
-    toMake.push_back({t, w, h});
+    toMake.push_back({t, w, h, need});
 }
 
 void SdlRenderer::MakeAnnounced() {
@@ -475,12 +597,12 @@ void SdlRenderer::MakeAnnounced() {
     toMake.clear();
     if (jobs.empty())
         return;
-    std::vector<SDL_Surface*> made(jobs.size(), nullptr);
+    std::vector<SdlTexture::Made> made(jobs.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next.fetch_add(1)) < jobs.size();) {
             std::string why;
-            made[i] = jobs[i].texture->MakeSurface(jobs[i].w, jobs[i].h, why);
+            made[i] = jobs[i].texture->MakeFor(jobs[i].w, jobs[i].h, jobs[i].need, why);
         }
     };
     // Several at once only where it pays: a screen's first frame, a group first shown.
@@ -493,7 +615,7 @@ void SdlRenderer::MakeAnnounced() {
         t.join();
     // Failures are left for the draw, which makes it again and says why.
     for (size_t i = 0; i < jobs.size(); ++i)
-        if (made[i])
+        if (made[i].surface)
             jobs[i].texture->AddMade(made[i], frameNumber + 1);
 }
 

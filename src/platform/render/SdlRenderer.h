@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/Renderer.h"
+#include "platform/render/SdlTexture.h"
 #include "platform/render/TextureCache.h"
 
 struct SDL_Window;
@@ -105,9 +106,11 @@ class SdlRenderer final : public Renderer {
     bool wantsAnotherFrame = false;
     bool warnedForeignTexture = false;
     std::vector<SDL_Vertex> scratch;
+    std::vector<Vertex> clipped; // a rectangle cut to what a size keeps
     struct ToMake {
         SdlTexture* texture;
         int w, h;
+        SdlTexture::Need need;
     };
     std::vector<ToMake> toMake;
 };

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <new>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/render/ImageIO.h"
+#include "platform/render/PictureHeader.h"
 #include "platform/render/TextureCache.h"
 
 namespace eng {
@@ -70,6 +73,60 @@ bool Within(const SdlTexture::Size& s, int w, int h, int slack) {
     return std::abs(s.w - w) <= slack && std::abs(s.h - h) <= slack;
 }
 
+using Box = SdlTexture::Box;
+
+// Whether a size made at s.w x s.h can serve a draw of the whole at `w` x `h`.
+bool Serves(const SdlTexture::Size& s, int w, int h, const SdlTexture::Need& need) {
+    if (!need.upright)
+        return s.Whole();
+    if (s.shows == Box{0, 0, s.w, s.h})
+        return true; // clear borders left out are drawn as nothing
+    // A part: what is on screen, at this size, must lie within it.
+    Box v = need.visible.Empty() ? Box{0, 0, w, h} : need.visible;
+    double sx = double(s.w) / std::max(w, 1), sy = double(s.h) / std::max(h, 1);
+    const double eps = 0.01;
+    return std::floor(v.x * sx + eps) >= s.shows.x && std::floor(v.y * sy + eps) >= s.shows.y &&
+           std::ceil((v.x + v.w) * sx - eps) <= s.shows.x + s.shows.w &&
+           std::ceil((v.y + v.h) * sy - eps) <= s.shows.y + s.shows.h;
+}
+
+// A copy of `box` of the surface; null when there is no memory.
+SDL_Surface* Crop(SDL_Surface* from, Box box) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, box.w, box.h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!s)
+        return nullptr;
+    for (int y = 0; y < box.h; ++y)
+        std::memcpy(static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch),
+                    static_cast<const uint8_t*>(from->pixels) + size_t(y + box.y) * size_t(from->pitch) +
+                        size_t(box.x) * 4,
+                    size_t(box.w) * 4);
+    return s;
+}
+
+// The smallest box holding every pixel that is not fully clear; empty when none is.
+Box Painted(SDL_Surface* s) {
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y) {
+        const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        int first = -1, last = -1;
+        for (int x = 0; x < s->w; ++x)
+            if (row[x * 4 + 3] != 0) {
+                first = x;
+                break;
+            }
+        if (first < 0)
+            continue;
+        for (int x = s->w - 1; x >= first; --x)
+            if (row[x * 4 + 3] != 0) {
+                last = x;
+                break;
+            }
+        x0 = std::min(x0, first), x1 = std::max(x1, last);
+        y0 = std::min(y0, y), y1 = y;
+    }
+    return x1 < 0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 } // namespace
 
 uint64_t SdlTexture::AddRendererKey() {
@@ -117,7 +174,8 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSurface(SDL_Surface* source, int log
     t->width = logicalWidth > 0 ? logicalWidth : converted->w;
     t->height = logicalHeight > 0 ? logicalHeight : converted->h;
     t->own = converted;
-    t->Add(converted, 0)->source = true;
+    Box all{0, 0, converted->w, converted->h};
+    t->Add({converted, converted->w, converted->h, all, all}, 0)->source = true;
     return t;
 }
 
@@ -137,10 +195,13 @@ std::shared_ptr<SdlTexture> SdlTexture::FromSvgFile(const std::string& path, int
     return t;
 }
 
-SdlTexture::Size* SdlTexture::Add(SDL_Surface* surface, uint64_t frame) {
+SdlTexture::Size* SdlTexture::Add(const Made& made, uint64_t frame) {
+    SDL_Surface* surface = made.surface;
     auto size = std::make_unique<Size>();
-    size->w = surface->w;
-    size->h = surface->h;
+    size->w = made.w;
+    size->h = made.h;
+    size->kept = made.kept;
+    size->shows = made.shows;
     size->surface = surface;
     size->opaque = Opaque(surface);
     size->lastUsed = frame;
@@ -151,7 +212,52 @@ SdlTexture::Size* SdlTexture::Add(SDL_Surface* surface, uint64_t frame) {
     return raw;
 }
 
-SDL_Surface* SdlTexture::Make(int w, int h, std::string& why) const {
+SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
+    if (!part.Empty() && !(part == Box{0, 0, w, h})) {
+        try {
+            if (!svgPath.empty()) {
+                // The vector loader draws only the part when the file's own view is moved onto it.
+                std::ifstream in(svgPath, std::ios::binary);
+                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+                std::string view = SvgPart(text, w, h, part.x, part.y, part.w, part.h);
+                if (!view.empty()) {
+                    SDL_RWops* rw = SDL_RWFromConstMem(view.data(), int(view.size()));
+                    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, part.w, part.h) : nullptr;
+                    if (rw)
+                        SDL_RWclose(rw);
+                    if (!s) {
+                        why = std::string("not a readable SVG: ") + IMG_GetError();
+                        return nullptr;
+                    }
+                    SDL_Surface* exact =
+                        SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+                    if (exact) {
+                        // A pixel more or less from the loader's rounding is cut or left clear.
+                        SDL_FillRect(exact, nullptr, 0);
+                        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                        SDL_BlitSurface(s, nullptr, exact, nullptr);
+                    } else {
+                        why = std::string("no memory for the pixels: ") + SDL_GetError();
+                    }
+                    SDL_FreeSurface(s);
+                    return exact;
+                }
+            }
+        } catch (const std::bad_alloc&) {
+            why = "out of memory while decoding part of " + std::to_string(w) + "x" + std::to_string(h) +
+                  " pixels";
+            return nullptr;
+        }
+        // A view that cannot be moved: the whole, cut.
+        SDL_Surface* whole = Make(w, h, why);
+        if (!whole)
+            return nullptr;
+        SDL_Surface* s = Crop(whole, part);
+        SDL_FreeSurface(whole);
+        if (!s)
+            why = std::string("no memory for the pixels: ") + SDL_GetError();
+        return s;
+    }
     try {
         if (!svgPath.empty()) {
             SDL_RWops* rw = SDL_RWFromFile(svgPath.c_str(), "rb");
@@ -222,10 +328,12 @@ void SdlTexture::Evict(const Size* keep) {
     }
 }
 
-SdlTexture::Size* SdlTexture::NearestMade(int w, int h) {
+SdlTexture::Size* SdlTexture::NearestMade(int w, int h, const Need* need) {
     Size* best = nullptr;
     long bestCost = 0;
     for (auto& s : sizes) {
+        if (need && !Serves(*s, w, h, *need))
+            continue;
         // Larger sizes first: shrinking looks better than blowing up.
         long cost = std::labs(long(s->w) - w) + std::labs(long(s->h) - h);
         if (s->w < w)
@@ -236,17 +344,23 @@ SdlTexture::Size* SdlTexture::NearestMade(int w, int h) {
     return best;
 }
 
+SdlTexture::Size* SdlTexture::Find(int w, int h, const Need& need) {
+    for (auto& s : sizes)
+        if (Within(*s, w, h, 1) && Serves(*s, w, h, need))
+            return s.get();
+    return nullptr;
+}
+
 SdlTexture::Size* SdlTexture::SizeFor(int w, int h, uint64_t frame, std::string* error) {
     w = std::clamp(w, 1, MAX_SIDE);
     h = std::clamp(h, 1, MAX_SIDE);
-    for (auto& s : sizes)
-        if (Within(*s, w, h, 1)) {
-            s->lastUsed = std::max(s->lastUsed, frame);
-            return s.get();
-        }
+    if (Size* s = Find(w, h, {})) {
+        s->lastUsed = std::max(s->lastUsed, frame);
+        return s;
+    }
     std::string why;
-    SDL_Surface* made = Make(w, h, why);
-    if (!made) {
+    Made made = MakeFor(w, h, {}, why);
+    if (!made.surface) {
         if (error)
             *error = why;
         return nullptr;
@@ -254,6 +368,57 @@ SdlTexture::Size* SdlTexture::SizeFor(int w, int h, uint64_t frame, std::string*
     Size* size = Add(made, frame);
     Evict(size);
     return size;
+}
+
+Box SdlTexture::PartFor(int w, int h, const Need& need) const {
+    Box all{0, 0, w, h};
+    if (!need.upright || svgPath.empty() || need.visible.Empty() || long(w) * long(h) < PART_MIN_PIXELS)
+        return all;
+    auto down = [](int v) { return std::max(v, 0) / PART_GRID * PART_GRID; };
+    auto up = [](int v) { return (v + PART_GRID - 1) / PART_GRID * PART_GRID; };
+    const Box& v = need.visible;
+    int x0 = down(v.x - PART_MARGIN), y0 = down(v.y - PART_MARGIN);
+    int x1 = std::min(w, up(v.x + v.w + PART_MARGIN)), y1 = std::min(h, up(v.y + v.h + PART_MARGIN));
+    Box part{x0, y0, x1 - x0, y1 - y0};
+    if (part.Empty() || 2 * long(part.w) * long(part.h) > long(w) * long(h))
+        return all;
+    return part;
+}
+
+SdlTexture::Made SdlTexture::MakeFor(int w, int h, const Need& need, std::string& why) const {
+    Made m;
+    m.w = w, m.h = h;
+    Box part = PartFor(w, h, need);
+    SDL_Surface* s = Make(w, h, why, part);
+    if (!s)
+        return m;
+    m.shows = m.kept = part;
+    if (need.upright) {
+        // Clear borders need not be kept: the draw is clipped to what is.
+        Box painted = Painted(s);
+        if (painted.Empty())
+            painted = {0, 0, 1, 1}; // nothing painted: one clear pixel
+        if (10 * long(painted.w) * long(painted.h) < 9 * long(s->w) * long(s->h)) {
+            if (SDL_Surface* cut = Crop(s, painted)) {
+                SDL_FreeSurface(s);
+                s = cut;
+                m.kept = {part.x + painted.x, part.y + painted.y, painted.w, painted.h};
+            }
+        }
+    }
+    m.surface = s;
+    return m;
+}
+
+void SdlTexture::FitNeed(int w0, int h0, int w, int h, Need& need) const {
+    if (need.visible.Empty() || (w0 == w && h0 == h))
+        return;
+    double sx = double(w) / std::max(w0, 1), sy = double(h) / std::max(h0, 1);
+    Box& v = need.visible;
+    int x0 = std::clamp(int(std::floor(v.x * sx)), 0, w), y0 = std::clamp(int(std::floor(v.y * sy)), 0, h);
+    int x1 = std::clamp(int(std::ceil((v.x + v.w) * sx)), 0, w),
+        y1 = std::clamp(int(std::ceil((v.y + v.h) * sy)), 0, h);
+    v = {x0, y0, x1 - x0, y1 - y0};
 }
 
 void SdlTexture::Fit(int& w, int& h) {
@@ -280,43 +445,45 @@ bool SdlTexture::Close(const Size* s, int w, int h) const {
     return s && !s->source && ratio(s->w, w) <= 1.5f && ratio(s->h, h) <= 1.5f;
 }
 
-bool SdlTexture::WouldMake(int& w, int& h) {
+bool SdlTexture::WouldMake(int& w, int& h, Need& need) {
+    int w0 = w, h0 = h;
     Fit(w, h);
-    for (auto& s : sizes)
-        if (Within(*s, w, h, 1))
-            return false;
-    return !Close(NearestMade(w, h), w, h);
+    FitNeed(w0, h0, w, h, need);
+    if (Find(w, h, need))
+        return false;
+    return !Close(NearestMade(w, h, &need), w, h);
 }
 
-SDL_Surface* SdlTexture::MakeSurface(int w, int h, std::string& why) const {
-    return Make(w, h, why);
-}
-
-SdlTexture::Size* SdlTexture::AddMade(SDL_Surface* surface, uint64_t frame) {
-    Size* size = Add(surface, frame);
+SdlTexture::Size* SdlTexture::AddMade(const Made& made, uint64_t frame) {
+    Size* size = Add(made, frame);
     Evict(size);
     return size;
 }
 
-SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate) {
+SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate, const Need& asked) {
+    int w0 = w, h0 = h;
     Fit(w, h);
-    for (auto& s : sizes)
-        if (Within(*s, w, h, 1)) {
-            s->lastUsed = frame;
-            wantRuns = 0;
-            return s.get();
-        }
+    Need need = asked;
+    FitNeed(w0, h0, w, h, need);
+    if (Size* s = Find(w, h, need)) {
+        s->lastUsed = frame;
+        wantRuns = 0;
+        return s;
+    }
     if (std::abs(wantW - w) <= 1 && std::abs(wantH - h) <= 1)
         ++wantRuns;
     else
         wantW = w, wantH = h, wantRuns = 1;
     // A stand-in must be a size made for drawing and near enough not to sparkle or blur.
-    Size* near = NearestMade(w, h);
+    Size* near = NearestMade(w, h, &need);
     if (!Close(near, w, h) || wantRuns >= SETTLE) {
         std::string why;
-        if (Size* made = SizeFor(w, h, frame, &why)) {
+        Made made = MakeFor(w, h, need, why);
+        if (made.surface) {
             wantRuns = 0;
-            return made;
+            Size* size = Add(made, frame);
+            Evict(size);
+            return size;
         }
         if (!near) {
             if (wantRuns >= 0)
@@ -341,7 +508,13 @@ SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t
     if (!size.surface) {
         // Freed once uploaded, and that upload is gone (a new renderer, a lost device).
         std::string why;
-        SDL_Surface* made = Make(size.w, size.h, why);
+        SDL_Surface* made = Make(size.w, size.h, why, size.shows);
+        if (made && !(size.kept == size.shows)) {
+            SDL_Surface* cut = Crop(
+                made, {size.kept.x - size.shows.x, size.kept.y - size.shows.y, size.kept.w, size.kept.h});
+            SDL_FreeSurface(made);
+            made = cut;
+        }
         if (!made)
             return nullptr;
         SDL_SetSurfaceBlendMode(made, size.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
@@ -413,9 +586,22 @@ int SdlTexture::PixelHeight() const {
 Image SdlTexture::ToImage() const {
     const Size* best = nullptr;
     for (auto& s : sizes)
-        if (!best || s->w > best->w)
+        if (s->surface && s->shows == Box{0, 0, s->w, s->h} && (!best || s->w > best->w))
             best = s.get();
-    return best && best->surface ? SurfaceToImage(best->surface) : Image{};
+    if (!best)
+        return {};
+    Image kept = SurfaceToImage(best->surface);
+    if (best->kept == best->shows)
+        return kept;
+    // Its clear borders were not kept.
+    Image img;
+    img.width = best->w;
+    img.height = best->h;
+    img.rgba.assign(size_t(img.width) * size_t(img.height) * 4, 0);
+    for (int y = 0; y < kept.height; ++y)
+        std::memcpy(&img.rgba[(size_t(y + best->kept.y) * size_t(img.width) + size_t(best->kept.x)) * 4],
+                    &kept.rgba[size_t(y) * size_t(kept.width) * 4], size_t(kept.width) * 4);
+    return img;
 }
 
 size_t SdlTexture::PixelBytes() const {
@@ -454,7 +640,7 @@ size_t SdlTexture::BytesOf(const Size& size) {
     size_t n = size.surface ? size_t(size.surface->pitch) * size_t(size.surface->h) : 0;
     for (auto& u : size.uploads)
         if (LiveKeys().count(u.key))
-            n += size_t(size.w) * size_t(size.h) * 4;
+            n += size_t(size.kept.w) * size_t(size.kept.h) * 4;
     return n;
 }
 

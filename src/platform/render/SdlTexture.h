@@ -14,6 +14,22 @@ struct SDL_Renderer;
 
 namespace eng {
 
+// A rectangle of pixels within a picture made at some size.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Empty() const { return w <= 0 || h <= 0; }
+    bool operator==(const PixelBox&) const = default;
+};
+
+// What a draw needs of a size. One that is not an upright rectangle (turned, or
+// triangles of a shape) needs every pixel of the whole picture. An upright one is
+// clipped to what a size keeps, and needs only `visible` (the part of the whole at
+// the size drawn that is on screen; empty: all of it).
+struct DrawNeed {
+    bool upright = false;
+    PixelBox visible;
+};
+
 // A picture for drawing. `width` and `height` are the picture's own size, which sprite
 // rects are measured in; its pixels are made at the size a draw shows it (the whole
 // picture at `w` x `h` pixels), so a frame copies pixels instead of scaling them. An
@@ -39,10 +55,19 @@ class SdlTexture final : public Texture {
     static constexpr int MAX_SIDE = 4096;
     static constexpr int MAX_SIZES = 3;
 
+    using Box = PixelBox;
+
     struct Size {
-        int w = 0;
+        int w = 0; // the whole picture's size these pixels were made at
         int h = 0;
-        SDL_Surface* surface = nullptr;
+        // The pixels kept, within the whole at w x h. A size shows either the whole
+        // picture (`shows` is all of it) or, for a picture zoomed far past the screen,
+        // only the part around what is on screen; either way its clear borders are
+        // not kept (`kept` within `shows`), so the layers of a doll, each on a canvas
+        // the doll's size, keep little more than what they paint.
+        Box kept;
+        Box shows;
+        SDL_Surface* surface = nullptr; // kept.w x kept.h
         bool opaque = false;
         bool source = false; // the picture's own pixels, kept to make other sizes from
         uint64_t lastUsed = 0;
@@ -51,28 +76,43 @@ class SdlTexture final : public Texture {
             SDL_Texture* texture;
         };
         std::vector<Upload> uploads;
+        bool Whole() const { return kept == Box{0, 0, w, h} && shows == kept; }
     };
+
+    using Need = DrawNeed;
+    // A picture shown more than this many pixels whose visible part (with a margin
+    // of PART_MARGIN for a camera that moves a little, on a grid of PART_GRID) is at
+    // most half of it is made only around that part.
+    static constexpr long PART_MIN_PIXELS = 1L << 20;
+    static constexpr int PART_MARGIN = 128;
+    static constexpr int PART_GRID = 64;
 
     // The whole picture at about `w` x `h` pixels (within a pixel), made now when
     // missing; null when it cannot be (the reason in `error`). `frame` orders the sizes
     // for eviction.
     Size* SizeFor(int w, int h, uint64_t frame = 0, std::string* error = nullptr);
     // The size nearest to `w` x `h` among those made, without making one; null when none.
-    Size* NearestMade(int w, int h);
+    // With `need`, only sizes that can serve it.
+    Size* NearestMade(int w, int h, const Need* need = nullptr);
     // What a draw at `w` x `h` uses: that size when made; else it is made now unless
     // a size made for drawing lies within 1.5 times each way. That near size stands in
     // (`approximate` set, so the frame loop draws again) until the same need has been
     // seen `SETTLE` draws running: a camera glide asks a new size every frame, and only
     // the one it stops at is made. A picture given as pixels is never made larger.
     static constexpr int SETTLE = 3;
-    Size* ForDraw(int w, int h, uint64_t frame, bool& approximate);
+    Size* ForDraw(int w, int h, uint64_t frame, bool& approximate, const Need& need = {});
 
     // For making sizes on worker threads: whether a draw at `w` x `h` would make a size
     // now (then `w` and `h` are the size to make, main thread); the pixels of a size,
     // made on any thread; and adding them (main thread).
-    bool WouldMake(int& w, int& h);
-    SDL_Surface* MakeSurface(int w, int h, std::string& why) const;
-    Size* AddMade(SDL_Surface* surface, uint64_t frame);
+    struct Made {
+        SDL_Surface* surface = nullptr; // null on failure
+        int w = 0, h = 0;
+        Box kept, shows;
+    };
+    bool WouldMake(int& w, int& h, Need& need);
+    Made MakeFor(int w, int h, const Need& need, std::string& why) const;
+    Size* AddMade(const Made& made, uint64_t frame);
 
     // The SDL texture of that size for a renderer, made on first use; null when SDL
     // refuses. `padded` adds a repeated last column and row (see SdlRenderer).
@@ -87,6 +127,7 @@ class SdlTexture final : public Texture {
     // Bytes of every surface it keeps in main memory.
     size_t PixelBytes() const;
     bool IsVector() const { return !svgPath.empty(); }
+    const std::string& SvgPath() const { return svgPath; }
 
     // Once a renderer holds its copy of a size, main memory need not: its pixels are
     // freed (never a picture's own) and made again should a renderer need them.
@@ -111,8 +152,12 @@ class SdlTexture final : public Texture {
 
   private:
     SdlTexture();
-    Size* Add(SDL_Surface* surface, uint64_t frame);
-    SDL_Surface* Make(int w, int h, std::string& why) const;
+    Size* Add(const Made& made, uint64_t frame);
+    // The pixels of `part` of the whole picture at `w` x `h` (all of it when empty).
+    SDL_Surface* Make(int w, int h, std::string& why, Box part = {}) const;
+    Size* Find(int w, int h, const Need& need);
+    Box PartFor(int w, int h, const Need& need) const;
+    void FitNeed(int w0, int h0, int w, int h, Need& need) const;
     void Evict(const Size* keep);
     void Fit(int& w, int& h);
     bool Close(const Size* s, int w, int h) const;

@@ -42,6 +42,19 @@ size_t TextureCache::MadeBytes() {
     return total;
 }
 
+std::vector<TextureCache::MadeSize> TextureCache::Largest(size_t count) {
+    auto& r = R();
+    std::lock_guard<std::mutex> hold(r.lock);
+    std::vector<MadeSize> out;
+    for (SdlTexture* t : r.live)
+        for (auto& [size, bytes] : t->SizesWithBytes())
+            out.push_back({t->SvgPath(), size->w, size->h, bytes, size->lastUsed});
+    std::sort(out.begin(), out.end(), [](const MadeSize& a, const MadeSize& b) { return a.bytes > b.bytes; });
+    if (out.size() > count)
+        out.resize(count);
+    return out;
+}
+
 size_t TextureCache::Trim(size_t budget, uint64_t frame) {
     auto& r = R();
     std::lock_guard<std::mutex> hold(r.lock);

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace eng {
 
@@ -32,6 +34,14 @@ class TextureCache {
     static size_t Trim(size_t budget, uint64_t frame);
     // Every size's bytes, as Trim counts them.
     static size_t MadeBytes();
+    struct MadeSize {
+        std::string picture; // the SVG's path; empty for pictures given as pixels
+        int w = 0, h = 0;
+        size_t bytes = 0;
+        uint64_t lastUsed = 0;
+    };
+    // The `count` largest sizes made, largest first, for finding what holds memory.
+    static std::vector<MadeSize> Largest(size_t count);
 
     // Kept by SdlTexture itself.
     static void Add(SdlTexture* texture);

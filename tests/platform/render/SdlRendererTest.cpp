@@ -247,6 +247,121 @@ TEST(SdlRendererTest, VectorPicturesAreDrawnFromPixelsMadeAtTheSizeShown) {
     EXPECT_EQ(wide->h, 30);
 }
 
+// The whole picture at w x h as the vector loader draws it, every pixel kept.
+Image WholeAt(const std::string& svg, int w, int h) {
+    auto t = SdlTexture::FromSvgFile(svg, 40, 30);
+    std::string why;
+    EXPECT_TRUE(t->SizeFor(w, h, 0, &why)) << why;
+    return t->ToImage();
+}
+
+// How many pixels of two frames differ by more than `tolerance` in a channel.
+int Differing(const Image& a, const Image& b, int tolerance = 2) {
+    int n = 0;
+    for (size_t i = 0; i < a.rgba.size(); i += 4)
+        for (size_t c = 0; c < 4; ++c)
+            if (std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c])) > tolerance) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
+    // A doll's layers each lie on a canvas the doll's size, mostly clear: only what is
+    // painted is kept, and a draw cut to it must show what the whole would have.
+    struct Case {
+        const char* name;
+        Vec2 at[4]; // bottom left, bottom right, top right, top left
+        Rect uv;
+        Color tint;
+    };
+    const Case cases[] = {
+        {"plain", {{10, 10}, {130, 10}, {130, 100}, {10, 100}}, {0, 0, 1, 1}, Color::White()},
+        {"mirrored", {{130, 10}, {10, 10}, {10, 100}, {130, 100}}, {0, 0, 1, 1}, Color::White()},
+        {"upside down", {{10, 100}, {130, 100}, {130, 10}, {10, 10}}, {0, 0, 1, 1}, Color::White()},
+        {"partly off the screen", {{-50, -30}, {70, -30}, {70, 60}, {-50, 60}}, {0, 0, 1, 1}, Color::White()},
+        {"left half of the picture",
+         {{10, 10}, {70, 10}, {70, 100}, {10, 100}},
+         {0, 0, 0.5f, 1},
+         Color::White()},
+        {"tinted", {{10, 10}, {130, 10}, {130, 100}, {10, 100}}, {0, 0, 1, 1}, {1, 0.5f, 0.5f, 0.5f}},
+    };
+    auto r = Make(200, 150);
+    auto reference =
+        SdlTexture::FromImage(WholeAt(Fixture("flower.svg"), 120, 90)); // drawn as its own pixels
+    for (const Case& c : cases) {
+        auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+        auto frame = [&](const Texture* t) {
+            r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+            r->DrawQuad(t, c.uv, c.at, c.tint);
+            return r->ReadPixels();
+        };
+        Image expected = frame(reference.get());
+        Image shown = frame(flower.get());
+        EXPECT_EQ(Differing(shown, expected, 0), 0) << c.name;
+        SdlTexture::Size* size = flower->NearestMade(120, 90);
+        ASSERT_TRUE(size) << c.name;
+        EXPECT_EQ(size->shows, (SdlTexture::Box{0, 0, 120, 90})) << c.name;
+        EXPECT_LT(size_t(size->kept.w) * size_t(size->kept.h), size_t(120 * 90) * 9 / 10) << c.name;
+    }
+
+    // A turned draw cannot be cut to a rectangle: it gets every pixel.
+    auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+    const Vec2 turned[4] = {{60, 0}, {150, 45}, {105, 135}, {15, 90}};
+    r->BeginFrame({0, 0, 0, 1});
+    r->DrawQuad(flower.get(), {0, 0, 1, 1}, turned, Color::White());
+    SdlTexture::Size* whole = flower->NearestMade(100, 75);
+    ASSERT_TRUE(whole);
+    EXPECT_TRUE(whole->Whole());
+}
+
+TEST(SdlRendererTest, APictureZoomedFarPastTheScreenIsMadeOnlyAroundWhatShows) {
+    // A camera framing a face shows the background at several screens a side: made
+    // whole, one picture would take more memory than a whole screen of others.
+    auto r = Make(200, 150);
+    const int W = 1600, H = 1200; // 40 times the flower's own size
+    auto reference = SdlTexture::FromImage(WholeAt(Fixture("flower.svg"), W, H));
+    auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+    auto frame = [&](const Texture* t, float x, float y) {
+        r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+        Blit(*r, t, x, y, W, H);
+        Image img = r->ReadPixels();
+        r->EndFrame();
+        return img;
+    };
+    // The heart of the flower, (14, 15) of 40x30 from the top left, at the screen's centre.
+    float x = 100 - 14 * 40, y = 75 - (H - 15 * 40);
+    Image shown = frame(flower.get(), x, y);
+    EXPECT_EQ(PixelAt(shown, 100, 75), (Rgba{255, 210, 63, 255}));
+    EXPECT_LE(Differing(shown, frame(reference.get(), x, y)), 0);
+    ASSERT_EQ(flower->SizeCount(), 1u);
+    SdlTexture::Size* part = flower->NearestMade(W, H);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->w, W);
+    // The screen and a margin each way, on the grid.
+    const int most = (200 + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID) *
+                     (150 + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID);
+    EXPECT_LE(part->shows.w * part->shows.h, most);
+    EXPECT_LE(SdlTexture::BytesOf(*part), size_t(most) * 4);
+
+    // A camera moving a little is served by the same part; moving further makes another.
+    Image near = frame(flower.get(), x + 40, y - 30);
+    EXPECT_EQ(flower->SizeCount(), 1u);
+    EXPECT_EQ(r->FrameStats().scaledCopies, 0);
+    EXPECT_EQ(Differing(near, frame(reference.get(), x + 40, y - 30)), 0);
+    Image far = frame(flower.get(), x + 500, y + 300);
+    EXPECT_EQ(flower->SizeCount(), 2u);
+    EXPECT_EQ(Differing(far, frame(reference.get(), x + 500, y + 300)), 0);
+
+    // Zoomed out again, the picture fits on screen and is made whole.
+    r->BeginFrame({0, 0, 0, 1});
+    Blit(*r, flower.get(), 20, 20, 160, 120);
+    SdlTexture::Size* whole = flower->NearestMade(160, 120);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->shows, (SdlTexture::Box{0, 0, 160, 120}));
+}
+
 TEST(SdlRendererTest, SizesMadeForDrawingStayWithinTheCacheBudget) {
     // A camera that pans and zooms shows pictures at ever new sizes; each picture keeps a
     // few, but across pictures the cache must stay within its budget.
@@ -309,7 +424,8 @@ TEST(SdlRendererTest, PixelsARendererHoldsAreFreedAndMadeAgainWhenNeeded) {
     ASSERT_TRUE(size);
     EXPECT_EQ(size->surface, nullptr) << "freed once the renderer has its copy";
     EXPECT_EQ(flower->PixelBytes(), 0u);
-    EXPECT_EQ(SdlTexture::BytesOf(*size), size_t(40 * 30 * 4)) << "only the renderer's copy is left";
+    EXPECT_EQ(SdlTexture::BytesOf(*size), size_t(size->kept.w) * size_t(size->kept.h) * 4)
+        << "only the renderer's copy is left";
     EXPECT_EQ(draw(*first), heart) << "the renderer's own copy still draws";
     EXPECT_EQ(flower->PixelBytes(), 0u) << "nothing decoded again for it";
 
