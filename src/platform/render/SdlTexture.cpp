@@ -229,6 +229,8 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
                         why = std::string("not a readable SVG: ") + IMG_GetError();
                         return nullptr;
                     }
+                    if (s->w == part.w && s->h == part.h && s->format->format == SDL_PIXELFORMAT_RGBA32)
+                        return s;
                     SDL_Surface* exact =
                         SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
                     if (exact) {
