@@ -1,7 +1,11 @@
 #!/usr/bin/env python3
 """Monkey soak: random taps, drags, key presses and screen changes on the shipped game for a fixed time,
-checking that no error line is logged, nothing crashes, and memory stays flat (within 5 % between the
-first stretch after warming up and the end).
+checking that no error line is logged, nothing crashes, and memory stays flat: the least memory of the
+first stretch after warming up and of the end within 5 %, and the most never over PEAK_KB.
+
+The game keeps the pictures it drew lately, so a face framed close up holds more than the wardrobe
+at rest and each stretch's peak depends on what the camera showed then. What it holds at rest is the
+same all session long, unless something leaks: that is the least memory of a stretch.
 
 Usage: monkey.py BINARY [--seconds S] [--seed N]
 """
@@ -20,6 +24,7 @@ PICTURES = tempfile.mkdtemp(prefix="dressup-soak-pictures-")
 ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SHADER_CACHE_DISABLE="true",
            XDG_PICTURES_DIR=PICTURES)
 W, H = 1280, 720
+PEAK_KB = 100 * 1024  # the headless game's memory target
 
 
 def actions(rng, count, escape=False):
@@ -120,12 +125,18 @@ def main():
             # Memory: the first stretch after warming up against the end, in a session long enough to tell.
             total = samples[-1][0] if samples else 0
             if total >= 30:
-                early = max(kb for s, kb in samples if 0.2 * total <= s <= 0.3 * total)
-                late = max(kb for s, kb in samples if s >= 0.9 * total)
-                print("monkey: session %d ran %.0f s, memory %d kB -> %d kB (%+.1f %%)" %
-                      (sessions, total, early, late, 100.0 * (late - early) / early))
-                if late > early * 1.05:
-                    failures.append("session %d: memory grew from %d kB to %d kB" % (sessions, early, late))
+                early = [kb for s, kb in samples if 0.2 * total <= s <= 0.3 * total]
+                late = [kb for s, kb in samples if s >= 0.9 * total]
+                peak = max(kb for s, kb in samples)
+                print("monkey: session %d ran %.0f s, memory at rest %d kB -> %d kB (%+.1f %%), "
+                      "most %d kB -> %d kB, peak %d kB" %
+                      (sessions, total, min(early), min(late), 100.0 * (min(late) - min(early)) / min(early),
+                       max(early), max(late), peak))
+                if min(late) > min(early) * 1.05:
+                    failures.append("session %d: memory at rest grew from %d kB to %d kB" %
+                                    (sessions, min(early), min(late)))
+                if peak > PEAK_KB:
+                    failures.append("session %d: memory reached %d kB, over %d kB" % (sessions, peak, PEAK_KB))
             else:
                 print("monkey: session %d ended after %.0f s (the game quit)" % (sessions, total))
     for f in failures:

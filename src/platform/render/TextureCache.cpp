@@ -71,13 +71,15 @@ size_t TextureCache::Trim(size_t budget, uint64_t frame) {
             if (!size->source && size->lastUsed < frame)
                 candidates.push_back({t, size, size->lastUsed});
         }
-    if (total <= budget)
+    bool idle = std::any_of(candidates.begin(), candidates.end(),
+                            [&](const Candidate& c) { return c.lastUsed + IDLE_FRAMES < frame; });
+    if (total <= budget && !idle)
         return 0;
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
     size_t freed = 0;
     for (auto& c : candidates) {
-        if (total <= budget)
+        if (total <= budget && c.lastUsed + IDLE_FRAMES >= frame)
             break;
         size_t n = c.texture->DropSize(c.size);
         freed += n;

@@ -26,11 +26,14 @@ class TextureCache {
     static Stats Current();
 
     // Sizes made for drawing are kept for the next frames, but a camera that zooms and
-    // pans asks new ones all the time: past `budget` bytes (pixels and their renderer
-    // copies), the least recently drawn sizes not drawn since `frame` are freed, to be
-    // made again when next drawn. Sizes of the current frame always stay. Returns the
-    // bytes freed. Main thread, between frames.
+    // pans asks new ones all the time, and a panel once shown may not come back. A size
+    // not drawn in the last IDLE_FRAMES frames drawn is freed (a still screen draws no
+    // frames, so keeps its sizes); and past `budget` bytes (pixels and their renderer
+    // copies), the least recently drawn sizes not drawn since `frame` are freed too.
+    // Freed sizes are made again when next drawn; sizes of the current frame always
+    // stay. Returns the bytes freed. Main thread, between frames.
     static constexpr size_t BUDGET = size_t(96) << 20;
+    static constexpr uint64_t IDLE_FRAMES = 600;
     static size_t Trim(size_t budget, uint64_t frame);
     // Every size's bytes, as Trim counts them.
     static size_t MadeBytes();

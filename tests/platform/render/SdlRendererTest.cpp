@@ -405,6 +405,34 @@ TEST(SdlRendererTest, SizesMadeForDrawingStayWithinTheCacheBudget) {
     EXPECT_EQ(flowers[0]->NearestMade(96, 72)->w, 96);
 }
 
+TEST(SdlRendererTest, SizesNotDrawnForAWhileAreFreedAndMadeAgainWhenShown) {
+    // A panel once shown, or the background at a zoom the camera has left, is not kept
+    // until the budget runs out: memory follows what the screen shows.
+    auto r = Make(100, 100);
+    r->SetTextureBudget(SIZE_MAX);
+    auto shown = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+    auto left = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+    auto frame = [&](bool both) {
+        r->BeginFrame({0, 0, 0, 1});
+        Blit(*r, shown.get(), 0, 0, 40, 30);
+        if (both)
+            Blit(*r, left.get(), 50, 50, 40, 30);
+        Image img = r->ReadPixels();
+        r->EndFrame();
+        return img;
+    };
+    frame(true);
+    for (uint64_t i = 0; i < TextureCache::IDLE_FRAMES; ++i)
+        frame(false);
+    EXPECT_EQ(left->SizeCount(), 1u) << "kept while it may come back soon";
+    frame(false);
+    EXPECT_EQ(left->SizeCount(), 0u) << "freed once not drawn for IDLE_FRAMES frames";
+    EXPECT_EQ(shown->SizeCount(), 1u) << "what every frame draws stays";
+    Image img = frame(true);
+    EXPECT_EQ(left->SizeCount(), 1u);
+    EXPECT_EQ(PixelAt(img, 50 + 14, 50 + 14), (Rgba{255, 210, 63, 255})) << "made again when shown";
+}
+
 TEST(SdlRendererTest, PixelsARendererHoldsAreFreedAndMadeAgainWhenNeeded) {
     std::string why;
     auto flower = TextureLoader::LoadTexture(Fixture("flower.svg"), &why); // 40x30 of its own
