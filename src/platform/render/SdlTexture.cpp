@@ -315,6 +315,17 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
 
 void SdlTexture::Evict(const Size* keep) {
     std::lock_guard<std::mutex> hold(lock);
+    if (!(keep->shows == Box{0, 0, keep->w, keep->h})) {
+        // A part made for where the camera is now: the parts for where it was, each as
+        // large as a screen or more, go at once.
+        std::erase_if(sizes, [&](std::unique_ptr<Size>& s) {
+            bool older = s.get() != keep && !s->source && !(s->shows == Box{0, 0, s->w, s->h}) &&
+                         s->lastUsed < keep->lastUsed;
+            if (older)
+                FreeSize(*s);
+            return older;
+        });
+    }
     while (sizes.size() > size_t(MAX_SIZES) + (own ? 1 : 0)) {
         auto victim = sizes.end();
         for (auto it = sizes.begin(); it != sizes.end(); ++it) {

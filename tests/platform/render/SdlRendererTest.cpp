@@ -336,8 +336,10 @@ TEST(SdlRendererTest, APictureZoomedFarPastTheScreenIsMadeOnlyAroundWhatShows) {
     EXPECT_EQ(PixelAt(shown, 100, 75), (Rgba{255, 210, 63, 255}));
     EXPECT_LE(Differing(shown, frame(reference.get(), x, y)), 0);
     ASSERT_EQ(flower->SizeCount(), 1u);
-    SdlTexture::Size* part = flower->NearestMade(W, H);
-    ASSERT_TRUE(part);
+    SdlTexture::Size* made = flower->NearestMade(W, H);
+    ASSERT_TRUE(made);
+    SdlTexture::Size copy = *made;
+    SdlTexture::Size* part = &copy;
     EXPECT_EQ(part->w, W);
     // The screen and a margin each way, on the grid.
     const int most = (200 + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID) *
@@ -351,7 +353,8 @@ TEST(SdlRendererTest, APictureZoomedFarPastTheScreenIsMadeOnlyAroundWhatShows) {
     EXPECT_EQ(r->FrameStats().scaledCopies, 0);
     EXPECT_EQ(Differing(near, frame(reference.get(), x + 40, y - 30)), 0);
     Image far = frame(flower.get(), x + 500, y + 300);
-    EXPECT_EQ(flower->SizeCount(), 2u);
+    EXPECT_EQ(flower->SizeCount(), 1u) << "the part for where the camera was goes";
+    EXPECT_NE(flower->NearestMade(W, H)->shows, part->shows);
     EXPECT_EQ(Differing(far, frame(reference.get(), x + 500, y + 300)), 0);
 
     // Zoomed out again, the picture fits on screen and is made whole.
