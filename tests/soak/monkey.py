@@ -1,15 +1,18 @@
 #!/usr/bin/env python3
 """Monkey soak: random taps, drags, key presses and screen changes on the shipped game for a fixed time,
-checking that no error line is logged, nothing crashes, and memory stays flat: the least memory of the
-first stretch after warming up and of the end within 5 %, and the most never over PEAK_KB.
+checking that no error line is logged, nothing crashes, and memory stays flat: within 5 % between the
+first rest after warming up and the last, and never over PEAK_KB.
 
-The game keeps the pictures it drew lately, so a face framed close up holds more than the wardrobe
-at rest and each stretch's peak depends on what the camera showed then. What it holds at rest is the
-same all session long, unless something leaks: that is the least memory of a stretch.
+Every CHECK_EVERY actions the play rests for REST_FRAMES frames (longer than the game keeps a picture
+it no longer draws) and the game dumps its memory. The pictures it holds then are those of whatever
+screen the play left it on (a face framed close up holds more than the wardrobe), so what is compared
+is the memory apart from them: the process's resident memory less the picture cache's bytes. The
+cache itself is bounded by its budget and frees what is not drawn; PEAK_KB holds all of it together.
 
 Usage: monkey.py BINARY [--seconds S] [--seed N]
 """
 import argparse
+import json
 import os
 import random
 import shutil
@@ -25,6 +28,8 @@ ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SH
            XDG_PICTURES_DIR=PICTURES)
 W, H = 1280, 720
 PEAK_KB = 100 * 1024  # the headless game's memory target
+CHECK_EVERY = 400
+REST_FRAMES = 700
 
 
 def actions(rng, count, escape=False):
@@ -114,31 +119,43 @@ def main():
         sessions = 0
         while time.time() < deadline and not failures:
             left = deadline - time.time()
-            script = "\n".join(head + actions(rng, max(100, int(left / per_action))) + ["quit"]) + "\n"
-            code, err, samples = session(a.binary, content, data, script)
+            count = max(100, int(left / per_action))
+            rests = tempfile.mkdtemp(prefix="dressup-soak-rests-")
+            lines = list(head)
+            for i in range(0, count, CHECK_EVERY):
+                lines += actions(rng, min(CHECK_EVERY, count - i))
+                lines += ["frames %d" % REST_FRAMES, "dump memory %s/rest%05d.json" % (rests, i // CHECK_EVERY)]
+            code, err, samples = session(a.binary, content, data, "\n".join(lines + ["quit"]) + "\n")
             sessions += 1
             errors = [l for l in err.splitlines() if "[error]" in l or "runtime error" in l or "Sanitizer" in l]
             if code != 0:
                 failures.append("session %d: exit %d\n%s" % (sessions, code, err[-3000:]))
             elif errors:
                 failures.append("session %d: error lines:\n%s" % (sessions, "\n".join(errors[:20])))
-            # Memory: the first stretch after warming up against the end, in a session long enough to tell.
+            dumps = []
+            for name in sorted(os.listdir(rests)):
+                with open(os.path.join(rests, name)) as f:
+                    dumps.append(json.load(f))
+            shutil.rmtree(rests, ignore_errors=True)
             total = samples[-1][0] if samples else 0
-            if total >= 30:
-                early = [kb for s, kb in samples if 0.2 * total <= s <= 0.3 * total]
-                late = [kb for s, kb in samples if s >= 0.9 * total]
-                peak = max(kb for s, kb in samples)
-                print("monkey: session %d ran %.0f s, memory at rest %d kB -> %d kB (%+.1f %%), "
-                      "most %d kB -> %d kB, peak %d kB" %
-                      (sessions, total, min(early), min(late), 100.0 * (min(late) - min(early)) / min(early),
-                       max(early), max(late), peak))
-                if min(late) > min(early) * 1.05:
-                    failures.append("session %d: memory at rest grew from %d kB to %d kB" %
-                                    (sessions, min(early), min(late)))
-                if peak > PEAK_KB:
-                    failures.append("session %d: memory reached %d kB, over %d kB" % (sessions, peak, PEAK_KB))
+            peak = max([kb for _, kb in samples] + [d["peakRssKb"] for d in dumps])
+            if peak > PEAK_KB:
+                failures.append("session %d: memory reached %d kB, over %d kB" % (sessions, peak, PEAK_KB))
+            # The first rests are the warm-up: a screen or dialog first shown keeps what it set up.
+            if len(dumps) >= 5:
+                first, last = dumps[max(1, len(dumps) // 5)], dumps[-1]
+                rest = lambda d: d["rssKb"] - d["madeBytes"] // 1024
+                print("monkey: session %d ran %.0f s, %d rests: memory apart from the pictures %d kB -> %d kB "
+                      "(%+.1f %%), pictures %d kB -> %d kB, peak %d kB" %
+                      (sessions, total, len(dumps), rest(first), rest(last),
+                       100.0 * (rest(last) - rest(first)) / rest(first), first["madeBytes"] // 1024,
+                       last["madeBytes"] // 1024, peak))
+                if rest(last) > rest(first) * 1.05:
+                    failures.append("session %d: memory apart from the pictures grew from %d kB to %d kB" %
+                                    (sessions, rest(first), rest(last)))
             else:
-                print("monkey: session %d ended after %.0f s (the game quit)" % (sessions, total))
+                print("monkey: session %d ended after %.0f s and %d rests (the game quit), peak %d kB" %
+                      (sessions, total, len(dumps), peak))
     for f in failures:
         print("monkey: " + f)
     print("monkey: %s" % ("failed" if failures else "%d s of random play, no error, no crash, memory flat" % a.seconds))
