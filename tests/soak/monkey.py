@@ -136,7 +136,6 @@ def main():
             for name in sorted(os.listdir(rests)):
                 with open(os.path.join(rests, name)) as f:
                     dumps.append(json.load(f))
-            shutil.rmtree(rests, ignore_errors=True)
             total = samples[-1][0] if samples else 0
             peak = max([kb for _, kb in samples] + [d["peakRssKb"] for d in dumps])
             if peak > PEAK_KB:
@@ -156,6 +155,10 @@ def main():
             else:
                 print("monkey: session %d ended after %.0f s and %d rests (the game quit), peak %d kB" %
                       (sessions, total, len(dumps), peak))
+            if failures:
+                print("monkey: the memory dumps at each rest are kept in " + rests)
+            else:
+                shutil.rmtree(rests, ignore_errors=True)
     for f in failures:
         print("monkey: " + f)
     print("monkey: %s" % ("failed" if failures else "%d s of random play, no error, no crash, memory flat" % a.seconds))

@@ -116,6 +116,14 @@ json DumpMemory() {
     struct rusage usage {};
     if (getrusage(RUSAGE_SELF, &usage) == 0)
         out["peakRssKb"] = usage.ru_maxrss;
+#ifdef __GLIBC__
+    // Where the rest lies: blocks in use on the heap, freed ones it keeps, and big blocks
+    // the system serves on their own (most pictures).
+    struct mallinfo2 heap = mallinfo2();
+    out["heapInUseKb"] = heap.uordblks / 1024;
+    out["heapFreeKb"] = heap.fordblks / 1024;
+    out["mappedKb"] = heap.hblkhd / 1024;
+#endif
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     if (statm >> pages >> resident)

@@ -1,6 +1,9 @@
 #include "platform/render/SdlRenderer.h"
 
 #include <SDL.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -563,8 +566,15 @@ void SdlRenderer::EndFrame() {
         SDL_RenderPresent(renderer);
     else
         SDL_RenderFlush(renderer);
-    // What this frame drew stays; older sizes go once the cache is over its budget.
-    TextureCache::Trim(textureBudget, frameNumber);
+    // What this frame drew stays; sizes not drawn lately, or the oldest past the budget, go.
+    // Pictures cut to what they paint are often small enough for the heap, whose freed
+    // pages the C library keeps unless asked: a megabyte freed is worth the walk.
+    size_t freed = TextureCache::Trim(textureBudget, frameNumber);
+#ifdef __GLIBC__
+    if (freed >= TRIM_HEAP_AFTER)
+        malloc_trim(0);
+#endif
+    (void)freed;
 }
 
 void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& vertices,

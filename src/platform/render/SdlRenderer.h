@@ -82,6 +82,7 @@ class SdlRenderer final : public Renderer {
     // Bytes the picture cache may keep in sizes made for drawing (see TextureCache::Trim),
     // checked after each frame.
     void SetTextureBudget(size_t bytes) { textureBudget = bytes; }
+    static constexpr size_t TRIM_HEAP_AFTER = size_t(1) << 20;
 
   private:
     SdlRenderer() = default;
