@@ -227,8 +227,10 @@ void RenderSystem::RenderFrame(World& world) {
     // Someone else drawing on the renderer, or a screen capture waiting, also needs a frame.
     bool same = skipUnchanged && !forceNext && afterFrame.empty() && !renderer.WantsAnotherFrame() &&
                 renderer.FramesBegun() == framesBegunAfterLast && recording->Same(*shown);
-    if (same)
+    if (same) {
+        renderer.FrameSkipped();
         return;
+    }
     forceNext = false;
     recording->DrawInto(renderer);
 

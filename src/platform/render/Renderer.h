@@ -50,6 +50,9 @@ class Renderer {
     // The last frame is not final (a picture stood in at a near size, the window was
     // uncovered, the device was reset): draw again even if nothing changed.
     virtual bool WantsAnotherFrame() const { return false; }
+    // A frame that showed the same as the last one drawn, so was not drawn: time passes
+    // for what the renderer keeps all the same.
+    virtual void FrameSkipped() {}
     // Frames begun so far: someone else drew when it moved on.
     virtual uint64_t FramesBegun() const { return 0; }
     // Before a frame's draws, each announced: pictures not yet made at the size they will

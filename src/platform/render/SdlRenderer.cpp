@@ -284,6 +284,7 @@ void SdlRenderer::Resize(int w, int h) {
 void SdlRenderer::BeginFrame(Color clear) {
     stats = {};
     ++frameNumber;
+    drawnTick = ++tick;
     wantsAnotherFrame = false;
     SDL_RenderSetClipRect(renderer, nullptr);
     if (window && PlaceInWindow()) {
@@ -346,7 +347,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
                 return; // off the screen
         }
         bool approximate = false;
-        SdlTexture::Size* size = t->ForDraw(wantW, wantH, frameNumber, approximate, need);
+        SdlTexture::Size* size = t->ForDraw(wantW, wantH, tick, approximate, need);
         if (!size)
             return; // logged once by the texture
         if (need.upright && !(size->kept == SdlTexture::Box{0, 0, size->w, size->h})) {
@@ -566,10 +567,20 @@ void SdlRenderer::EndFrame() {
         SDL_RenderPresent(renderer);
     else
         SDL_RenderFlush(renderer);
-    // What this frame drew stays; sizes not drawn lately, or the oldest past the budget, go.
+    TrimCache();
+}
+
+void SdlRenderer::FrameSkipped() {
+    // Looked at about once a second: a still frame should cost next to nothing.
+    if (++tick % 64 == 0)
+        TrimCache();
+}
+
+void SdlRenderer::TrimCache() {
+    // What the last frame drew stays; sizes not drawn lately, or the oldest past the budget, go.
     // Pictures cut to what they paint are often small enough for the heap, whose freed
     // pages the C library keeps unless asked: a megabyte freed is worth the walk.
-    size_t freed = TextureCache::Trim(textureBudget, frameNumber);
+    size_t freed = TextureCache::Trim(textureBudget, drawnTick, tick);
 #ifdef __GLIBC__
     if (freed >= TRIM_HEAP_AFTER)
         malloc_trim(0);
@@ -626,7 +637,7 @@ void SdlRenderer::MakeAnnounced() {
     // Failures are left for the draw, which makes it again and says why.
     for (size_t i = 0; i < jobs.size(); ++i)
         if (made[i].surface)
-            jobs[i].texture->AddMade(made[i], frameNumber + 1);
+            jobs[i].texture->AddMade(made[i], tick + 1);
 }
 
 Image SdlRenderer::ReadPixels() {

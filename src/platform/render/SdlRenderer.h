@@ -74,6 +74,7 @@ class SdlRenderer final : public Renderer {
     // draw again soon (the frame loop asks).
     bool WantsAnotherFrame() const override { return wantsAnotherFrame; }
     uint64_t FramesBegun() const override { return frameNumber; }
+    void FrameSkipped() override;
     // The window was uncovered or resized: its pixels must be drawn again.
     void RequestRedraw() { wantsAnotherFrame = true; }
     // After the driver lost its textures (a reset GPU, a context gone with a minimised
@@ -100,7 +101,10 @@ class SdlRenderer final : public Renderer {
     int width = 0;
     int height = 0;
     Stats stats;
-    uint64_t frameNumber = 0;
+    uint64_t frameNumber = 0; // frames drawn
+    uint64_t tick = 0;        // frames drawn or skipped: when sizes were last drawn
+    uint64_t drawnTick = 0;   // the last frame drawn
+    void TrimCache();
     size_t textureBudget = TextureCache::BUDGET;
     bool accelerated = false;
     bool software = true; // SDL's software renderer: textures for triangles are padded

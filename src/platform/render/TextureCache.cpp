@@ -55,7 +55,8 @@ std::vector<TextureCache::MadeSize> TextureCache::Largest(size_t count) {
     return out;
 }
 
-size_t TextureCache::Trim(size_t budget, uint64_t frame) {
+size_t TextureCache::Trim(size_t budget, uint64_t frame, uint64_t now) {
+    now = std::max(now, frame);
     auto& r = R();
     std::lock_guard<std::mutex> hold(r.lock);
     struct Candidate {
@@ -72,14 +73,14 @@ size_t TextureCache::Trim(size_t budget, uint64_t frame) {
                 candidates.push_back({t, size, size->lastUsed});
         }
     bool idle = std::any_of(candidates.begin(), candidates.end(),
-                            [&](const Candidate& c) { return c.lastUsed + IDLE_FRAMES < frame; });
+                            [&](const Candidate& c) { return c.lastUsed + IDLE_FRAMES < now; });
     if (total <= budget && !idle)
         return 0;
     std::sort(candidates.begin(), candidates.end(),
               [](const Candidate& a, const Candidate& b) { return a.lastUsed < b.lastUsed; });
     size_t freed = 0;
     for (auto& c : candidates) {
-        if (total <= budget && c.lastUsed + IDLE_FRAMES >= frame)
+        if (total <= budget && c.lastUsed + IDLE_FRAMES >= now)
             break;
         size_t n = c.texture->DropSize(c.size);
         freed += n;

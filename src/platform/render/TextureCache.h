@@ -26,15 +26,15 @@ class TextureCache {
     static Stats Current();
 
     // Sizes made for drawing are kept for the next frames, but a camera that zooms and
-    // pans asks new ones all the time, and a panel once shown may not come back. A size
-    // not drawn in the last IDLE_FRAMES frames drawn is freed (a still screen draws no
-    // frames, so keeps its sizes); and past `budget` bytes (pixels and their renderer
-    // copies), the least recently drawn sizes not drawn since `frame` are freed too.
-    // Freed sizes are made again when next drawn; sizes of the current frame always
-    // stay. Returns the bytes freed. Main thread, between frames.
+    // pans asks new ones all the time, and a panel once shown may not come back. Frames
+    // are counted whether drawn or not (a still screen draws none): a size not drawn in
+    // the IDLE_FRAMES frames before `now` is freed, and past `budget` bytes (pixels and
+    // their renderer copies) the least recently drawn ones are freed too. Sizes the last
+    // frame drawn (`frame`) used always stay, as they are on screen. Freed sizes are made
+    // again when next drawn. Returns the bytes freed. Main thread, between frames.
     static constexpr size_t BUDGET = size_t(96) << 20;
     static constexpr uint64_t IDLE_FRAMES = 600;
-    static size_t Trim(size_t budget, uint64_t frame);
+    static size_t Trim(size_t budget, uint64_t frame, uint64_t now = 0);
     // Every size's bytes, as Trim counts them.
     static size_t MadeBytes();
     struct MadeSize {

@@ -434,6 +434,14 @@ TEST(SdlRendererTest, SizesNotDrawnForAWhileAreFreedAndMadeAgainWhenShown) {
     Image img = frame(true);
     EXPECT_EQ(left->SizeCount(), 1u);
     EXPECT_EQ(PixelAt(img, 50 + 14, 50 + 14), (Rgba{255, 210, 63, 255})) << "made again when shown";
+
+    // A still screen draws no frames, but time passes: what it no longer shows goes too,
+    // and what it shows stays however long it stays still.
+    frame(false);
+    for (uint64_t i = 0; i < 10 * TextureCache::IDLE_FRAMES; ++i)
+        r->FrameSkipped();
+    EXPECT_EQ(left->SizeCount(), 0u);
+    EXPECT_EQ(shown->SizeCount(), 1u);
 }
 
 TEST(SdlRendererTest, PixelsARendererHoldsAreFreedAndMadeAgainWhenNeeded) {
