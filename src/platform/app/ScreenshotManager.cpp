@@ -115,22 +115,26 @@ void ScreenshotManager::Save(Image frame) {
     std::string folder = PicturesFolder();
     std::string base = ScreenshotBaseName(Application::ProductName(), clock ? clock() : std::time(nullptr));
     Ref<ScreenshotManager> self(this);
-    writes.push_back(std::async(std::launch::async, [self, frame = std::move(frame), targets, folder, base] {
-        for (Vec2 size : targets) {
-            auto written = std::make_shared<Written>(WritePicture(frame, size, folder, base));
-            MainThread::Post([self, written] {
-                auto* m = self.Get();
-                if (!m)
-                    return;
-                if (written->ok)
-                    m->lastThumbnail = std::move(written->thumbnail);
-                m->Notify(written->ok           ? Result::Saved
-                          : written->permission ? Result::NoPermission
-                                                : Result::Failed,
-                          written->text);
-            });
-        }
-    }));
+    writes.push_back(
+        std::async(std::launch::async, [self, frame = std::move(frame), targets, folder, base]() mutable {
+            std::vector<std::shared_ptr<Written>> results;
+            for (Vec2 size : targets)
+                results.push_back(std::make_shared<Written>(WritePicture(frame, size, folder, base)));
+            // A whole screen of pixels: let go now, not with this task when the next picture is taken.
+            frame = Image{};
+            for (auto& written : results)
+                MainThread::Post([self, written] {
+                    auto* m = self.Get();
+                    if (!m)
+                        return;
+                    if (written->ok)
+                        m->lastThumbnail = std::move(written->thumbnail);
+                    m->Notify(written->ok           ? Result::Saved
+                              : written->permission ? Result::NoPermission
+                                                    : Result::Failed,
+                              written->text);
+                });
+        }));
 }
 
 void ScreenshotManager::PostFailure(Result result, const std::string& reason) {

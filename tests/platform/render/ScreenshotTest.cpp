@@ -1,5 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer's own count (its header does not come with gcc).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -268,6 +278,34 @@ TEST_F(ScreenshotManagerTest, TheThumbnailIsASmallCopyOfTheLastPicture) {
     EXPECT_EQ(thumb.width, ScreenshotManager::THUMBNAIL_SIDE);
     EXPECT_EQ(thumb.height, ScreenshotManager::THUMBNAIL_SIDE / 2);
     EXPECT_TRUE(Near(PixelAt(thumb, 10, 10), {255, 128, 0, 255}, 2));
+}
+
+// Bytes the process has allocated and not freed.
+size_t AllocatedBytes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return __sanitizer_get_current_allocated_bytes();
+#elif defined(__GLIBC__)
+    struct mallinfo2 m = mallinfo2();
+    return m.uordblks + m.hblkhd;
+#else
+    return 0;
+#endif
+}
+
+TEST_F(ScreenshotManagerTest, TheFramesPixelsAreLetGoOnceItsPicturesAreWritten) {
+    // A whole screen of pixels (here 4 MB) must not stay held until the next picture.
+    auto big = SdlRenderer::Create(1024, 1024);
+    RenderSystem bigSystem(*big);
+    manager->sizes = {{64, 0}};
+    bigSystem.RenderFrame(world);
+    const size_t before = AllocatedBytes();
+    manager->CaptureFrom(*big);
+    for (int i = 0; i < 10000 && saved.empty() && failed.empty(); ++i) {
+        MainThread::RunPending();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_LT(AllocatedBytes(), before + (size_t(1) << 20));
 }
 
 TEST_F(ScreenshotManagerTest, AutomationScreenshotIsTheLastFrame) {
