@@ -27,7 +27,9 @@ PICTURES = tempfile.mkdtemp(prefix="dressup-soak-pictures-")
 ENV = dict(os.environ, SDL_VIDEODRIVER="dummy", SDL_AUDIODRIVER="dummy", MESA_SHADER_CACHE_DISABLE="true",
            XDG_PICTURES_DIR=PICTURES)
 W, H = 1280, 720
-PEAK_KB = 100 * 1024  # the headless game's memory target
+# All of it together: the picture cache's budget (96 MiB) and 64 MiB for the rest of the game (it
+# takes about 45 at rest).
+PEAK_KB = (96 + 64) * 1024
 CHECK_EVERY = 400
 REST_FRAMES = 700
 
