@@ -138,6 +138,18 @@ bool VisiblePart(const Upright& q, int w, int h, int sw, int sh, SdlTexture::Box
     return true;
 }
 
+// What a draw of the whole picture at `w` x `h` needs on a screen of `sw` x `sh`: an
+// upright rectangle needs only what is on screen, and is cut to what a size keeps.
+// False when it is an upright rectangle wholly off the screen.
+bool NeedOf(const std::vector<Vertex>& v, const std::vector<int>& idx, int w, int h, int sw, int sh,
+            Upright& q, SdlTexture::Need& need) {
+    need = {};
+    if (!AsUpright(v, idx, q))
+        return true;
+    need.upright = true;
+    return VisiblePart(q, w, h, sw, sh, need.visible);
+}
+
 // The rectangle cut to the pixels a size keeps, addressing them in its texture; false
 // when nothing of it is kept (all clear there).
 bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color, std::vector<Vertex>& out) {
@@ -338,14 +350,10 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         auto* t = const_cast<SdlTexture*>(own);
         int wantW = 0, wantH = 0;
         ShownSize(*t, given, givenIndices, wantW, wantH);
-        // An upright rectangle needs only what is on screen, and is cut to what a size keeps.
         Upright q{};
         SdlTexture::Need need;
-        if (AsUpright(given, givenIndices, q)) {
-            need.upright = true;
-            if (!VisiblePart(q, wantW, wantH, width, height, need.visible))
-                return; // off the screen
-        }
+        if (!NeedOf(given, givenIndices, wantW, wantH, width, height, q, need))
+            return; // off the screen
         bool approximate = false;
         SdlTexture::Size* size = t->ForDraw(wantW, wantH, tick, approximate, need);
         if (!size)
@@ -600,11 +608,8 @@ void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& ve
     ShownSize(*t, vertices, indices, w, h);
     Upright q{};
     SdlTexture::Need need;
-    if (AsUpright(vertices, indices, q)) {
-        need.upright = true;
-        if (!VisiblePart(q, w, h, width, height, need.visible))
-            return;
-    }
+    if (!NeedOf(vertices, indices, w, h, width, height, q, need))
+        return;
     if (!t->WouldMake(w, h, need))
         return;
     for (auto& m : toMake)
