@@ -115,6 +115,9 @@ bool AsUpright(const std::vector<Vertex>& v, const std::vector<int>& idx, Uprigh
     int both = first & second;
     if (!three(first) || !three(second) || first == second || (both != (1 | 8) && both != (2 | 4)))
         return false;
+    // One texel stretched over the rectangle cannot be cut by what a size keeps.
+    if (near(u[0], u[1]) || near(vv[0], vv[1]))
+        return false;
     q = {x0, y0, x1, y1, u[0], vv[0], u[1], vv[1]};
     return true;
 }

@@ -306,6 +306,22 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
         EXPECT_LT(size_t(size->kept.w) * size_t(size->kept.h), size_t(120 * 90) * 9 / 10) << c.name;
     }
 
+    // One column of the picture stretched over a rectangle cannot be cut either.
+    {
+        auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+        auto own = SdlTexture::FromImage(WholeAt(Fixture("flower.svg"), 40, 30));
+        const Vec2 at[4] = {{10, 10}, {130, 10}, {130, 100}, {10, 100}};
+        auto frame = [&](const Texture* t) {
+            r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+            r->DrawQuad(t, {0.35f, 0, 0, 1}, at, Color::White());
+            return r->ReadPixels();
+        };
+        Image expected = frame(own.get());
+        EXPECT_EQ(Differing(frame(flower.get()), expected, 0), 0);
+        ASSERT_EQ(flower->SizeCount(), 1u);
+        EXPECT_TRUE(flower->NearestMade(40, 30)->Whole());
+    }
+
     // A turned draw cannot be cut to a rectangle: it gets every pixel.
     auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
     const Vec2 turned[4] = {{60, 0}, {150, 45}, {105, 135}, {15, 90}};
