@@ -117,12 +117,12 @@ void ScreenshotManager::Save(Image frame) {
     Ref<ScreenshotManager> self(this);
     writes.push_back(
         std::async(std::launch::async, [self, frame = std::move(frame), targets, folder, base]() mutable {
-            std::vector<std::shared_ptr<Written>> results;
-            for (Vec2 size : targets)
-                results.push_back(std::make_shared<Written>(WritePicture(frame, size, folder, base)));
-            // A whole screen of pixels: let go now, not with this task when the next picture is taken.
-            frame = Image{};
-            for (auto& written : results)
+            for (size_t i = 0; i < targets.size(); ++i) {
+                auto written = std::make_shared<Written>(WritePicture(frame, targets[i], folder, base));
+                // A whole screen of pixels: let go once the last picture is written, not with
+                // this task when the next picture is taken.
+                if (i + 1 == targets.size())
+                    frame = Image{};
                 MainThread::Post([self, written] {
                     auto* m = self.Get();
                     if (!m)
@@ -134,6 +134,7 @@ void ScreenshotManager::Save(Image frame) {
                                                     : Result::Failed,
                               written->text);
                 });
+            }
         }));
 }
 
