@@ -136,6 +136,10 @@ void ScreenshotManager::Save(Image frame) {
                 });
             }
         }));
+    // Headless runs are scripts and tests: the picture is written within the frame that took
+    // it, so what follows does not depend on how busy the machine is.
+    if (Application::IsHeadless())
+        writes.back().wait();
 }
 
 void ScreenshotManager::PostFailure(Result result, const std::string& reason) {
