@@ -155,7 +155,7 @@ def main():
                     failures.append("session %d: memory apart from the pictures grew from %d kB to %d kB" %
                                     (sessions, rest(first), rest(last)))
             else:
-                print("monkey: session %d ended after %.0f s and %d rests (the game quit), peak %d kB" %
+                print("monkey: session %d ended after %.0f s and %d rests (too short to compare), peak %d kB" %
                       (sessions, total, len(dumps), peak))
             if failures:
                 print("monkey: the memory dumps at each rest are kept in " + rests)
