@@ -834,7 +834,7 @@ def album_popup():
         node("Picture", [stretch((10, 10, 10, 10)), image(raycast=False, preserveAspect=True)]),
         node("Bin", [rect((1, 1), (1, 1), (0.5, 0.5), (-8, -8), (76, 76)), image(UI + "button_bin.svg"),
                      button(call(base, "AlbumScreen", "OnBinPressed", ref(grid + "/BtnLook0/Bin")))]),
-    ], position=(step_x / 2 + 6, -step_y / 2 - 6))
+    ], position=(step_x / 2 - 8, -step_y / 2 - 36))  # room for the bins, which stand out of the top right
     grid_w = step_x * LOOK_COLUMNS + 12
     pane = node("ScrollPaneLooks", [
         rect(pos=(0, -20), size=(grid_w, 500)),
@@ -867,11 +867,15 @@ def album_popup():
         "imgLookToDelete": ref(base + "/PopupDeleteLook/Panel/ImgLook", "Image"),
         "placeholder": UI + "look_placeholder.svg",
         "savedSparkle": ref(HUD + "/SavedSparkle"),
+        "emptyHint": ref(base + "/Panel/EmptyHint"),
     }
     return node("PopupAlbum", [stretch(), dimmer(), comp("AlbumScreen", **fields),
                                comp("CloseOnBackKey", closeButton=ref(base + "/Panel/BtnClose", "Button"))], [
         node("Panel", [rect(pos=(0, -10), size=(grid_w + 60, 640)), image(UI + "album_panel.svg")], [
             pane,
+            node("EmptyHint", [rect(pos=(0, -20), size=(200, 200)), image(UI + "button_save_look.svg"),
+                               comp("Animator", controller="anim/fx_pulse.json"),
+                               button(call(base, "AlbumScreen", "SaveFirstLook"))], active=False),
             node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-20, -20), (EDGE_BTN, EDGE_BTN)),
                               image(UI + "button_close.svg"), button(call(base, "AlbumScreen", "Close"))]),
         ]),

@@ -1,5 +1,6 @@
 #include "dressup/AlbumScreen.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -45,12 +46,14 @@ void AlbumScreen::Describe(ClassBuilder<AlbumScreen>& c) {
     c.field("imgLookToDelete", &AlbumScreen::imgLookToDelete);
     c.field("placeholder", &AlbumScreen::placeholder);
     c.field("savedSparkle", &AlbumScreen::savedSparkle);
+    c.field("emptyHint", &AlbumScreen::emptyHint);
     c.method("Open", &AlbumScreen::Open);
     c.method("Close", &AlbumScreen::Close);
     c.method("OnLookPressed", &AlbumScreen::OnLookPressed);
     c.method("OnLookLongPressed", &AlbumScreen::OnLookLongPressed);
     c.method("OnBinPressed", &AlbumScreen::OnBinPressed);
     c.method("OnDeleteAnswer", &AlbumScreen::OnDeleteAnswer);
+    c.method("SaveFirstLook", &AlbumScreen::SaveFirstLook);
 }
 
 void AlbumScreen::Open() {
@@ -73,6 +76,7 @@ void AlbumScreen::Close() {
 
 void AlbumScreen::Refresh() {
     looks = LookAlbum::List();
+    SetShown(emptyHint, looks.empty());
     SceneNode* first = btnLook0.Get();
     SceneNode* panel = panelLooks.Get();
     if (!first || !panel)
@@ -103,8 +107,10 @@ void AlbumScreen::Refresh() {
             picture->sprite = PictureOf(looks[i]);
     }
     if (auto* rect = panel->GetComponent<RectTransform>()) {
+        // The rows, and above the first the room its bins stand up into; as much below the last.
         int rows = (int(looks.size()) + cols - 1) / cols;
-        rect->sizeDelta.y = std::fabs(lookStep.y) * float(rows);
+        float top = std::fabs(look0LocalPos.y) - std::fabs(lookStep.y) / 2;
+        rect->sizeDelta.y = std::fabs(lookStep.y) * float(rows) + 2 * std::max(top, 0.0f);
     }
     // Pictures of looks that are gone need not stay in memory.
     for (auto it = pictures.begin(); it != pictures.end();) {
@@ -191,6 +197,12 @@ void AlbumScreen::OnDeleteAnswer(bool wantsToDelete) {
         if (GameDressUp* g = screen.Get())
             g->SaveLook();
     }
+}
+
+void AlbumScreen::SaveFirstLook() {
+    Close();
+    if (GameDressUp* g = screen.Get())
+        g->OnBtnSaveLookPressed();
 }
 
 void AlbumScreen::OfferOldestForRoom() {

@@ -44,6 +44,9 @@ class AlbumScreen : public eng::Behaviour {
     eng::SpriteRef placeholder;
     // Shown briefly when a look was saved.
     eng::Ref<eng::SceneNode> savedSparkle;
+    // In an empty album: the save-look button's picture, pulsing, so that a child who
+    // cannot read sees how the album fills; a tap on it saves the look worn now.
+    eng::Ref<eng::SceneNode> emptyHint;
 
     void Open();
     void Close();
@@ -52,6 +55,8 @@ class AlbumScreen : public eng::Behaviour {
     void OnLookLongPressed(eng::SceneNode* btnLook);
     void OnBinPressed(eng::SceneNode* bin);
     void OnDeleteAnswer(bool wantsToDelete);
+    // The empty album's hint was tapped: closes the album and saves the look.
+    void SaveFirstLook();
     // The album is full: it opens with the question about its oldest look; yes deletes it
     // and saves the look that was waiting.
     void OfferOldestForRoom();

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -304,6 +305,33 @@ TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
 
     for (auto& line : json::parse(ReadFile(out.File("log.json"))))
         EXPECT_NE(line["level"], "error") << line["text"];
+}
+
+// A child who cannot read opens an empty album: it shows the save-look button's picture instead of a
+// blank panel, and a tap on that picture saves the look worn now, which the album then shows.
+TEST(GameE2ETest, AnEmptyAlbumShowsHowToFillItAndATapOnThatSavesTheLook) {
+    TempDir data, out;
+    const std::string hint = "Canvas/PopupAlbum/Panel/EmptyHint";
+    auto run = RunScript(data,
+                         "size 1280 720\n" + PAST_LOADING +
+                             "click BtnItem2\nframes 2\nclick BtnAlbum\nframes 2\ndump tree " +
+                             out.File("empty.json") + "\nclick " + hint + "\nframes 3\ndump tree " +
+                             out.File("closed.json") + "\ndump prefs " + out.File("prefs.json") +
+                             "\nclick BtnAlbum\nframes 2\ndump tree " + out.File("one.json") + "\n",
+                         {"--ads", "never"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto shown = [&](const std::string& file, const std::string& name) {
+        json tree = json::parse(ReadFile(out.File(file)));
+        const json* node = FindInTree(tree, name);
+        return node && (*node)["active"].get<bool>();
+    };
+    EXPECT_TRUE(shown("empty.json", "EmptyHint"));
+    EXPECT_FALSE(shown("empty.json", "BtnLook0"));
+    EXPECT_FALSE(shown("closed.json", "PopupAlbum")) << "the tap closes the album";
+    EXPECT_TRUE(std::filesystem::exists(data.File("looks/look-1.png")));
+    EXPECT_TRUE(shown("one.json", "BtnLook0"));
+    EXPECT_FALSE(shown("one.json", "EmptyHint"));
+    EXPECT_TRUE(Has(StoredOutfit(json::parse(ReadFile(out.File("prefs.json")))), "Skin1/skin3"));
 }
 
 // With a data folder that cannot be written, the album still shows the looks saved before and puts
