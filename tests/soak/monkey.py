@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
 """Monkey soak: random taps, drags, key presses and screen changes on the shipped game for a fixed time,
 checking that no error line is logged, nothing crashes, and memory stays flat: within 5 % between the
-first rest after warming up and the last, and never over PEAK_KB.
+rests after warming up and those at the end, and never over PEAK_KB.
 
 Every CHECK_EVERY actions the play rests for REST_FRAMES frames (longer than the game keeps a picture
 it no longer draws) and the game dumps its memory. The pictures it holds then are those of whatever
 screen the play left it on (a face framed close up holds more than the wardrobe), so what is compared
-is the memory apart from them: the process's resident memory less the picture cache's bytes. The
-cache itself is bounded by its budget and frees what is not drawn; PEAK_KB holds all of it together.
+is the memory apart from them: the process's own resident memory (not the pages of its program and
+libraries mapped from disk, which the system drops and reads back as it likes) less the picture
+cache's bytes. The cache itself is bounded by its budget and frees what is not drawn; PEAK_KB holds
+all of it together.
 
 Usage: monkey.py BINARY [--seconds S] [--seed N]
 """
@@ -142,15 +144,20 @@ def main():
             peak = max([kb for _, kb in samples] + [d["peakRssKb"] for d in dumps])
             if peak > PEAK_KB:
                 failures.append("session %d: memory reached %d kB, over %d kB" % (sessions, peak, PEAK_KB))
-            # The first rests are the warm-up: a screen or dialog first shown keeps what it set up.
-            if len(dumps) >= 5:
-                first, last = dumps[max(1, len(dumps) // 5)], dumps[-1]
-                rest = lambda d: d["rssKb"] - d["madeBytes"] // 1024
-                print("monkey: session %d ran %.0f s, %d rests: memory apart from the pictures %d kB -> %d kB "
-                      "(%+.1f %%), pictures %d kB -> %d kB, peak %d kB" %
+            # The first quarter of the rests is the warm-up: a screen, dialog or text size first shown
+            # keeps what it set up. After it, the lowest rest of the second quarter is compared with
+            # the lowest of the last: a rest on a screen that holds more (the parents' panel, the
+            # album open) raises that rest alone, where a leak raises every rest after it.
+            if len(dumps) >= 8:
+                q = len(dumps) // 4
+                rest = lambda d: d["anonKb"] - d["madeBytes"] // 1024
+                first, last = min(dumps[q:2 * q], key=rest), min(dumps[-q:], key=rest)
+                print("monkey: session %d ran %.0f s, %d rests: memory apart from the pictures, lowest after "
+                      "warming up %d kB, lowest at the end %d kB (%+.1f %%); pictures %d kB -> %d kB, program "
+                      "and libraries %d kB -> %d kB, peak %d kB" %
                       (sessions, total, len(dumps), rest(first), rest(last),
                        100.0 * (rest(last) - rest(first)) / rest(first), first["madeBytes"] // 1024,
-                       last["madeBytes"] // 1024, peak))
+                       last["madeBytes"] // 1024, first["fileKb"], last["fileKb"], peak))
                 if rest(last) > rest(first) * 1.05:
                     failures.append("session %d: memory apart from the pictures grew from %d kB to %d kB" %
                                     (sessions, rest(first), rest(last)))

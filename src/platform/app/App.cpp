@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,6 +57,7 @@
 #include "platform/scene/SceneManager.h"
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/EventSystem.h"
+#include "platform/ui/FontRegistry.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiRenderer.h"
@@ -107,7 +109,8 @@ json DumpMemory() {
     json out = {{"sprites", Resources::CachedSpriteCount()},
                 {"textures", pictures.textures},
                 {"textureBytes", pictures.bytes},
-                {"madeBytes", TextureCache::MadeBytes()}};
+                {"madeBytes", TextureCache::MadeBytes()},
+                {"fonts", FontRegistry::OpenCount()}};
     json largest = json::array();
     for (auto& m : TextureCache::Largest(8))
         largest.push_back(
@@ -128,6 +131,17 @@ json DumpMemory() {
     long pages = 0, resident = 0;
     if (statm >> pages >> resident)
         out["rssKb"] = resident * (sysconf(_SC_PAGESIZE) / 1024);
+    // Resident memory is the game's own (anonymous: the heap, the pictures) and pages of files
+    // mapped from disk (code, libraries), which the system drops and reads back as it likes and
+    // which grow as code runs for the first time.
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        long kb = 0;
+        if (std::sscanf(line.c_str(), "RssAnon: %ld", &kb) == 1)
+            out["anonKb"] = kb;
+        else if (std::sscanf(line.c_str(), "RssFile: %ld", &kb) == 1)
+            out["fileKb"] = kb;
+    }
     return out;
 }
 

@@ -585,6 +585,12 @@ void SdlRenderer::FrameSkipped() {
     // Looked at about once a second: a still frame should cost next to nothing.
     if (++tick % 64 == 0)
         TrimCache();
+#ifdef __GLIBC__
+    // A screen gone still gives the heap's freed pages back once: what a busy stretch freed
+    // in small pieces stays with the C library otherwise, and adds up over a long game.
+    if (tick - drawnTick == HEAP_TRIM_WHEN_STILL)
+        malloc_trim(0);
+#endif
 }
 
 void SdlRenderer::TrimCache() {

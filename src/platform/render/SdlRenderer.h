@@ -84,6 +84,7 @@ class SdlRenderer final : public Renderer {
     // checked after each frame.
     void SetTextureBudget(size_t bytes) { textureBudget = bytes; }
     static constexpr size_t TRIM_HEAP_AFTER = size_t(1) << 20;
+    static constexpr uint64_t HEAP_TRIM_WHEN_STILL = 120; // frames
 
   private:
     SdlRenderer() = default;

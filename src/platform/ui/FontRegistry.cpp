@@ -184,6 +184,10 @@ Font* FontRegistry::Get(const std::string& nameOrPath, int pixelSize) {
     return raw;
 }
 
+size_t FontRegistry::OpenCount() {
+    return R().open.size();
+}
+
 void FontRegistry::Clear() {
     R().open.clear();
     R().warned.clear();

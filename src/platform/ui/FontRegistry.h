@@ -74,6 +74,8 @@ class FontRegistry {
     static Font* Get(const std::string& nameOrPath, int pixelSize);
     // Closes every open font; Font pointers handed out before are gone.
     static void Clear();
+    // How many fonts are open (each name at each size counts once).
+    static size_t OpenCount();
 };
 
 // The main font and the fallback as a GlyphSource for TextLayout.
