@@ -426,6 +426,20 @@ std::vector<bool> TapHiddenSpot(int taps) {
     return shown;
 }
 
+// Every ad event is journalled; a game played for hours keeps the latest ones, not all of them.
+TEST_F(AdsTest, TheJournalKeepsItsLatestEntriesWithinItsBound) {
+    AdPlatform::ClearJournal();
+    const int total = int(AdPlatform::MAX_JOURNAL) * 3 + 7;
+    for (int i = 0; i < total; ++i)
+        AdPlatform::Record({{"what", "event"}, {"n", i}});
+    const auto& journal = AdPlatform::Journal();
+    ASSERT_LE(journal.size(), AdPlatform::MAX_JOURNAL);
+    ASSERT_GE(journal.size(), AdPlatform::MAX_JOURNAL / 2);
+    for (size_t i = 0; i < journal.size(); ++i)
+        ASSERT_EQ(journal[i]["n"], total - int(journal.size()) + int(i)) << "the newest, in order, at " << i;
+    EXPECT_TRUE(journal.back().contains("gameTime"));
+}
+
 TEST_F(AdsTest, HiddenSpotCountsSevenTapsAcrossRestartsThenSwitchesThePanel) {
     TempDir data;
     const std::string store = data.File("prefs.sqlite");

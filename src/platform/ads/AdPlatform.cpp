@@ -52,6 +52,8 @@ void AdPlatform::GetIt(const std::string& storeUrl) {
 void AdPlatform::Record(json entry) {
     entry["gameTime"] = Time::GameTime();
     entry["realTime"] = Time::RealTime();
+    if (journal.size() >= MAX_JOURNAL)
+        journal.erase(journal.begin(), journal.begin() + MAX_JOURNAL / 2);
     journal.push_back(std::move(entry));
 }
 

@@ -29,7 +29,9 @@ class AdPlatform {
     static void SetGetItHandler(std::function<void(const std::string& storeUrl)> handler);
     static void GetIt(const std::string& storeUrl);
 
-    // The journal. Record adds "gameTime" and "realTime" to the entry.
+    // The journal. Record adds "gameTime" and "realTime" to the entry. A long game keeps its
+    // latest entries: past MAX_JOURNAL the older half goes.
+    static constexpr size_t MAX_JOURNAL = 4000;
     static void Record(nlohmann::json entry);
     static const std::vector<nlohmann::json>& Journal() { return journal; }
     static void ClearJournal() { journal.clear(); }
