@@ -34,6 +34,18 @@ W, H = 1280, 720
 PEAK_KB = (96 + 64) * 1024
 CHECK_EVERY = 400
 REST_FRAMES = 700
+# A quarter of the rests must be enough for its lowest to be a screen at rest, not one dialog.
+MIN_RESTS = 16
+# Before the random play, each long session shows the game's screens and many outfits once: what a
+# screen, a text size or a sound first used sets up stays, and the random play alone would find
+# some of it only late in the session, where it would look like growth.
+TOUR = (["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
+         "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
+         "click Canvas/SafeArea/BtnParents", "frames 3", "click Canvas/PanelParents/Panel/Links/BtnRate",
+         "frames 3", "click Canvas/DialogParentGate/Panel/BtnClose", "click Canvas/PanelParents/Panel/BtnClose",
+         "click BtnMusic", "frames 3", "click BtnMusic"] +
+        ["click BtnSurprise", "frames 3"] * 30 + ["click BtnCycleList", "frames 3"] +
+        ["click BtnSurprise", "frames 3"] * 30 + ["click BtnCycleList", "frames 3"])
 
 
 def actions(rng, count, escape=False):
@@ -75,9 +87,9 @@ def rss_kb(pid):
     return None
 
 
-def session(binary, content, data, script):
+def session(binary, content, data, script, more=()):
     """Runs one game process; returns (exit code, stderr, [(seconds, rss kB)])."""
-    proc = subprocess.Popen([binary, "--content", content, "--data-dir", data, "--script", "-"],
+    proc = subprocess.Popen([binary, "--content", content, "--data-dir", data, "--script", "-", *more],
                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             env=ENV, text=True)
     samples, err = [], []
@@ -120,16 +132,19 @@ def main():
         if code != 0 or "[error]" in err:
             failures.append("warm-up: exit %d\n%s" % (code, err[-3000:]))
         deadline = time.time() + a.seconds
-        sessions = 0
+        sessions = compared = 0
         while time.time() < deadline and not failures:
             left = deadline - time.time()
             count = max(100, int(left / per_action))
             rests = tempfile.mkdtemp(prefix="dressup-soak-rests-")
-            lines = list(head)
+            lines = head + TOUR
             for i in range(0, count, CHECK_EVERY):
                 lines += actions(rng, min(CHECK_EVERY, count - i))
                 lines += ["frames %d" % REST_FRAMES, "dump memory %s/rest%05d.json" % (rests, i // CHECK_EVERY)]
-            code, err, samples = session(a.binary, content, data, "\n".join(lines + ["quit"]) + "\n")
+            # As on a phone, where no button quits the game: a random tap on the desktop's quit
+            # button would end the session before its rests can be compared.
+            code, err, samples = session(a.binary, content, data, "\n".join(lines + ["quit"]) + "\n",
+                                         ["--platform", "android"])
             sessions += 1
             errors = [l for l in err.splitlines() if "[error]" in l or "runtime error" in l or "Sanitizer" in l]
             if code != 0:
@@ -148,7 +163,8 @@ def main():
             # keeps what it set up. After it, the lowest rest of the second quarter is compared with
             # the lowest of the last: a rest on a screen that holds more (the parents' panel, the
             # album open) raises that rest alone, where a leak raises every rest after it.
-            if len(dumps) >= 8:
+            if len(dumps) >= MIN_RESTS:
+                compared += 1
                 q = len(dumps) // 4
                 rest = lambda d: d["anonKb"] - d["madeBytes"] // 1024
                 first, last = min(dumps[q:2 * q], key=rest), min(dumps[-q:], key=rest)
@@ -168,6 +184,8 @@ def main():
                 print("monkey: the memory dumps at each rest are kept in " + rests)
             else:
                 shutil.rmtree(rests, ignore_errors=True)
+    if not failures and not compared:
+        failures.append("no session had the %d rests needed to compare its memory: play longer" % MIN_RESTS)
     for f in failures:
         print("monkey: " + f)
     print("monkey: %s" % ("failed" if failures else "%d s of random play, no error, no crash, memory flat" % a.seconds))
