@@ -36,10 +36,17 @@ CHECK_EVERY = 400
 REST_FRAMES = 700
 # A quarter of the rests must be enough for its lowest to be a screen at rest, not one dialog.
 MIN_RESTS = 16
+# The long sessions play as on a phone, where no button quits the game: a random tap on the
+# desktop's quit button would end a session before its rests can be compared.
+PHONE = ["--platform", "android"]
 # Before the random play, each long session shows the game's screens and many outfits once: what a
 # screen, a text size or a sound first used sets up stays, and the random play alone would find
 # some of it only late in the session, where it would look like growth.
-TOUR = (["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
+# On a phone, closing the picture's popup more than 30 s after the last full-screen ad shows the
+# next one: three of them show each house ad once.
+TOUR = (["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
+         "seconds 1", "ad close"] * 3 +
+        ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
          "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
          "click Canvas/SafeArea/BtnParents", "frames 3", "click Canvas/PanelParents/Panel/Links/BtnRate",
          "frames 3", "click Canvas/DialogParentGate/Panel/BtnClose", "click Canvas/PanelParents/Panel/BtnClose",
@@ -119,9 +126,10 @@ def main():
     head = ["size %d %d" % (W, H), "seconds 6.5"]
 
     with tempfile.TemporaryDirectory() as data:
-        # How many actions fill the time: measured on a first stretch.
+        # How many actions fill the time: measured on a first stretch, played as the long sessions are.
         t = time.time()
-        code, err, _ = session(a.binary, content, data, "\n".join(head + actions(rng, 300) + ["quit"]) + "\n")
+        code, err, _ = session(a.binary, content, data, "\n".join(head + actions(rng, 300) + ["quit"]) + "\n",
+                               PHONE)
         per_action = max((time.time() - t) / 300, 1e-4)
         # Short sessions with the back key, which closes dialogs and quits from the main screen.
         for _ in range(5):
@@ -141,10 +149,7 @@ def main():
             for i in range(0, count, CHECK_EVERY):
                 lines += actions(rng, min(CHECK_EVERY, count - i))
                 lines += ["frames %d" % REST_FRAMES, "dump memory %s/rest%05d.json" % (rests, i // CHECK_EVERY)]
-            # As on a phone, where no button quits the game: a random tap on the desktop's quit
-            # button would end the session before its rests can be compared.
-            code, err, samples = session(a.binary, content, data, "\n".join(lines + ["quit"]) + "\n",
-                                         ["--platform", "android"])
+            code, err, samples = session(a.binary, content, data, "\n".join(lines + ["quit"]) + "\n", PHONE)
             sessions += 1
             errors = [l for l in err.splitlines() if "[error]" in l or "runtime error" in l or "Sanitizer" in l]
             if code != 0:
