@@ -178,13 +178,14 @@ void HouseAdScreen::DrawText(Renderer& r, const std::string& text, const Rect& a
             texture = r.CreateTexture(
                 Text::Rasterize(TextLayout::Build(text, settings, fonts), fonts, w, h, Color::White()));
         }
-        it = texts.emplace(key, texture).first;
+        it = texts.emplace(key, TextPicture{texture}).first;
     }
-    if (!it->second)
+    it->second.drawn = draws;
+    if (!it->second.texture)
         return;
     Vec2 c[4] = {
         {at.x, at.y}, {at.x + at.width, at.y}, {at.x + at.width, at.y + at.height}, {at.x, at.y + at.height}};
-    r.DrawQuad(it->second.get(), {0, 0, 1, 1}, c, color);
+    r.DrawQuad(it->second.texture.get(), {0, 0, 1, 1}, c, color);
 }
 
 void HouseAdScreen::DrawFullScreen(Renderer& r, const Layout& l) {
@@ -236,10 +237,12 @@ void HouseAdScreen::Draw(Renderer& r) {
     if (render && render->CaptureWaiting())
         return;
     Layout l = LayoutFor(view, r.Width(), r.Height());
+    ++draws;
     if (view.banner && !view.open)
         DrawBanner(r, l);
     if (view.open)
         DrawFullScreen(r, l);
+    std::erase_if(texts, [&](const auto& t) { return t.second.drawn != draws; });
 }
 
 bool HouseAdScreen::Watch(std::string& error) {

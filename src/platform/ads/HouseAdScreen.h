@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,7 +73,14 @@ class HouseAdScreen {
         int width, height;
         auto operator<=>(const TextKey&) const = default;
     };
-    std::map<TextKey, std::shared_ptr<Texture>> texts;
+    // Texts as drawn, kept while they are on the screen: a window resized or a countdown ticking
+    // makes new ones, and those of an earlier frame go at the end of the next one drawn.
+    struct TextPicture {
+        std::shared_ptr<Texture> texture;
+        uint64_t drawn = 0;
+    };
+    std::map<TextKey, TextPicture> texts;
+    uint64_t draws = 0;
 };
 
 } // namespace eng

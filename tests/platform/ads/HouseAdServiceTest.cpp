@@ -18,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SdlRenderer.h"
+#include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/Resources.h"
 #include "support/HouseAdsForTests.h"
@@ -286,6 +287,52 @@ TEST_F(HouseAdServiceTest, AdsAreDrawnOverTheGameAndTheBannerOnlyAlongTheBottom)
     ASSERT_TRUE(screen.Close(error)) << error;
     frames(0.05);
     EXPECT_TRUE(orangeAt(2, H / 2)) << "the game again";
+    AdPlatform::Shutdown();
+    Resources::Clear();
+    Resources::SetTextureLoader(nullptr);
+}
+
+// The texts an ad shows (its title, the countdown, "get it") are drawn for the size they are shown
+// at: a window resized again and again while an ad is open, and the countdown ticking, must not
+// leave a picture behind for every size and second.
+TEST_F(HouseAdServiceTest, AnOpenAdKeepsOnlyTheTextsOnTheScreenWhileTheWindowIsResized) {
+    Screen::SetSize(640, 360);
+    Resources::SetContentFolder(CONTENT);
+    Resources::SetTextureLoader(TextureLoader::ForResources());
+    auto renderer = SdlRenderer::Create(640, 360);
+    World world;
+    RenderSystem render(*renderer);
+    render.Install(world);
+    world.ActiveScene().CreateNode("Camera")->AddComponent<Camera>();
+    HouseAdCatalog catalog = HouseAdCatalog::Load(CONTENT);
+    auto owned =
+        std::make_unique<HouseAdService>(HouseAdsForTests::Quick(), int(catalog.creatives.size()), true);
+    HouseAdScreen screen(*owned, catalog.creatives);
+    AdPlatform::Install(std::move(owned));
+    screen.Install(render);
+    auto frames = [&](double seconds) {
+        for (double end = Time::RealTime() + seconds - 0.008; Time::RealTime() < end;) {
+            screen.BeforeFrame();
+            world.Step(1 / 60.f);
+        }
+    };
+    auto ad = AdObject::Create(AdFormat::Rewarded, "unit");
+    ad->Load(AdQuery{});
+    frames(0.2);
+    ad->Show();
+    frames(2); // every frame of its video once
+    ASSERT_TRUE(screen.LastView().open);
+    size_t atFirst = TextureCache::Current().textures;
+    for (int i = 0; i < 40; ++i) {
+        int w = 480 + 13 * i, h = 270 + 7 * i;
+        Screen::SetSize(w, h);
+        renderer->Resize(w, h);
+        frames(0.1);
+    }
+    ASSERT_TRUE(screen.LastView().open) << "still open after six seconds";
+    EXPECT_LE(TextureCache::Current().textures, atFirst) << "forty sizes and four seconds of countdown";
+    std::string error;
+    ASSERT_TRUE(screen.Close(error)) << error;
     AdPlatform::Shutdown();
     Resources::Clear();
     Resources::SetTextureLoader(nullptr);
