@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ads/AdPlatform.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -57,8 +58,10 @@ HouseAdScreen::HouseAdScreen(HouseAdService& s, std::vector<HouseAdCreative> c)
 HouseAdScreen::~HouseAdScreen() {
     if (render && overlayId && RenderSystem::Current() == render)
         render->RemoveOverlay(overlayId);
-    if (clockPaused)
+    if (clockPaused) {
         Time::SetTimeScale(savedTimeScale);
+        AudioSystem::SetHeld(false);
+    }
 }
 
 void HouseAdScreen::Install(RenderSystem& r) {
@@ -104,12 +107,16 @@ void HouseAdScreen::BeforeFrame() {
     service.SetScreenHeight(Screen::height());
     service.Tick(Time::RealTime());
     view = service.Snapshot();
+    // A full-screen ad stands in for the game, as a phone's does: the game's clock and its
+    // sounds (the music too) wait for it to close.
     if (view.open && !clockPaused) {
         savedTimeScale = Time::GetTimeScale();
         Time::SetTimeScale(0);
+        AudioSystem::SetHeld(true);
         clockPaused = true;
     } else if (!view.open && clockPaused) {
         Time::SetTimeScale(savedTimeScale);
+        AudioSystem::SetHeld(false);
         clockPaused = false;
     }
     auto press = PressThisFrame();

@@ -19,7 +19,7 @@ class RenderSystem;
 // rewarded ad full screen with its countdown and a close button, an interstitial full
 // screen with a close button after a moment, a banner strip along the bottom edge. While
 // a full-screen ad is open it takes every tap and the back key (which closes it where its
-// close button would), and the game clock stands still; real time runs on. A tap on
+// close button would), and the game clock and its sounds stand still; real time runs on. A tap on
 // "get it" closes a full-screen ad and goes to AdPlatform::GetIt, never to the address itself.
 class HouseAdScreen {
   public:

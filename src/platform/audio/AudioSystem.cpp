@@ -21,8 +21,9 @@ struct ChunkFree {
 };
 
 struct Channel {
-    uint64_t token = 0; // of the voice that owns it
-    int volume = -1;    // in force, in mixer units
+    uint64_t token = 0;  // of the voice that owns it
+    int volume = -1;     // in force, in mixer units
+    bool paused = false; // by the game, apart from a hold
 };
 
 struct State {
@@ -33,6 +34,7 @@ struct State {
     std::map<std::string, std::unique_ptr<Mix_Chunk, ChunkFree>> clips; // null: failed once, warned
     std::vector<Channel> channels;
     uint64_t nextToken = 1;
+    bool held = false;
 };
 
 State& S() {
@@ -141,6 +143,7 @@ void AudioSystem::Shutdown() {
     Mix_HaltChannel(-1);
     s.clips.clear();
     s.channels.clear();
+    s.held = false;
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     s.open = s.silent = s.gaveUp = false;
@@ -189,15 +192,20 @@ AudioSystem::Voice AudioSystem::Play(const std::string& clipPath, bool loop, flo
         return {};
     }
     c.token = s.nextToken++;
+    c.paused = false;
+    if (s.held)
+        Mix_Pause(ch);
     return {ch, c.token};
 }
 
 bool AudioSystem::IsPlaying(Voice v) {
-    return Owned(v) && Mix_Playing(v.channel) && !Mix_Paused(v.channel);
+    Channel* c = Owned(v);
+    return c && Mix_Playing(v.channel) && !c->paused;
 }
 
 bool AudioSystem::IsPaused(Voice v) {
-    return Owned(v) && Mix_Playing(v.channel) && Mix_Paused(v.channel);
+    Channel* c = Owned(v);
+    return c && Mix_Playing(v.channel) && c->paused;
 }
 
 void AudioSystem::Stop(Voice v) {
@@ -208,13 +216,36 @@ void AudioSystem::Stop(Voice v) {
 }
 
 void AudioSystem::Pause(Voice v) {
-    if (Owned(v))
+    if (Channel* c = Owned(v)) {
         Mix_Pause(v.channel);
+        c->paused = true;
+    }
 }
 
 void AudioSystem::Resume(Voice v) {
-    if (Owned(v))
-        Mix_Resume(v.channel);
+    if (Channel* c = Owned(v)) {
+        c->paused = false;
+        if (!S().held)
+            Mix_Resume(v.channel);
+    }
+}
+
+void AudioSystem::SetHeld(bool held) {
+    State& s = S();
+    if (s.held == held)
+        return;
+    s.held = held;
+    if (!s.open)
+        return;
+    for (size_t i = 0; i < s.channels.size(); ++i)
+        if (held)
+            Mix_Pause(int(i));
+        else if (!s.channels[i].paused)
+            Mix_Resume(int(i));
+}
+
+bool AudioSystem::IsHeld() {
+    return S().held;
 }
 
 void AudioSystem::SetVolume(Voice v, float volume) {

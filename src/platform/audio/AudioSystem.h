@@ -45,6 +45,13 @@ class AudioSystem {
     static void Resume(Voice voice);
     // 0..1; a value equal to the one in force costs nothing, so it may be set every frame.
     static void SetVolume(Voice voice, float volume);
+
+    // Every sound stands still while held (a full-screen ad covers the game) and goes on from
+    // where it was when let go. The game's own pauses are kept apart: a voice it paused stays
+    // paused, and one it starts or resumes meanwhile waits for the hold to end. IsPlaying and
+    // IsPaused answer as if there were no hold.
+    static void SetHeld(bool held);
+    static bool IsHeld();
 };
 
 } // namespace eng

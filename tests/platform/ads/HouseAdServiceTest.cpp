@@ -10,6 +10,7 @@
 #include "platform/ads/AdPlatform.h"
 #include "platform/ads/HouseAdScreen.h"
 #include "platform/ads/HouseAdService.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -170,7 +171,7 @@ TEST_F(HouseAdServiceTest, ModesDecideFillFailuresAndWhetherTheServiceStarts) {
     }
 }
 
-TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndGetItOnlyAsksTheGame) {
+TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndSoundsAndGetItOnlyAsksTheGame) {
     HouseAdSettings s = HouseAdsForTests::Quick();
     HouseAdsForTests ads(s);
     World world;
@@ -184,6 +185,7 @@ TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndGetItOn
     ads.Frame(world);
     const auto& view = ads.screen->LastView();
     ASSERT_TRUE(view.open);
+    EXPECT_TRUE(AudioSystem::IsHeld()) << "the game's sounds wait for the ad";
     auto layout = ads.screen->LayoutFor(view, Screen::width(), Screen::height());
     const double gameTime = Time::GameTime();
 
@@ -208,6 +210,7 @@ TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndGetItOn
     EXPECT_FALSE(ads.screen->LastView().open) << "the ad gives way to the game's gate";
     ads.Frame(world);
     EXPECT_GT(Time::GameTime(), gameTime);
+    EXPECT_FALSE(AudioSystem::IsHeld());
 
     // The close button, once it shows, closes the next one.
     ad = AdObject::Create(AdFormat::Interstitial, "unit");

@@ -155,6 +155,44 @@ TEST_F(AudioSourceTest, PlayPauseStopAndTheLifecycle) {
     EXPECT_EQ(Mix_Playing(-1), 0) << "destroying the source stops its sound";
 }
 
+// The voices the mixer is sounding now, paused ones not counted.
+int Sounding() {
+    int count = 0;
+    for (int i = 0; i < Mix_AllocateChannels(-1); ++i)
+        count += Mix_Playing(i) && !Mix_Paused(i);
+    return count;
+}
+
+// A hold (a full-screen ad over the game) silences everything and gives back exactly what the game
+// had: a sound it paused stays paused, one it started or resumed meanwhile sounds afterwards.
+TEST_F(AudioSourceTest, AHoldStandsEverySoundStillAndKeepsTheGamesOwnPauses) {
+    AudioSource* music = Source("audio/tone.ogg");
+    AudioSource* pausedByGame = Source("audio/tone.wav");
+    music->Play();
+    pausedByGame->Play();
+    pausedByGame->Pause();
+    ASSERT_EQ(Sounding(), 1);
+
+    AudioSystem::SetHeld(true);
+    EXPECT_EQ(Sounding(), 0);
+    EXPECT_TRUE(music->isPlaying()) << "to the game it still plays";
+    AudioSource* startedMeanwhile = Source("audio/tone.wav");
+    startedMeanwhile->Play();
+    AudioSource* resumedMeanwhile = pausedByGame;
+    resumedMeanwhile->UnPause();
+    AudioSource* pausedMeanwhile = Source("audio/tone.ogg");
+    pausedMeanwhile->Play();
+    pausedMeanwhile->Pause();
+    EXPECT_EQ(Sounding(), 0) << "nothing sounds while held";
+    EXPECT_TRUE(startedMeanwhile->isPlaying());
+
+    AudioSystem::SetHeld(false);
+    EXPECT_EQ(Sounding(), 3) << "the music, the one started and the one resumed meanwhile";
+    EXPECT_FALSE(pausedMeanwhile->isPlaying());
+    pausedMeanwhile->UnPause();
+    EXPECT_EQ(Sounding(), 4);
+}
+
 TEST_F(AudioSourceTest, ClipsThatCannotPlayWarnOnceByName) {
     struct Case {
         const char* clip;
