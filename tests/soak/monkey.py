@@ -6,10 +6,11 @@ rests after warming up and those at the end, and never over PEAK_KB.
 Every CHECK_EVERY actions the play rests for REST_FRAMES frames (longer than the game keeps a picture
 it no longer draws) and the game dumps its memory. The pictures it holds then are those of whatever
 screen the play left it on (a face framed close up holds more than the wardrobe), so what is compared
-is the memory apart from them: the process's own resident memory (not the pages of its program and
-libraries mapped from disk, which the system drops and reads back as it likes) less the picture
-cache's bytes. The cache itself is bounded by its budget and frees what is not drawn; PEAK_KB holds
-all of it together.
+is the memory apart from them: what the game has allocated and not freed, less the picture cache's
+bytes. Resident memory is a poorer measure of a leak: the C library keeps freed heap pages, more or
+fewer as the play frees them, and the system drops the pages of the program and its libraries and
+reads them back as it likes. The picture cache is bounded by its budget and frees what is not drawn;
+PEAK_KB holds all the resident memory together.
 
 Usage: monkey.py BINARY [--seconds S] [--seed N]
 """
@@ -32,7 +33,7 @@ W, H = 1280, 720
 # All of it together: the picture cache's budget (96 MiB) and 64 MiB for the rest of the game (it
 # takes about 45 at rest).
 PEAK_KB = (96 + 64) * 1024
-CHECK_EVERY = 400
+CHECK_EVERY = 200
 REST_FRAMES = 700
 # A quarter of the rests must be enough for its lowest to be a screen at rest, not one dialog.
 MIN_RESTS = 16
@@ -50,7 +51,11 @@ TOUR = (["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1", "click Ca
          "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
          "click Canvas/SafeArea/BtnParents", "frames 3", "click Canvas/PanelParents/Panel/Links/BtnRate",
          "frames 3", "click Canvas/DialogParentGate/Panel/BtnClose", "click Canvas/PanelParents/Panel/BtnClose",
-         "click BtnMusic", "frames 3", "click BtnMusic"] +
+         "click BtnMusic", "frames 3", "click BtnMusic",
+         # A locked hair: its dialog, the wait for the video and the whole video, closed before
+         # its countdown ends.
+         "click BtnItemGroup3", "frames 30", "click BtnItemsDown", "seconds 1", "click Lock2", "frames 2",
+         "click Canvas/DialogUnlock/Panel/BtnYes", "seconds 7", "ad close", "seconds 1"] +
         ["click BtnSurprise", "frames 3"] * 30 + ["click BtnCycleList", "frames 3"] +
         ["click BtnSurprise", "frames 3"] * 30 + ["click BtnCycleList", "frames 3"])
 
@@ -83,6 +88,17 @@ def actions(rng, count, escape=False):
     return lines
 
 
+def stretches(rng, count, rests=None):
+    """count stretches of CHECK_EVERY random actions, each followed by a rest (and with rests, a
+    memory dump into that folder), then quit."""
+    lines = []
+    for i in range(count):
+        lines += actions(rng, CHECK_EVERY) + ["frames %d" % REST_FRAMES]
+        if rests:
+            lines.append("dump memory %s/rest%05d.json" % (rests, i))
+    return lines + ["quit"]
+
+
 def rss_kb(pid):
     try:
         with open("/proc/%d/status" % pid) as f:
@@ -94,8 +110,9 @@ def rss_kb(pid):
     return None
 
 
-def session(binary, content, data, script, more=()):
-    """Runs one game process; returns (exit code, stderr, [(seconds, rss kB)])."""
+def session(binary, content, data, script, more=(), until=None):
+    """Runs one game process, told to quit (SIGTERM, as when its window is closed) if it still plays
+    at the time `until`; returns (exit code, stderr, [(seconds, rss kB)])."""
     proc = subprocess.Popen([binary, "--content", content, "--data-dir", data, "--script", "-", *more],
                             stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
                             env=ENV, text=True)
@@ -106,6 +123,9 @@ def session(binary, content, data, script, more=()):
     proc.stdin.write(script)
     proc.stdin.close()
     while proc.poll() is None:
+        if until is not None and time.time() > until:
+            proc.terminate()
+            until = None
         kb = rss_kb(proc.pid)
         if kb:
             samples.append((time.time() - start, kb))
@@ -126,11 +146,12 @@ def main():
     head = ["size %d %d" % (W, H), "seconds 6.5"]
 
     with tempfile.TemporaryDirectory() as data:
-        # How many actions fill the time: measured on a first stretch, played as the long sessions are.
+        # How many stretches of play fill the time: measured on two, played as the long sessions are.
+        # Stretches differ a lot (a face framed close up draws slowly, an open ad hardly at all), so a
+        # session plans twice as many and is told to quit when the time is up.
         t = time.time()
-        code, err, _ = session(a.binary, content, data, "\n".join(head + actions(rng, 300) + ["quit"]) + "\n",
-                               PHONE)
-        per_action = max((time.time() - t) / 300, 1e-4)
+        code, err, _ = session(a.binary, content, data, "\n".join(head + stretches(rng, 2)) + "\n", PHONE)
+        per_stretch = max((time.time() - t) / 2, 1e-3)
         # Short sessions with the back key, which closes dialogs and quits from the main screen.
         for _ in range(5):
             c, e, _ = session(a.binary, content, data, "\n".join(head + actions(rng, 200, True) + ["quit"]) + "\n")
@@ -141,15 +162,12 @@ def main():
             failures.append("warm-up: exit %d\n%s" % (code, err[-3000:]))
         deadline = time.time() + a.seconds
         sessions = compared = 0
-        while time.time() < deadline and not failures:
-            left = deadline - time.time()
-            count = max(100, int(left / per_action))
+        while deadline - time.time() > per_stretch and not failures:
             rests = tempfile.mkdtemp(prefix="dressup-soak-rests-")
-            lines = head + TOUR
-            for i in range(0, count, CHECK_EVERY):
-                lines += actions(rng, min(CHECK_EVERY, count - i))
-                lines += ["frames %d" % REST_FRAMES, "dump memory %s/rest%05d.json" % (rests, i // CHECK_EVERY)]
-            code, err, samples = session(a.binary, content, data, "\n".join(lines + ["quit"]) + "\n", PHONE)
+            lines = head + TOUR + stretches(rng, max(1, round(2 * (deadline - time.time()) / per_stretch)), rests)
+            # Each long session starts as a new player's game, so the tour finds its lock locked.
+            with tempfile.TemporaryDirectory() as fresh:
+                code, err, samples = session(a.binary, content, fresh, "\n".join(lines) + "\n", PHONE, deadline)
             sessions += 1
             errors = [l for l in err.splitlines() if "[error]" in l or "runtime error" in l or "Sanitizer" in l]
             if code != 0:
@@ -171,14 +189,15 @@ def main():
             if len(dumps) >= MIN_RESTS:
                 compared += 1
                 q = len(dumps) // 4
-                rest = lambda d: d["anonKb"] - d["madeBytes"] // 1024
+                rest = lambda d: d["heapInUseKb"] + d["mappedKb"] - d["madeBytes"] // 1024
                 first, last = min(dumps[q:2 * q], key=rest), min(dumps[-q:], key=rest)
                 print("monkey: session %d ran %.0f s, %d rests: memory apart from the pictures, lowest after "
-                      "warming up %d kB, lowest at the end %d kB (%+.1f %%); pictures %d kB -> %d kB, program "
-                      "and libraries %d kB -> %d kB, peak %d kB" %
+                      "warming up %d kB, lowest at the end %d kB (%+.1f %%); pictures %d kB -> %d kB, resident "
+                      "own memory %d kB -> %d kB, program and libraries %d kB -> %d kB, peak %d kB" %
                       (sessions, total, len(dumps), rest(first), rest(last),
                        100.0 * (rest(last) - rest(first)) / rest(first), first["madeBytes"] // 1024,
-                       last["madeBytes"] // 1024, first["fileKb"], last["fileKb"], peak))
+                       last["madeBytes"] // 1024, first["anonKb"], last["anonKb"], first["fileKb"],
+                       last["fileKb"], peak))
                 if rest(last) > rest(first) * 1.05:
                     failures.append("session %d: memory apart from the pictures grew from %d kB to %d kB" %
                                     (sessions, rest(first), rest(last)))
