@@ -225,31 +225,49 @@ TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndSoundsA
     EXPECT_TRUE(tap({640, 360})) << "with the ad gone, taps reach the game again";
 }
 
-TEST_F(HouseAdServiceTest, AdsAreDrawnOverTheGameAndTheBannerOnlyAlongTheBottom) {
-    const int W = 320, H = 180;
-    Screen::SetSize(W, H);
-    Resources::SetContentFolder(CONTENT);
-    Resources::SetTextureLoader(TextureLoader::ForResources());
-    auto renderer = SdlRenderer::Create(W, H);
-    World world;
-    RenderSystem render(*renderer);
-    render.Install(world);
-    const Color ORANGE{1, 0.5f, 0, 1};
-    world.ActiveScene().CreateNode("Camera")->AddComponent<Camera>()->backgroundColor = ORANGE;
-
-    HouseAdCatalog catalog = HouseAdCatalog::Load(CONTENT);
-    ASSERT_FALSE(catalog.creatives.empty());
-    auto owned =
-        std::make_unique<HouseAdService>(HouseAdsForTests::Quick(), int(catalog.creatives.size()), true);
-    HouseAdScreen screen(*owned, catalog.creatives);
-    AdPlatform::Install(std::move(owned));
-    screen.Install(render);
-    auto frames = [&](double seconds) {
+// The shipped house ads drawn by a real renderer over a camera's background, on the manual clock.
+struct AdsOnScreen {
+    AdsOnScreen(int w, int h, Color background) : renderer(SdlRenderer::Create(w, h)), render(*renderer) {
+        Screen::SetSize(w, h);
+        Resources::SetContentFolder(CONTENT);
+        Resources::SetTextureLoader(TextureLoader::ForResources());
+        render.Install(world);
+        world.ActiveScene().CreateNode("Camera")->AddComponent<Camera>()->backgroundColor = background;
+        catalog = HouseAdCatalog::Load(CONTENT);
+        auto owned =
+            std::make_unique<HouseAdService>(HouseAdsForTests::Quick(), int(catalog.creatives.size()), true);
+        screen = std::make_unique<HouseAdScreen>(*owned, catalog.creatives);
+        AdPlatform::Install(std::move(owned));
+        screen->Install(render);
+    }
+    ~AdsOnScreen() {
+        AdPlatform::Shutdown();
+        Resources::Clear();
+        Resources::SetTextureLoader(nullptr);
+    }
+    // Frames until `seconds` of real time have passed.
+    void Frames(double seconds) {
         for (double end = Time::RealTime() + seconds - 0.008; Time::RealTime() < end;) {
-            screen.BeforeFrame();
+            screen->BeforeFrame();
             world.Step(1 / 60.f);
         }
-    };
+    }
+
+    std::unique_ptr<SdlRenderer> renderer;
+    World world;
+    RenderSystem render;
+    HouseAdCatalog catalog;
+    std::unique_ptr<HouseAdScreen> screen;
+};
+
+TEST_F(HouseAdServiceTest, AdsAreDrawnOverTheGameAndTheBannerOnlyAlongTheBottom) {
+    const int W = 320, H = 180;
+    const Color ORANGE{1, 0.5f, 0, 1};
+    AdsOnScreen ads(W, H, ORANGE);
+    ASSERT_FALSE(ads.catalog.creatives.empty());
+    auto& renderer = ads.renderer;
+    auto& screen = *ads.screen;
+    auto frames = [&](double seconds) { ads.Frames(seconds); };
     // A pixel from the bottom left, as the game counts.
     auto orangeAt = [&](int x, int y) {
         Image shot = renderer->ReadPixels();
@@ -290,35 +308,16 @@ TEST_F(HouseAdServiceTest, AdsAreDrawnOverTheGameAndTheBannerOnlyAlongTheBottom)
     ASSERT_TRUE(screen.Close(error)) << error;
     frames(0.05);
     EXPECT_TRUE(orangeAt(2, H / 2)) << "the game again";
-    AdPlatform::Shutdown();
-    Resources::Clear();
-    Resources::SetTextureLoader(nullptr);
 }
 
 // The texts an ad shows (its title, the countdown, "get it") are drawn for the size they are shown
 // at: a window resized again and again while an ad is open, and the countdown ticking, must not
 // leave a picture behind for every size and second.
 TEST_F(HouseAdServiceTest, AnOpenAdKeepsOnlyTheTextsOnTheScreenWhileTheWindowIsResized) {
-    Screen::SetSize(640, 360);
-    Resources::SetContentFolder(CONTENT);
-    Resources::SetTextureLoader(TextureLoader::ForResources());
-    auto renderer = SdlRenderer::Create(640, 360);
-    World world;
-    RenderSystem render(*renderer);
-    render.Install(world);
-    world.ActiveScene().CreateNode("Camera")->AddComponent<Camera>();
-    HouseAdCatalog catalog = HouseAdCatalog::Load(CONTENT);
-    auto owned =
-        std::make_unique<HouseAdService>(HouseAdsForTests::Quick(), int(catalog.creatives.size()), true);
-    HouseAdScreen screen(*owned, catalog.creatives);
-    AdPlatform::Install(std::move(owned));
-    screen.Install(render);
-    auto frames = [&](double seconds) {
-        for (double end = Time::RealTime() + seconds - 0.008; Time::RealTime() < end;) {
-            screen.BeforeFrame();
-            world.Step(1 / 60.f);
-        }
-    };
+    AdsOnScreen ads(640, 360, Color{0, 0, 0, 1});
+    auto& renderer = ads.renderer;
+    auto& screen = *ads.screen;
+    auto frames = [&](double seconds) { ads.Frames(seconds); };
     auto ad = AdObject::Create(AdFormat::Rewarded, "unit");
     ad->Load(AdQuery{});
     frames(0.2);
@@ -336,9 +335,6 @@ TEST_F(HouseAdServiceTest, AnOpenAdKeepsOnlyTheTextsOnTheScreenWhileTheWindowIsR
     EXPECT_LE(TextureCache::Current().textures, atFirst) << "forty sizes and four seconds of countdown";
     std::string error;
     ASSERT_TRUE(screen.Close(error)) << error;
-    AdPlatform::Shutdown();
-    Resources::Clear();
-    Resources::SetTextureLoader(nullptr);
 }
 
 TEST_F(HouseAdServiceTest, AdsArgumentIsAModeOrASettingsFileAndAFaultNamesTheFileAndField) {
