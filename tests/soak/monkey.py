@@ -37,6 +37,9 @@ CHECK_EVERY = 200
 REST_FRAMES = 700
 # A quarter of the rests must be enough for its lowest to be a screen at rest, not one dialog.
 MIN_RESTS = 16
+# The game holds a whole script from its start (about 120 bytes a line): a session plans at most this
+# many stretches, some 11 MB, however fast the first ones were measured (an ad left open plays fast).
+MAX_STRETCHES = 150
 # The long sessions play as on a phone, where no button quits the game: a random tap on the
 # desktop's quit button would end a session before its rests can be compared.
 PHONE = ["--platform", "android"]
@@ -164,7 +167,8 @@ def main():
         sessions = compared = 0
         while deadline - time.time() > per_stretch and not failures:
             rests = tempfile.mkdtemp(prefix="dressup-soak-rests-")
-            lines = head + TOUR + stretches(rng, max(1, round(2 * (deadline - time.time()) / per_stretch)), rests)
+            planned = min(MAX_STRETCHES, max(1, round(2 * (deadline - time.time()) / per_stretch)))
+            lines = head + TOUR + stretches(rng, planned, rests)
             # Each long session starts as a new player's game, so the tour finds its lock locked.
             with tempfile.TemporaryDirectory() as fresh:
                 code, err, samples = session(a.binary, content, fresh, "\n".join(lines) + "\n", PHONE, deadline)
