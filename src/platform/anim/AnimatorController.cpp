@@ -12,6 +12,14 @@ namespace {
 
 using nlohmann::json;
 
+// What a missing member reads as. A reference to it, never `cond ? doc[k] : json()`: that copies the
+// member, and a copy of outside JSON recurses as deep as the file nests.
+const json& Member(const json& object, const char* key) {
+    static const json missing;
+    auto it = object.find(key);
+    return it == object.end() ? missing : *it;
+}
+
 // One pointer token, with "~" and "/" escaped.
 std::string Escape(const std::string& token) {
     return (json::json_pointer() / token).to_string().substr(1);
@@ -144,7 +152,7 @@ void ParseClip(Reader& r, const std::string& name, const json& c, const std::str
                             "unknown property \"" + prop + "\" (position, scale, rotation, alpha or active)");
                     continue;
                 }
-                const json& keys = t.contains("keys") ? t["keys"] : json();
+                const json& keys = Member(t, "keys");
                 if (!r.Expect(keys, keys.is_array() && !keys.empty(), Reader::At(at_i, "keys"),
                               "a non-empty array of keys"))
                     continue;
@@ -301,7 +309,7 @@ AnimatorController::Parsed AnimatorController::Parse(const std::string& file, co
             ctl->clips.push_back(std::move(clip));
         }
 
-    const json& states = doc.contains("states") ? doc["states"] : json();
+    const json& states = Member(doc, "states");
     if (!r.Expect(states, states.is_object() && !states.empty(), "/states",
                   "an object of at least one state"))
         return {nullptr, r.errors};

@@ -13,8 +13,14 @@ std::string At(std::string_view text, size_t offset, const std::string& reason) 
            reason;
 }
 
-// The offset of the first bracket that goes deeper than MAX_JSON_DEPTH, or npos. Strings and comments
-// are skipped as the parser skips them.
+// Where the parser ends a line comment: it takes a carriage return or a NUL for a line's end too.
+bool EndsLineComment(char c) {
+    return c == '\n' || c == '\r' || c == '\0';
+}
+
+// The offset of the first bracket that goes deeper than MAX_JSON_DEPTH, or npos, for the error's
+// place; the parser's own depth count is what refuses the text. Strings and comments are skipped as
+// the parser skips them.
 size_t TooDeep(std::string_view text, bool allowComments) {
     int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -24,7 +30,7 @@ size_t TooDeep(std::string_view text, bool allowComments) {
                 if (text[i] == '\\')
                     ++i;
         } else if (allowComments && c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
-            while (i < text.size() && text[i] != '\n')
+            while (i < text.size() && !EndsLineComment(text[i]))
                 ++i;
         } else if (allowComments && c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
             size_t end = text.find("*/", i + 2);
@@ -59,12 +65,26 @@ JsonText ParseJsonText(std::string_view text, bool allowComments) {
         out.error = "the file is larger than " + std::to_string(MAX_JSON_BYTES >> 20) + " MB";
         return out;
     }
+    const std::string tooDeep = "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";
     if (size_t deep = TooDeep(text, allowComments); deep != std::string_view::npos) {
-        out.error = At(text, deep, "nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels");
+        out.error = At(text, deep, tooDeep);
         return out;
     }
+    // The parser counts the depth itself, so no comment or string rule of ours can let a deeper
+    // document through to the readers that walk it.
+    struct TooDeepError {};
+    auto bound = [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+        if ((event == nlohmann::json::parse_event_t::object_start ||
+             event == nlohmann::json::parse_event_t::array_start) &&
+            depth >= MAX_JSON_DEPTH)
+            throw TooDeepError{};
+        return true;
+    };
     try {
-        out.doc = nlohmann::json::parse(text.begin(), text.end(), nullptr, true, allowComments);
+        out.doc = nlohmann::json::parse(text.begin(), text.end(), bound, true, allowComments);
+    } catch (const TooDeepError&) {
+        out.error = At(text, 0, tooDeep);
+        out.doc = nullptr;
     } catch (const nlohmann::json::parse_error& e) {
         // `byte` counts the characters read, the offending one included.
         out.error = At(text, e.byte == 0 ? 0 : e.byte - 1, Reason(e.what()));
