@@ -69,20 +69,30 @@ void RestoringDollState::SaveEquipped(const std::vector<Item>& list) const {
 
 namespace {
 
-// The count key's value when it holds a number, else nothing.
-std::optional<int32_t> StoredCount(const std::string& key) {
-    if (!PrefsStore::HasKey(key))
+// The count key's value when it holds a number, else nothing. A missing count with elements behind
+// it is damage too: the store drops a count it cannot read (too large, a fraction, bytes), and
+// reading it as 0 would put the defaults over the outfit that is there.
+std::optional<int32_t> StoredCount(const std::string& listName) {
+    const std::string key = RestoringDollState::CountKey(listName);
+    if (!PrefsStore::HasKey(key)) {
+        for (int32_t i = 0; i < RestoringDollState::MAX_LIST_COUNT; ++i)
+            if (PrefsStore::HasKey(RestoringDollState::ElementKey(listName, i)))
+                return std::nullopt;
         return 0;
+    }
     const int32_t a = PrefsStore::GetInt(key, -1), b = PrefsStore::GetInt(key, -2);
     if (a != b)
         return std::nullopt; // stored as text
     return a;
 }
 
+// The last damage reported, so that it is said once per spell rather than on every read.
+std::string lastReported;
+
 } // namespace
 
 int32_t RestoringDollState::ListBound(const std::string& listName) {
-    auto stored = StoredCount(CountKey(listName));
+    auto stored = StoredCount(listName);
     return stored && *stored >= 0 && *stored <= MAX_LIST_COUNT ? *stored : MAX_LIST_COUNT;
 }
 
@@ -96,23 +106,26 @@ int32_t RestoringDollState::GetListCount(const std::string& listName) {
 }
 
 bool RestoringDollState::HasDamagedCount(const std::string& listName) {
-    auto stored = StoredCount(CountKey(listName));
+    auto stored = StoredCount(listName);
     return !stored || *stored != GetListCount(listName);
 }
 
 void RestoringDollState::ReportDamagedCount(const std::string& listName, int32_t bound) {
-    if (!HasDamagedCount(listName))
+    if (!HasDamagedCount(listName)) {
+        lastReported.clear();
         return;
+    }
     const std::string key = CountKey(listName);
-    auto stored = StoredCount(key);
+    auto stored = StoredCount(listName);
     int32_t n = 0;
     for (int32_t i = 0; i < bound; ++i)
         if (PrefsStore::HasKey(ElementKey(listName, i)))
             ++n;
     const std::string claim = stored ? "a count of " + std::to_string(*stored)
-                                     : "the text \"" + PrefsStore::GetString(key) + "\" as its count";
+                              : PrefsStore::HasKey(key)
+                                  ? "the text \"" + PrefsStore::GetString(key) + "\" as its count"
+                                  : "no count it can read";
     // Every outfit change reads the list again before writing it whole: say it once, not on each read.
-    static std::string lastReported;
     const std::string report = listName + '\n' + claim + '\n' + std::to_string(n);
     if (report == lastReported)
         return;

@@ -59,8 +59,8 @@ class RestoringDollState {
     static void SaveList(const std::string& listName, const std::vector<T>& saveList,
                          const std::function<void(const std::string&, const T&)>& saveFunc);
     // The number of elements a load reads: those stored under the first `count` indexes (none when the
-    // count is missing), at most MAX_LIST_COUNT; a count that is not a number from 0 to MAX_LIST_COUNT
-    // (damage) looks at the first MAX_LIST_COUNT indexes. Missing elements are skipped.
+    // count and every element are missing), at most MAX_LIST_COUNT; a count that is not a number from 0 to
+    // MAX_LIST_COUNT (damage) looks at the first MAX_LIST_COUNT indexes. Missing elements are skipped.
     static int32_t GetListCount(const std::string& listName);
     // True when the stored count is not the number of elements a load reads (a damaged store): writing the
     // list again makes it sound.
@@ -69,6 +69,12 @@ class RestoringDollState {
     static constexpr int32_t MAX_LIST_COUNT = 1000;
     static std::vector<std::string> LoadStrList(const std::string& listName);
     static void SaveStrList(const std::string& listName, const std::vector<std::string>& list);
+    // The store's keys of a list: its count and its elements.
+    static std::string ListPrefix(const std::string& listName) { return "alst_" + listName; }
+    static std::string CountKey(const std::string& listName) { return ListPrefix(listName) + "_cnt"; }
+    static std::string ElementKey(const std::string& listName, int32_t index) {
+        return ListPrefix(listName) + "_" + std::to_string(index);
+    }
 
   private:
     RestoringDollState();
@@ -76,11 +82,6 @@ class RestoringDollState {
     static int32_t ListBound(const std::string& listName);
     // One line when the stored count differs from the elements stored under the first `bound` indexes.
     static void ReportDamagedCount(const std::string& listName, int32_t bound);
-    static std::string ListPrefix(const std::string& listName) { return "alst_" + listName; }
-    static std::string CountKey(const std::string& listName) { return ListPrefix(listName) + "_cnt"; }
-    static std::string ElementKey(const std::string& listName, int32_t index) {
-        return ListPrefix(listName) + "_" + std::to_string(index);
-    }
 
     static std::unique_ptr<RestoringDollState> _inst;
     std::string strEquippedItemsList;

@@ -4,12 +4,16 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/prefs/PrefsStore.h"
 #include "wardrobe/EquippableItem.h"
 #include "wardrobe/RestoringDollState.h"
 #include "wardrobe/WardrobeClasses.h"
+
+#include "support/TestSupport.h"
 
 using namespace eng;
 
@@ -46,8 +50,25 @@ class RestoringDollStateTest : public ::testing::Test {
         return out;
     }
 
+    // Stores the list in a file whose count the store cannot read, as a damaged or hand-edited
+    // file has it, and reads that file back.
+    void StoreRawCount(const std::string& sqlValue, const std::vector<std::string>& list) {
+        const std::string path = dir.File("prefs.sqlite");
+        ASSERT_TRUE(PrefsStore::Open(path));
+        PrefsStore::DeleteAll();
+        RestoringDollState::SaveStrList("EquippedItemsList", list);
+        PrefsStore::CommitFrame();
+        const std::string sql =
+            "UPDATE prefs SET value = " + sqlValue + " WHERE key = 'alst_EquippedItemsList_cnt'";
+        ASSERT_EQ(sqlite3_exec(PrefsStore::Database(), sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        PrefsStore::Close();
+        ASSERT_TRUE(PrefsStore::Open(path));
+        ASSERT_FALSE(PrefsStore::HasKey("alst_EquippedItemsList_cnt"));
+    }
+
     RestoringDollState& state = RestoringDollState::Inst();
     std::vector<std::unique_ptr<SceneNode>> nodes;
+    testsupport::TempDir dir;
 };
 
 TEST_F(RestoringDollStateTest, NothingStoredReadsAsAnEmptyOutfit) {
@@ -181,6 +202,10 @@ TEST_F(RestoringDollStateTest, ADamagedCountReadsTheElementsThatAreThere) {
         {"the largest int", [] { PrefsStore::SetInt("alst_EquippedItemsList_cnt", 2147483647); }, eleven},
         {"negative", [] { PrefsStore::SetInt("alst_EquippedItemsList_cnt", -3); }, eleven},
         {"stored as text", [] { PrefsStore::SetString("alst_EquippedItemsList_cnt", "eleven"); }, eleven},
+        // The store drops a count of a kind it cannot read; the elements are still there.
+        {"too large for the store", [&] { StoreRawCount("99999999999", eleven); }, eleven},
+        {"a fraction", [&] { StoreRawCount("1.5", eleven); }, eleven},
+        {"bytes", [&] { StoreRawCount("x'3131'", eleven); }, eleven},
         {"an element missing within the count",
          [] { PrefsStore::DeleteKey("alst_EquippedItemsList_4"); },
          {"G/0", "G/1", "G/2", "G/3", "G/5", "G/6", "G/7", "G/8", "G/9", "G/10"}},
