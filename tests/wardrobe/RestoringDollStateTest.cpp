@@ -272,7 +272,9 @@ TEST_F(RestoringDollStateTest, GenericListsShrinkWithoutStaleKeysAndWriteTheCoun
     RestoringDollState::SaveList<int>("nums", {5, 6, 7}, save);
     EXPECT_EQ(RestoringDollState::LoadList<int>("nums", load), (std::vector<int>{5, 6, 7}));
     RestoringDollState::SaveList<int>("nums", {9}, save);
-    EXPECT_EQ(countSeenWhileWriting, (std::vector<int>{0, 0, 0, 3}));
+    // Until the count is written a new list reads as the elements written so far; then the old
+    // count of 3 stands until the shorter list's count replaces it.
+    EXPECT_EQ(countSeenWhileWriting, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(Store(), (Entries{{"alst_nums_0", "9"}, {"alst_nums_cnt", "1"}}));
 }
 
