@@ -127,11 +127,9 @@ SpriteRef AlbumScreen::PictureOf(const LookAlbum::Look& look) {
     if (auto it = pictures.find(look.id); it != pictures.end())
         return it->second;
     std::string error;
-    std::optional<Image> image;
-    if (!look.thumbnail.empty() && std::filesystem::exists(look.thumbnail))
-        image = LoadImageFile(look.thumbnail, &error);
+    std::optional<Image> image = LookAlbum::ReadPicture(look, error);
     if (!image || image->Empty()) {
-        LookAlbum::WarnMissingPicture(look);
+        LookAlbum::WarnMissingPicture(look, error);
         return placeholder;
     }
     auto sprite = std::make_shared<Sprite>();

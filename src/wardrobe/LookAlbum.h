@@ -27,11 +27,22 @@ class LookAlbum {
         bool damaged = false;
     };
 
+    // The largest picture the album writes and reads; a look's picture file is read only when it is
+    // a plain file of at most MAX_PICTURE_BYTES holding a PNG within these sides.
+    static constexpr int MAX_PICTURE_WIDTH = 1024;
+    static constexpr int MAX_PICTURE_HEIGHT = 1024;
+    static constexpr size_t MAX_PICTURE_BYTES = 8 << 20;
+
     // Adds a look; its picture is written when `thumbnail` is not empty and the store has a
-    // folder. Returns the new look's id, or 0 when it could not be saved (logged).
+    // folder. A look whose picture cannot be written is not saved. Returns the new look's id,
+    // or 0 when it could not be saved (logged).
     static int64_t Save(const std::vector<std::string>& outfit, const eng::Image& thumbnail);
-    // Every look, newest first. A damaged row is listed as damaged and warned about once.
+    // The newest MAX_LOOKS looks, newest first. A damaged row is listed as damaged and warned
+    // about once.
     static std::vector<Look> List();
+    // The look's picture, when it can be read as the album writes them; otherwise nothing, and
+    // why says what was wrong.
+    static std::optional<eng::Image> ReadPicture(const Look& look, std::string& why);
     static std::optional<Look> Find(int64_t id);
     // Removes the look and its picture; false when there was no such look or it failed.
     static bool Delete(int64_t id);
@@ -42,8 +53,11 @@ class LookAlbum {
     // Where the pictures go: "looks" beside the store's file; "" for a store in memory.
     static std::string PictureFolder();
     // Removes pictures no look names any more (left by a game killed between deleting a look
-    // and its file, or while writing one); returns how many went.
+    // and its file) and the album's half-written temporaries; returns how many went. Pictures
+    // are kept whenever the looks could not all be read (a damaged or salvaged store), and
+    // nothing is touched in a `looks` that is not a plain folder.
     static int RemoveStrayPictures();
     // Warns once per look (per run) that its picture is missing; the album shows a blank one.
-    static void WarnMissingPicture(const Look& look);
+    // why is what ReadPicture said, when it said something.
+    static void WarnMissingPicture(const Look& look, const std::string& why = "");
 };

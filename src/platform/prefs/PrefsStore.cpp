@@ -470,6 +470,242 @@ int WritePending(StoreState& s) {
     return SQLITE_OK;
 }
 
+// Tables that a salvage could not read whole; their rows that were read are in the store.
+constexpr const char* PARTLY_SCHEMA =
+    "CREATE TABLE IF NOT EXISTS salvaged_partly (name TEXT PRIMARY KEY NOT NULL)";
+// Stands for every table when not even the list of tables could be read.
+constexpr const char* EVERY_TABLE = "*";
+// How many ids a salvage tries one by one between the rows read from either end of a table.
+constexpr int64_t MAX_PROBED_IDS = 100000;
+
+std::string Quoted(const std::string& name) {
+    std::string out = "\"";
+    for (char c : name)
+        out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+struct SalvageReport {
+    std::vector<std::string> partly;
+    size_t rows = 0;
+    size_t settings = 0;
+};
+
+// Copies the rows a statement steps through into insert, until the first error; false on one.
+// lastId is the rowid (column `idColumn`) of the last row copied, when the table has one.
+bool CopyRows(sqlite3_stmt* select, sqlite3_stmt* insert, int idColumn, std::optional<int64_t>& lastId,
+              size_t& copied, bool& insertFailed) {
+    const int columns = std::min(sqlite3_column_count(select), sqlite3_bind_parameter_count(insert));
+    int rc;
+    while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
+        if (idColumn >= 0)
+            lastId = sqlite3_column_int64(select, idColumn);
+        for (int i = 0; i < columns; ++i)
+            sqlite3_bind_value(insert, i + 1, sqlite3_column_value(select, i));
+        int r = sqlite3_step(insert);
+        sqlite3_reset(insert);
+        if ((r & 0xff) == SQLITE_CONSTRAINT) {
+            // A value the damage made null where the table wants one: a number keeps the row, and
+            // the reader of that table says what it cannot use.
+            for (int i = 0; i < columns; ++i)
+                if (sqlite3_column_type(select, i) == SQLITE_NULL)
+                    sqlite3_bind_int(insert, i + 1, 0);
+            r = sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
+        sqlite3_clear_bindings(insert);
+        if (r == SQLITE_DONE)
+            ++copied;
+        else
+            insertFailed = true;
+    }
+    return rc == SQLITE_DONE;
+}
+
+// Copies what can be read of one table from a damaged store into a new one, row by row: from the
+// start up to the damage, from the end back to it, then, by id, what lies between.
+bool SalvageTable(sqlite3* from, sqlite3* to, const std::string& name, size_t& copied) {
+    const std::string q = Quoted(name);
+    sqlite3_stmt* probe = nullptr;
+    const bool hasRowid =
+        sqlite3_prepare_v2(from, ("SELECT rowid FROM " + q).c_str(), -1, &probe, nullptr) == SQLITE_OK;
+    sqlite3_finalize(probe);
+    // The rowid rides along as the last column, so that the rows between can be asked for by id.
+    const std::string columns = hasRowid ? "*, rowid" : "*";
+    auto prepare = [&](sqlite3* db, const std::string& sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(stmt);
+            return static_cast<sqlite3_stmt*>(nullptr);
+        }
+        return stmt;
+    };
+    sqlite3_stmt* forward =
+        prepare(from, "SELECT " + columns + " FROM " + q + (hasRowid ? " ORDER BY rowid" : ""));
+    if (!forward)
+        return false;
+    const int tableColumns = sqlite3_column_count(forward) - (hasRowid ? 1 : 0);
+    std::string insertSql = "INSERT OR IGNORE INTO " + q + " VALUES(";
+    for (int i = 0; i < tableColumns; ++i)
+        insertSql += i ? ",?" : "?";
+    sqlite3_stmt* insert = prepare(to, insertSql + ")");
+    if (!insert) {
+        sqlite3_finalize(forward);
+        return false;
+    }
+    const int idColumn = hasRowid ? tableColumns : -1;
+    std::optional<int64_t> first, last;
+    bool insertFailed = false;
+    bool whole = CopyRows(forward, insert, idColumn, first, copied, insertFailed);
+    sqlite3_finalize(forward);
+    if (!whole) {
+        // Backwards, a WITHOUT ROWID table in the order of its key.
+        if (sqlite3_stmt* backward =
+                prepare(from, "SELECT " + columns + " FROM " + q +
+                                  (hasRowid ? " ORDER BY rowid DESC" : " ORDER BY 1 DESC"))) {
+            CopyRows(backward, insert, idColumn, last, copied, insertFailed);
+            sqlite3_finalize(backward);
+        }
+        if (hasRowid && first && last && *last > *first + 1) {
+            if (sqlite3_stmt* byId =
+                    prepare(from, "SELECT " + columns + " FROM " + q + " WHERE rowid = ?1")) {
+                std::optional<int64_t> seen;
+                for (int64_t id = *first + 1; id < *last && id - *first <= MAX_PROBED_IDS; ++id) {
+                    sqlite3_bind_int64(byId, 1, id);
+                    CopyRows(byId, insert, idColumn, seen, copied, insertFailed);
+                    sqlite3_reset(byId);
+                }
+                sqlite3_finalize(byId);
+            }
+        }
+    }
+    sqlite3_finalize(insert);
+    return whole && !insertFailed;
+}
+
+// Fills `to` (a new store with its settings table) with what can be read of `from`, the settings
+// first, then the game's other tables, and notes in it each table that could not be read whole.
+SalvageReport Salvage(sqlite3* from, sqlite3* to) {
+    SalvageReport report;
+    std::vector<std::pair<std::string, std::string>> tables;
+    sqlite3_stmt* list = nullptr;
+    int rc = sqlite3_prepare_v2(
+        from, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
+        &list, nullptr);
+    if (rc == SQLITE_OK)
+        while ((rc = sqlite3_step(list)) == SQLITE_ROW)
+            tables.emplace_back(ColumnText(list, 0), ColumnText(list, 1));
+    sqlite3_finalize(list);
+    if (rc != SQLITE_DONE)
+        report.partly.push_back(EVERY_TABLE);
+    // The settings hold the outfit and the unlocks: they go first.
+    std::stable_sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) {
+        return (a.first == "prefs") > (b.first == "prefs");
+    });
+    for (const auto& [name, sql] : tables) {
+        if (name != "prefs" && name != "salvaged_partly") {
+            // Only a table's own definition, one statement of it.
+            sqlite3_stmt* create = nullptr;
+            const char* tail = nullptr;
+            bool made = sql.rfind("CREATE TABLE ", 0) == 0 &&
+                        sqlite3_prepare_v2(to, sql.c_str(), -1, &create, &tail) == SQLITE_OK && create &&
+                        (!tail || *tail == '\0') && sqlite3_step(create) == SQLITE_DONE;
+            sqlite3_finalize(create);
+            if (!made) {
+                report.partly.push_back(name);
+                continue;
+            }
+        }
+        size_t copied = 0;
+        if (!SalvageTable(from, to, name, copied))
+            report.partly.push_back(name);
+        report.rows += copied;
+        if (name == "prefs")
+            report.settings = copied;
+    }
+    // Ids are never given twice, also after a salvage: a lost row's picture keeps its name.
+    sqlite3_stmt* seq = nullptr;
+    auto raise = [&](const char* sql) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(to, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+            sqlite3_bind_value(stmt, 1, sqlite3_column_value(seq, 0));
+            sqlite3_bind_int64(stmt, 2, sqlite3_column_int64(seq, 1));
+            sqlite3_step(stmt);
+        }
+        sqlite3_finalize(stmt);
+        return sqlite3_changes(to) > 0;
+    };
+    if (sqlite3_prepare_v2(from, "SELECT name, seq FROM sqlite_sequence", -1, &seq, nullptr) == SQLITE_OK)
+        while (sqlite3_step(seq) == SQLITE_ROW)
+            if (!raise("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"))
+                raise("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, ?2)");
+    sqlite3_finalize(seq);
+    if (!report.partly.empty()) {
+        sqlite3_stmt* mark = nullptr;
+        if (sqlite3_prepare_v2(to, "INSERT OR IGNORE INTO salvaged_partly(name) VALUES(?1)", -1, &mark,
+                               nullptr) == SQLITE_OK)
+            for (const auto& name : report.partly) {
+                BindText(mark, 1, name);
+                sqlite3_step(mark);
+                sqlite3_reset(mark);
+            }
+        sqlite3_finalize(mark);
+    }
+    return report;
+}
+
+// Builds <path>.salvage from what can be read of the damaged store at path. A copy is read, so that
+// the damaged file and its log stay as they were. False when nothing could be built.
+bool BuildSalvage(const std::string& path, const std::string& salvagePath, SalvageReport& report) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/dressup-salvage-XXXXXX";
+    if (!::mkdtemp(folder.data()))
+        return false;
+    const std::string copy = folder + "/prefs.sqlite";
+    bool ok = CopyFile(path, copy) && (!FileExists(path + "-wal") || CopyFile(path + "-wal", copy + "-wal"));
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+        ::unlink((salvagePath + suffix).c_str());
+    ok = ok && sqlite3_open_v2(copy.c_str(), &from, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) ==
+                   SQLITE_OK;
+    ok = ok && sqlite3_open_v2(salvagePath.c_str(), &to,
+                               SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                               nullptr) == SQLITE_OK;
+    if (ok) {
+        sqlite3_extended_result_codes(from, 1);
+        sqlite3_extended_result_codes(to, 1);
+        ok = sqlite3_exec(to, SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(to, PARTLY_SCHEMA, nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(to, "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (ok) {
+            report = Salvage(from, to);
+            ok = sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        }
+    }
+    sqlite3_close(from);
+    if (to && sqlite3_close(to) != SQLITE_OK)
+        ok = false;
+    for (const char* suffix : {"", "-wal", "-shm"})
+        ::unlink((copy + suffix).c_str());
+    ::rmdir(folder.c_str());
+    if (!ok)
+        for (const char* suffix : {"", "-journal", "-wal", "-shm"})
+            ::unlink((salvagePath + suffix).c_str());
+    return ok;
+}
+
+std::string SalvageSummary(const SalvageReport& report) {
+    std::string text = "kept what could be read of it: " + std::to_string(report.settings) +
+                       " settings and " + std::to_string(report.rows - report.settings) + " other rows";
+    if (report.partly.empty())
+        return text + ", every table whole";
+    text += "; not read whole:";
+    for (const auto& name : report.partly)
+        text += " " + (name == EVERY_TABLE ? std::string("the list of tables") : name);
+    return text;
+}
+
 } // namespace
 
 bool PrefsStore::Open(const std::string& filePath) {
@@ -477,20 +713,38 @@ bool PrefsStore::Open(const std::string& filePath) {
     auto& s = State();
     s.warnedNotOpen = false;
     OpenResult result;
-    struct stat st;
+    // A salvaged store that a killed game left just before putting it in place.
+    // One left half-built beside the damaged store is built again when needed.
+    if (!FileExists(filePath) && FileExists(filePath + ".salvage"))
+        std::rename((filePath + ".salvage").c_str(), filePath.c_str());
+    else
+        for (const char* suffix : {"", "-journal"})
+            ::unlink((filePath + ".salvage" + suffix).c_str());
+    struct stat st {};
     if (::stat(filePath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         result = {OpenOutcome::Damaged, "it is not a file"};
     else
         result = TryOpen(s, filePath, Mode::ReadWrite);
     if (result.outcome == OpenOutcome::Damaged && FileExists(filePath)) {
+        // What can still be read is kept, in a new store that takes the damaged one's place only once
+        // it is whole: a game killed on the way finds either the damaged store or the new one.
+        const std::string salvagePath = filePath + ".salvage";
+        SalvageReport report;
+        const bool salvaged = S_ISREG(st.st_mode) && BuildSalvage(filePath, salvagePath, report);
         auto aside = MoveAside(filePath);
         if (!aside) {
             Log::Error("PrefsStore: " + filePath + " is damaged (" + result.message +
                        ") and could not be moved aside: " + std::strerror(errno));
+            if (salvaged)
+                ::unlink(salvagePath.c_str());
             return false;
         }
-        Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " +
-                     *aside + " and starting with an empty store");
+        if (salvaged && std::rename(salvagePath.c_str(), filePath.c_str()) == 0)
+            Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " +
+                         *aside + " and " + SalvageSummary(report));
+        else
+            Log::Warning("PrefsStore: " + filePath + " is damaged (" + result.message + "); moved it to " +
+                         *aside + " and starting with an empty store");
         result = TryOpen(s, filePath, Mode::ReadWrite);
     }
     if (result.outcome == OpenOutcome::Unavailable) {
@@ -632,6 +886,22 @@ sqlite3* PrefsStore::Database() {
 sqlite3* PrefsStore::ReadDatabase() {
     auto& s = State();
     return s.db ? s.db : s.snapshot;
+}
+
+bool PrefsStore::WasReadWhole(const std::string& table) {
+    sqlite3* db = ReadDatabase();
+    if (!db)
+        return true;
+    sqlite3_stmt* stmt = nullptr;
+    bool partly = false;
+    if (sqlite3_prepare_v2(db, "SELECT 1 FROM salvaged_partly WHERE name = ?1 OR name = ?2", -1, &stmt,
+                           nullptr) == SQLITE_OK) {
+        BindText(stmt, 1, table);
+        sqlite3_bind_text(stmt, 2, EVERY_TABLE, -1, SQLITE_STATIC);
+        partly = sqlite3_step(stmt) == SQLITE_ROW;
+    }
+    sqlite3_finalize(stmt);
+    return !partly;
 }
 
 std::string PrefsStore::FilePath() {

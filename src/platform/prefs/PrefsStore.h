@@ -27,10 +27,11 @@ struct PrefsEntry {
 class PrefsStore {
   public:
     // Opens or creates the store at filePath and loads it into the mirror (replacing whatever the mirror
-    // held). A damaged file is renamed to <file>.damaged-<timestamp>, logged, and an empty store is
-    // started in its place. A file that cannot be written (full disk, read-only folder, I/O error) is
-    // kept: what it holds is read, one warning says that changes will not be saved, and the store is
-    // read-only. Returns true when a usable store is open.
+    // held). A damaged file is renamed to <file>.damaged-<timestamp>, logged, and a new store holding
+    // what could still be read of it, row by row and table by table, settings first, takes its place. A file
+    // that cannot be written (full disk, read-only folder, I/O error) is kept: what it holds is read, one
+    // warning says that changes will not be saved, and the store is read-only. Returns true when a usable
+    // store is open.
     static bool Open(const std::string& filePath);
     // A store with no file behind it, for tests of other subsystems.
     static void OpenInMemory();
@@ -62,6 +63,9 @@ class PrefsStore {
     // What such tables are read through: the open connection, or while the store is read-only a
     // query-only copy of what the file held (writes to it fail). Null when closed.
     static sqlite3* ReadDatabase();
+    // False when the store was salvaged from a damaged file and some rows of `table` could not be
+    // read: what stands for those rows (a look's picture file, say) must then be kept.
+    static bool WasReadWhole(const std::string& table);
     // The file behind the store; "" when closed or in memory.
     static std::string FilePath();
 };

@@ -53,13 +53,9 @@ uint8_t ToByte(float v) {
 
 } // namespace
 
-std::optional<Image> LoadImageFile(const std::string& path, std::string* error) {
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        if (error)
-            *error = std::string("cannot read '") + path + "': " + IMG_GetError();
-        return std::nullopt;
-    }
+namespace {
+
+std::optional<Image> FromSurface(SDL_Surface* s, const std::string& what, std::string* error) {
     Image img;
     img.width = s->w;
     img.height = s->h;
@@ -68,7 +64,7 @@ std::optional<Image> LoadImageFile(const std::string& path, std::string* error) 
     SDL_FreeSurface(s);
     if (!rgba) {
         if (error)
-            *error = std::string("cannot convert '") + path + "': " + SDL_GetError();
+            *error = "cannot convert " + what + ": " + SDL_GetError();
         return std::nullopt;
     }
     for (int y = 0; y < img.height; ++y)
@@ -76,6 +72,49 @@ std::optional<Image> LoadImageFile(const std::string& path, std::string* error) 
                     size_t(img.width) * 4, img.rgba.data() + size_t(y) * size_t(img.width) * 4);
     SDL_FreeSurface(rgba);
     return img;
+}
+
+} // namespace
+
+std::optional<Image> LoadImageFile(const std::string& path, std::string* error) {
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        if (error)
+            *error = std::string("cannot read '") + path + "': " + IMG_GetError();
+        return std::nullopt;
+    }
+    return FromSurface(s, path, error);
+}
+
+std::optional<Image> DecodePng(const std::string& bytes, int maxWidth, int maxHeight, std::string* error) {
+    auto fail = [&](const std::string& why) -> std::optional<Image> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    static const unsigned char signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 24 || !std::equal(signature, signature + 8, b) || bytes.compare(12, 4, "IHDR") != 0)
+        return fail("not a PNG");
+    auto be32 = [&](size_t at) {
+        return (uint32_t(b[at]) << 24) | (uint32_t(b[at + 1]) << 16) | (uint32_t(b[at + 2]) << 8) | b[at + 3];
+    };
+    const uint32_t w = be32(16), h = be32(20);
+    if (w == 0 || h == 0 || w > uint32_t(maxWidth) || h > uint32_t(maxHeight))
+        return fail("a PNG of " + std::to_string(w) + "x" + std::to_string(h) + " pixels, larger than " +
+                    std::to_string(maxWidth) + "x" + std::to_string(maxHeight));
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    SDL_Surface* s = rw ? IMG_LoadPNG_RW(rw) : nullptr;
+    if (rw)
+        SDL_RWclose(rw);
+    if (!s)
+        return fail(std::string("not a readable PNG: ") + IMG_GetError());
+    // The header may lie about the size the pixels have.
+    if (s->w != int(w) || s->h != int(h)) {
+        SDL_FreeSurface(s);
+        return fail("a PNG whose pixels are not of the size its header gives");
+    }
+    return FromSurface(s, "the PNG", error);
 }
 
 bool SavePng(const Image& image, const std::string& path, std::string* error) {

@@ -8,6 +8,10 @@ namespace eng {
 
 // Any picture SDL_image reads (PNG for us), as RGBA.
 std::optional<Image> LoadImageFile(const std::string& path, std::string* error = nullptr);
+// A PNG held in memory, decoded only when its signature and header say it is a PNG of at most
+// maxWidth x maxHeight pixels: any other bytes, or a larger picture, cost no decoding.
+std::optional<Image> DecodePng(const std::string& bytes, int maxWidth, int maxHeight,
+                               std::string* error = nullptr);
 bool SavePng(const Image& image, const std::string& path, std::string* error = nullptr);
 
 // Resampled with a tent filter as wide as the reduction: area averaging when

@@ -475,5 +475,183 @@ TEST_F(PrefsStoreTest, FailedCommitKeepsTheFrameAndRetriesIt) {
     EXPECT_EQ(rows, (std::vector<std::string>{"a=1", "b=2", "kept=1"}));
 }
 
+namespace salvage {
+
+constexpr int PAGE = 4096;
+constexpr int SETTINGS = 300;
+constexpr int ROWS = 300;
+constexpr int64_t MARKED_SAVED_AT = 0x11223344;
+constexpr int MARKED_ROW = 150;
+
+std::string RowText(int id) {
+    return "row-" + std::to_string(id) + std::string(size_t(40 + id % 7), '.');
+}
+std::string SettingText(int i) {
+    return "setting-" + std::to_string(i) + std::string(60, '-');
+}
+
+// A store of settings and a game table of its own, each over many pages, closed so that everything is
+// in the main file.
+void MakeStore(const std::string& path) {
+    ASSERT_TRUE(PrefsStore::Open(path));
+    for (int i = 0; i < SETTINGS; ++i)
+        PrefsStore::SetString("key" + std::to_string(1000 + i), SettingText(i));
+    PrefsStore::CommitFrame();
+    sqlite3* db = PrefsStore::Database();
+    ASSERT_EQ(
+        sqlite3_exec(db,
+                     "CREATE TABLE looks (id INTEGER PRIMARY KEY AUTOINCREMENT, savedAt INTEGER NOT NULL, "
+                     "outfit TEXT NOT NULL)",
+                     nullptr, nullptr, nullptr),
+        SQLITE_OK);
+    for (int id = 1; id <= ROWS; ++id) {
+        const std::string sql = "INSERT INTO looks VALUES(" + std::to_string(id) + ", " +
+                                std::to_string(id == MARKED_ROW ? MARKED_SAVED_AT : 1000 + id) + ", '" +
+                                RowText(id) + "')";
+        ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    // Ids given once stay given.
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE sqlite_sequence SET seq = 500", nullptr, nullptr, nullptr), SQLITE_OK);
+    PrefsStore::Close();
+}
+
+int RootPage(const std::string& path, const char* table) {
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_schema WHERE name = ?1", -1, &stmt, nullptr);
+    sqlite3_bind_text(stmt, 1, table, -1, SQLITE_STATIC);
+    int page = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int(stmt, 0) : 0;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return page;
+}
+
+// Overwrites the page holding `marker` with garbage.
+void SpoilPageOf(std::string& bytes, const std::string& marker) {
+    size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    const size_t page = at / PAGE * PAGE;
+    const std::string junk = Garbage(PAGE);
+    std::copy(junk.begin(), junk.end(), bytes.begin() + long(page));
+}
+
+std::vector<int> LookIds(sqlite3* db) {
+    std::vector<int> ids;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT id, savedAt, outfit FROM looks ORDER BY id", -1, &stmt, nullptr) ==
+        SQLITE_OK)
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const int id = sqlite3_column_int(stmt, 0);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 2));
+            EXPECT_EQ(text ? std::string(text) : "", RowText(id)) << "look " << id;
+            ids.push_back(id);
+        }
+    sqlite3_finalize(stmt);
+    return ids;
+}
+
+} // namespace salvage
+
+// A damaged page costs what it holds, not the whole save: the new store keeps every row that can still
+// be read, table by table, and says which tables lost rows so that what stands for them is kept.
+TEST_F(PrefsStoreTest, ADamagedStoreKeepsWhatCanStillBeRead) {
+    using namespace salvage;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path, std::string& bytes)> spoil;
+        bool settingsWhole;
+        bool looksWhole;
+        size_t minLooks, maxLooks;
+    };
+    const Case cases[] = {
+        {"the game table's first page counts 0xFFFF cells",
+         [](const std::string& path, std::string& bytes) {
+             const size_t root = size_t(RootPage(path, "looks") - 1) * PAGE;
+             bytes[root + 3] = char(0xff);
+             bytes[root + 4] = char(0xff);
+         },
+         true, false, 0, 0},
+        {"a reserved serial type in one row",
+         [](const std::string&, std::string& bytes) {
+             // The row's record header: its length, the id (null), savedAt (a 4-byte int), the text.
+             const std::string text = RowText(MARKED_ROW);
+             std::string record = {char(4),    char(0),    char(4),    char(2 * text.size() + 13),
+                                   char(0x11), char(0x22), char(0x33), char(0x44)};
+             size_t at = bytes.find(record);
+             ASSERT_NE(at, std::string::npos);
+             bytes[at + 2] = char(10);
+         },
+         true, false, ROWS - 1, ROWS},
+        {"a page in the middle of the game table",
+         [](const std::string&, std::string& bytes) { SpoilPageOf(bytes, RowText(MARKED_ROW)); }, true, false,
+         ROWS - 80, ROWS - 1},
+        {"a page of settings",
+         [](const std::string&, std::string& bytes) { SpoilPageOf(bytes, SettingText(SETTINGS / 2)); }, false,
+         true, ROWS, ROWS},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const std::string path = caseDir.File("prefs.sqlite");
+        ASSERT_NO_FATAL_FAILURE(MakeStore(path));
+        std::string bytes = ReadFile(path);
+        ASSERT_NO_FATAL_FAILURE(c.spoil(path, bytes));
+        WriteFile(path, bytes);
+
+        LogCapture log;
+        ASSERT_TRUE(PrefsStore::Open(path));
+        const auto aside = caseDir.Names("prefs.sqlite.damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(caseDir.File(aside[0])), bytes) << "the damaged file is kept as it was";
+        EXPECT_TRUE(log.Errors().empty());
+        ASSERT_EQ(log.Warnings().size(), 1u);
+        EXPECT_NE(log.Warnings()[0].find(aside[0]), std::string::npos) << log.Warnings()[0];
+
+        // Every setting that is kept has its own value, and a lost page costs only its own.
+        size_t settings = 0;
+        for (int i = 0; i < SETTINGS; ++i)
+            if (PrefsStore::HasKey("key" + std::to_string(1000 + i))) {
+                EXPECT_EQ(PrefsStore::GetString("key" + std::to_string(1000 + i)), SettingText(i));
+                ++settings;
+            }
+        if (c.settingsWhole)
+            EXPECT_EQ(settings, size_t(SETTINGS));
+        else
+            EXPECT_GT(settings, size_t(SETTINGS - 60));
+        EXPECT_EQ(PrefsStore::WasReadWhole("prefs"), c.settingsWhole);
+        EXPECT_EQ(PrefsStore::WasReadWhole("looks"), c.looksWhole);
+        const auto ids = LookIds(PrefsStore::Database());
+        EXPECT_GE(ids.size(), c.minLooks);
+        EXPECT_LE(ids.size(), c.maxLooks);
+
+        // The new store is sound, keeps counting ids where the old one was, and stays as it is.
+        ASSERT_EQ(sqlite3_exec(PrefsStore::Database(), "INSERT INTO looks(savedAt, outfit) VALUES(1, 'new')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        EXPECT_EQ(sqlite3_last_insert_rowid(PrefsStore::Database()), 501);
+        PrefsStore::Close();
+        LogCapture reopened;
+        ASSERT_TRUE(PrefsStore::Open(path));
+        EXPECT_TRUE(reopened.Warnings().empty());
+        EXPECT_EQ(caseDir.Names("prefs.sqlite.damaged-").size(), 1u);
+        EXPECT_EQ(PrefsStore::WasReadWhole("looks"), c.looksWhole) << "the store remembers what it lost";
+        PrefsStore::Close();
+    }
+}
+
+// A game killed after the salvaged store was built and the damaged one moved aside, but before the new
+// one took its place, finds it at the next start.
+TEST_F(PrefsStoreTest, ASalvagedStoreLeftBesideItsPlaceIsTakenUp) {
+    const std::string path = dir.File("prefs.sqlite");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    PrefsStore::SetInt("muz", 1);
+    PrefsStore::Close();
+    fs::rename(path, path + ".salvage");
+    ASSERT_TRUE(PrefsStore::Open(path));
+    EXPECT_EQ(PrefsStore::GetInt("muz"), 1);
+    EXPECT_FALSE(fs::exists(path + ".salvage"));
+}
+
 } // namespace
 } // namespace eng
