@@ -867,6 +867,7 @@ def album_popup():
         "imgLookToDelete": ref(base + "/PopupDeleteLook/Panel/ImgLook", "Image"),
         "placeholder": UI + "look_placeholder.svg",
         "savedSparkle": ref(HUD + "/SavedSparkle"),
+        "notSavedHint": ref(HUD + "/LookNotSaved"),
         "emptyHint": ref(base + "/Panel/EmptyHint"),
     }
     return node("PopupAlbum", [stretch(), dimmer(), comp("AlbumScreen", **fields),
@@ -941,6 +942,10 @@ def canvas_root(wardrobe):
     ] + play_buttons() + [
         node("SavedSparkle", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, PLAY_TOP - PLAY_STEP), (150, 150)),
                               image(UI + "sparkle_burst.svg", raycast=False), comp("Sparkle")], active=False),
+        # A look that could not be kept: its card, crossed out, where the saved sparkle would burst.
+        node("LookNotSaved", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x + 150, PLAY_TOP - PLAY_STEP), (240, 180)),
+                              image(UI + "look_not_saved.svg", raycast=False),
+                              comp("Sparkle", duration=2.0, startScale=1.0, endScale=1.1)], active=False),
     ]
     children = [
         node("SafeArea", [stretch(), comp("SafeAreaFitter")], hud),

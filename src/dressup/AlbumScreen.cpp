@@ -46,6 +46,7 @@ void AlbumScreen::Describe(ClassBuilder<AlbumScreen>& c) {
     c.field("imgLookToDelete", &AlbumScreen::imgLookToDelete);
     c.field("placeholder", &AlbumScreen::placeholder);
     c.field("savedSparkle", &AlbumScreen::savedSparkle);
+    c.field("notSavedHint", &AlbumScreen::notSavedHint);
     c.field("emptyHint", &AlbumScreen::emptyHint);
     c.method("Open", &AlbumScreen::Open);
     c.method("Close", &AlbumScreen::Close);
@@ -219,6 +220,12 @@ void AlbumScreen::OnLookSaved() {
             effect->Play();
     if (Node()->IsActiveInHierarchy())
         Refresh();
+}
+
+void AlbumScreen::OnLookNotSaved() {
+    if (SceneNode* n = notSavedHint.Get())
+        if (auto* effect = n->GetComponent<Sparkle>())
+            effect->Play();
 }
 
 void LookButton::Describe(ClassBuilder<LookButton>& c) {

@@ -42,8 +42,9 @@ class AlbumScreen : public eng::Behaviour {
     eng::Ref<eng::ui::Image> imgLookToDelete;
     // Shown for a look whose row or picture is lost.
     eng::SpriteRef placeholder;
-    // Shown briefly when a look was saved.
+    // Shown briefly when a look was saved, and when it could not be.
     eng::Ref<eng::SceneNode> savedSparkle;
+    eng::Ref<eng::SceneNode> notSavedHint;
     // In an empty album: the save-look button's picture, pulsing, so that a child who
     // cannot read sees how the album fills; a tap on it saves the look worn now.
     eng::Ref<eng::SceneNode> emptyHint;
@@ -61,6 +62,8 @@ class AlbumScreen : public eng::Behaviour {
     // and saves the look that was waiting.
     void OfferOldestForRoom();
     void OnLookSaved();
+    // The look could not be kept (its picture could not be written): a crossed-out card says so.
+    void OnLookNotSaved();
 
     // What the grid shows, for tools and tests.
     const std::vector<LookAlbum::Look>& Looks() const { return looks; }

@@ -200,9 +200,12 @@ void GameDressUp::StoreLook(const std::vector<std::string>& outfit, const Image*
         }
         picture = ResizeToFill(stage, std::max(1, lookPictureWidth), std::max(1, lookPictureHeight));
     }
-    if (LookAlbum::Save(outfit, picture) != 0) {
-        if (AlbumScreen* a = album.Get())
+    const bool saved = LookAlbum::Save(outfit, picture) != 0;
+    if (AlbumScreen* a = album.Get()) {
+        if (saved)
             a->OnLookSaved();
+        else
+            a->OnLookNotSaved();
     }
 }
 

@@ -334,6 +334,34 @@ TEST(GameE2ETest, AnEmptyAlbumShowsHowToFillItAndATapOnThatSavesTheLook) {
     EXPECT_TRUE(Has(StoredOutfit(json::parse(ReadFile(out.File("prefs.json")))), "Skin1/skin3"));
 }
 
+// A look whose picture cannot be written (here the pictures' place is taken by a file) is not kept,
+// and the child sees its card crossed out instead of the saved burst; the album stays empty.
+TEST(GameE2ETest, ALookWhosePictureCannotBeWrittenIsNotKeptAndACrossedOutCardSaysSo) {
+    TempDir data, out;
+    WriteFile(data.File("looks"), "in the way");
+    auto run = RunScript(data,
+                         "size 1280 720\n" + PAST_LOADING +
+                             "click BtnItem2\nframes 2\nclick BtnSaveLook\nframes 3\n" + "dump tree " +
+                             out.File("after.json") + "\nclick BtnAlbum\nframes 2\ndump tree " +
+                             out.File("album.json") + "\ndump log " + out.File("log.json") + "\n",
+                         {"--ads", "never"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto shown = [&](const std::string& file, const std::string& name) {
+        json tree = json::parse(ReadFile(out.File(file)));
+        const json* node = FindInTree(tree, name);
+        return node && (*node)["active"].get<bool>();
+    };
+    EXPECT_TRUE(shown("after.json", "LookNotSaved"));
+    EXPECT_FALSE(shown("after.json", "SavedSparkle"));
+    EXPECT_TRUE(shown("album.json", "EmptyHint")) << "nothing was kept";
+    EXPECT_FALSE(shown("album.json", "BtnLook0"));
+    size_t errors = 0;
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
+        if (line["level"] == "error")
+            errors += line["text"].get<std::string>().find("picture") != std::string::npos;
+    EXPECT_EQ(errors, 1u);
+}
+
 // With a data folder that cannot be written, the album still shows the looks saved before and puts
 // them on; saving another says once that it cannot, and the game plays on.
 TEST(GameE2ETest, AReadOnlyDataFolderStillShowsAndPutsOnTheSavedLooks) {

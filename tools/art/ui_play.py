@@ -66,6 +66,14 @@ def look_placeholder(w=240, h=180):
             circle(w / 2, h / 2 + 2, 7, fill='#d8c2e6')]
 
 
+def look_not_saved(w=240, h=180):
+    """A look that could not be kept: the album's card with a grey heart, crossed out in red."""
+    cross = Path().M(w / 2 - 50, h / 2 - 50).L(w / 2 + 50, h / 2 + 50).M(w / 2 + 50, h / 2 - 50).L(w / 2 - 50, h / 2 + 50)
+    return [rect(4, 4, w - 8, h - 8, rx=18, fill='#f4f0f6', stroke='#c9bcd3', sw=8),
+            heart(w / 2, h / 2 + 8, 40, fill='#e4dcea', stroke='#b7a9c2', sw=6),
+            path(cross, stroke='#ffffff', sw=30), path(cross, stroke='#f0506e', sw=20)]
+
+
 def doll_marker(w=256, h=96):
     """A soft glow with a small heart under the dressed doll's feet."""
     return [ellipse(w / 2, h / 2, w / 2 - 4, h / 2 - 6, fill='#ffe0f0', op=0.55),
