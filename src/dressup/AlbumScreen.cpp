@@ -105,8 +105,9 @@ void AlbumScreen::Refresh() {
         float col = float(int(i) % cols), row = float(int(i) / cols);
         btn->SetLocalPosition(look0LocalPos + Vec3{lookStep.x * col, -lookStep.y * row, 0});
         if (ui::Image* picture = ImageOnChild(btn, 0))
-            picture->sprite = PictureOf(looks[i]);
+            picture->sprite = placeholder;
     }
+    pictured.assign(looks.size(), false);
     if (auto* rect = panel->GetComponent<RectTransform>()) {
         // The rows, and above the first the room its bins stand up into; as much below the last.
         int rows = (int(looks.size()) + cols - 1) / cols;
@@ -119,6 +120,39 @@ void AlbumScreen::Refresh() {
         for (auto& look : looks)
             shown = shown || look.id == it->first;
         it = shown ? std::next(it) : pictures.erase(it);
+    }
+    ShowPicturesInView();
+}
+
+void AlbumScreen::Update() {
+    ShowPicturesInView();
+}
+
+bool AlbumScreen::InView(SceneNode* btn) const {
+    ScrollRect* scroll = scrollLooks.Get();
+    auto* card = btn->GetComponent<RectTransform>();
+    if (!scroll || !card)
+        return true; // nothing to scroll: every card is in view
+    RectTransform* view = scroll->viewport.Get();
+    if (!view)
+        view = scroll->Node()->GetComponent<RectTransform>();
+    if (!view)
+        return true;
+    const Rect v = view->GetScreenRect(), c = card->GetScreenRect();
+    // A row beyond each edge, so that a card scrolling in has its picture already.
+    const float margin = std::fabs(lookStep.y);
+    return c.x < v.x + v.width && c.x + c.width > v.x && c.y < v.y + v.height + margin &&
+           c.y + c.height > v.y - margin;
+}
+
+void AlbumScreen::ShowPicturesInView() {
+    for (size_t i = 0; i < looks.size() && i < btnLooks.size() && i < pictured.size(); ++i) {
+        SceneNode* btn = btnLooks[i].Get();
+        if (pictured[i] || !btn || !InView(btn))
+            continue;
+        pictured[i] = true;
+        if (ui::Image* picture = ImageOnChild(btn, 0))
+            picture->sprite = PictureOf(looks[i]);
     }
 }
 

@@ -71,8 +71,15 @@ class AlbumScreen : public eng::Behaviour {
     int64_t LookToDelete() const { return lookToDelete; }
     void Refresh();
 
+  protected:
+    // Reads the pictures of cards that scrolled into view.
+    void Update() override;
+
   private:
     int LookIndexOf(eng::SceneNode* btnLook) const;
+    // Only the cards in view (and a row beyond) read their pictures: the album keeps many looks.
+    void ShowPicturesInView();
+    bool InView(eng::SceneNode* btn) const;
     void AskToDelete(int index, bool thenSave);
     eng::SpriteRef PictureOf(const LookAlbum::Look& look);
 
@@ -84,6 +91,8 @@ class AlbumScreen : public eng::Behaviour {
     bool saveAfterDelete = false;
     // Pictures by look id; a look's picture never changes.
     std::map<int64_t, eng::SpriteRef> pictures;
+    // Which card shows its look's own picture already.
+    std::vector<bool> pictured;
 };
 
 // A look's button in the album: a tap, or a press held without moving, goes to the album.

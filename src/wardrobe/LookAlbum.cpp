@@ -381,8 +381,8 @@ std::optional<Image> LookAlbum::ReadPicture(const Look& look, std::string& why) 
         return std::nullopt;
     }
     const std::string folder = PictureFolder();
-    if (KindOf(folder) != FolderKind::Plain) {
-        why = folder + " is not a plain folder";
+    if (FolderKind kind = KindOf(folder); kind != FolderKind::Plain) {
+        why = kind == FolderKind::Missing ? "it is missing" : folder + " is not a plain folder";
         return std::nullopt;
     }
     // Never opened unless it is a plain file: opening a pipe waits for a writer forever, a device

@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <sqlite3.h>
+
+#include "platform/core/Log.h"
+#include "platform/prefs/PrefsStore.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
+#include "wardrobe/LookAlbum.h"
 
 using namespace testsupport;
 using json = nlohmann::json;
@@ -360,6 +365,37 @@ TEST(GameE2ETest, ALookWhosePictureCannotBeWrittenIsNotKeptAndACrossedOutCardSay
         if (line["level"] == "error")
             errors += line["text"].get<std::string>().find("picture") != std::string::npos;
     EXPECT_EQ(errors, 1u);
+}
+
+// A full album reads the pictures of the cards in view, not of every look it keeps: here every
+// picture is lost, and only the cards in view say so.
+TEST(GameE2ETest, TheAlbumReadsThePicturesOfTheCardsInView) {
+    TempDir data, out;
+    {
+        eng::LogCapture quiet;
+        ASSERT_TRUE(eng::PrefsStore::Open(data.File("prefs.sqlite")));
+        for (int i = 0; i < LookAlbum::MAX_LOOKS; ++i)
+            ASSERT_GT(LookAlbum::Save({"Skin1/skin1"}, eng::Image{}), 0);
+        ASSERT_EQ(sqlite3_exec(eng::PrefsStore::Database(),
+                               "UPDATE album_looks SET picture = 'look-' || id || '.png'", nullptr, nullptr,
+                               nullptr),
+                  SQLITE_OK);
+        eng::PrefsStore::Close();
+    }
+    auto run = RunScript(data,
+                         "size 1280 720\n" + PAST_LOADING + "click BtnAlbum\nframes 3\ndump log " +
+                             out.File("log.json") + "\n",
+                         {"--ads", "never"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    std::vector<std::string> lost;
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
+        if (line["text"].get<std::string>().find("LookAlbum: the picture of look") != std::string::npos)
+            lost.push_back(line["text"]);
+    EXPECT_FALSE(lost.empty());
+    EXPECT_LT(lost.size(), size_t(LookAlbum::MAX_LOOKS / 2)) << json(lost).dump(1);
+    EXPECT_TRUE(std::any_of(lost.begin(), lost.end(), [](const std::string& l) {
+        return l.find("look 60 ") != std::string::npos;
+    })) << "the newest look is in view";
 }
 
 // With a data folder that cannot be written, the album still shows the looks saved before and puts
