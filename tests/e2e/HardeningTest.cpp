@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -195,6 +196,45 @@ TEST(HardeningTest, ScriptsAndStoredTextThatAreNotWhatTheySeem) {
     const json prefs = json::parse(ReadFile(out.File("prefs.json")));
     EXPECT_EQ(prefs["good"], "Mia");
     EXPECT_EQ(prefs["bad"], "caf\xef\xbf\xbd");
+}
+
+// What stands where a file is expected (a folder, a pipe, a device) is refused with the file's
+// name: the game runs on without ads, and never waits on a pipe or reads a device without end.
+TEST(HardeningTest, WhatIsNotAFileIsRefusedByNameAndTheGameRunsOn) {
+    TempDir data, out;
+    const std::string fifo = out.File("ads-pipe");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& ads : {out.Path(), std::string("/dev/zero"), fifo}) {
+        SCOPED_TRACE(ads);
+        auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--ads", ads, "--script", "-"},
+                           "scene Tiny\nframes 2\n");
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_NE(run.err.find("--ads " + ads + ": neither a mode"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(ads + " is "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("the game runs without ads"), std::string::npos) << run.err;
+    }
+
+    // The content's ad list as a folder.
+    TempDir content;
+    std::filesystem::copy(CONTENT, content.Path(), std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(content.File("ads/house_ads.json"));
+    auto run = RunGame({"--content", content.Path(), "--data-dir", data.Path(), "--script", "-"},
+                       "scene Tiny\nframes 2\ndump log " + out.File("log.json") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    bool named = false;
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
+        named = named ||
+                line["text"].get<std::string>().find("house_ads.json: cannot be read (") != std::string::npos;
+    EXPECT_TRUE(named);
+
+    // A script on standard input has the bound of a script file.
+    std::string endless;
+    while (endless.size() <= (16u << 20))
+        endless += "frames 0\n";
+    auto flood = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, endless);
+    EXPECT_EQ(flood.exitCode, 1);
+    EXPECT_NE(flood.err.find("the script on standard input is larger than 16 MB"), std::string::npos)
+        << flood.err;
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 #include "platform/ads/HouseAdSettings.h"
 
+#include "platform/core/JsonText.h"
+#include "platform/core/SafeFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -16,12 +19,11 @@ using json = nlohmann::json;
 constexpr double SLOW_INIT_DELAY = 3.0;
 constexpr double SLOW_LOAD_LATENCY = 6.0;
 
-bool ReadText(const std::string& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), {});
-    return true;
+// Larger than any ad list or settings file by far.
+constexpr size_t MAX_FILE_BYTES = 1 << 20;
+
+bool ReadText(const std::string& path, std::string& text, std::string& why) {
+    return ReadFileBounded(path, MAX_FILE_BYTES, text, why);
 }
 
 // A text field that must be there and not be empty.
@@ -93,9 +95,10 @@ bool HouseAdSettings::FromArgument(const std::string& arg, HouseAdSettings& out,
             out.initDelay = SLOW_INIT_DELAY, out.loadLatency = SLOW_LOAD_LATENCY;
         return true;
     }
-    std::string text;
-    if (!ReadText(arg, text)) {
-        error = arg + ": neither a mode (fill, nofill, fail, slow, never) nor a file that can be read";
+    std::string text, why;
+    if (!ReadText(arg, text, why)) {
+        error = arg + ": neither a mode (fill, nofill, fail, slow, never) nor a file that can be read (" +
+                why + ")";
         return false;
     }
     return FromJsonText(text, arg, out, error);
@@ -104,11 +107,12 @@ bool HouseAdSettings::FromArgument(const std::string& arg, HouseAdSettings& out,
 bool HouseAdSettings::FromJsonText(const std::string& text, const std::string& source, HouseAdSettings& out,
                                    std::string& error) {
     HouseAdSettings s;
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        error = source + ": not valid JSON";
+    JsonText parsed = ParseJsonText(text, false);
+    if (!parsed.Ok()) {
+        error = source + ": not valid JSON (" + parsed.error + ")";
         return false;
     }
+    const json& doc = parsed.doc;
     if (!doc.is_object()) {
         error = source + ": must be an object like {\"mode\": \"fill\"}";
         return false;
@@ -150,9 +154,9 @@ HouseAdCatalog HouseAdCatalog::Load(const std::string& contentFolder) {
     std::error_code ec;
     if (!fs::exists(path, ec))
         return {}; // a content folder without house ads
-    if (!ReadText(path, text)) {
+    if (std::string why; !ReadText(path, text, why)) {
         HouseAdCatalog c;
-        c.errors.push_back(std::string(FILE) + ": cannot be read; no house ads");
+        c.errors.push_back(std::string(FILE) + ": cannot be read (" + why + "); no house ads");
         return c;
     }
     return Parse(text, contentFolder);
@@ -166,9 +170,10 @@ HouseAdCatalog HouseAdCatalog::Parse(const std::string& text, const std::string&
         c.errors.push_back(file + ": " + why + "; no house ads");
         return c;
     };
-    json doc = json::parse(text, nullptr, false);
-    if (doc.is_discarded())
-        return fail("not valid JSON");
+    JsonText parsed = ParseJsonText(text, false);
+    if (!parsed.Ok())
+        return fail("not valid JSON (" + parsed.error + ")");
+    const json& doc = parsed.doc;
     if (!doc.is_array())
         return fail("must be a list of creatives");
     for (size_t i = 0; i < doc.size(); ++i) {

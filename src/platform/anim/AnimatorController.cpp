@@ -1,8 +1,10 @@
 #include "platform/anim/AnimatorController.h"
 
 #include "platform/core/JsonText.h"
+#include "platform/core/SafeFile.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -407,12 +409,13 @@ AnimatorController::Parsed AnimatorController::Parse(const std::string& file, co
 }
 
 AnimatorController::Parsed AnimatorController::Load(const std::string& folder, const std::string& path) {
-    std::ifstream in(folder + "/" + path);
-    if (!in)
-        return {nullptr, {{path, "", "cannot be read from " + folder}}};
-    std::stringstream text;
-    text << in.rdbuf();
-    JsonText parsed = ParseJsonText(text.str(), true);
+    std::string text, why;
+    if (!ReadFileBounded(folder + "/" + path, MAX_JSON_BYTES, text, why)) {
+        std::error_code ec;
+        const bool there = std::filesystem::exists(folder + "/" + path, ec);
+        return {nullptr, {{path, "", "cannot be read from " + folder + (there ? " (" + why + ")" : "")}}};
+    }
+    JsonText parsed = ParseJsonText(text, true);
     if (!parsed.Ok())
         return {nullptr, {{path, "", "invalid JSON at " + parsed.error}}};
     return Parse(path, parsed.doc);

@@ -416,7 +416,12 @@ int App::SetUp() {
 
     std::string text;
     if (options.script == "-") {
-        text.assign(std::istreambuf_iterator<char>(std::cin), {});
+        // The same bound as a script file: a program writing without end must not fill the memory.
+        if (std::string error; !ReadDescriptorBounded(STDIN_FILENO, MAX_SCRIPT_BYTES,
+                                                      "the script on standard input", text, error)) {
+            std::cerr << "dressup: " << error << "\n";
+            return 1;
+        }
     } else if (std::string error; !ReadAutomationScriptFile(options.script, text, error)) {
         std::cerr << "dressup: " << error << "\n";
         return 1;

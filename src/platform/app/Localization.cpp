@@ -1,5 +1,7 @@
 #include "platform/app/Localization.h"
 
+#include "platform/core/SafeFile.h"
+
 #include "platform/core/JsonText.h"
 
 #include <algorithm>
@@ -40,12 +42,14 @@ std::string FileOf(const std::string& code) {
 // is missing or is not a JSON object; single bad entries are skipped.
 bool LoadTerms(const std::string& code, Terms& out) {
     const std::string file = FileOf(code);
-    std::ifstream in(S().folder + "/" + file);
-    if (!in)
+    std::string text, why;
+    if (!ReadFileBounded(S().folder + "/" + file, MAX_JSON_BYTES, text, why)) {
+        std::error_code ec;
+        if (std::filesystem::exists(S().folder + "/" + file, ec))
+            Log::Error(file + ": cannot be read (" + why + ")");
         return false;
-    std::stringstream text;
-    text << in.rdbuf();
-    JsonText parsed = ParseJsonText(text.str(), false);
+    }
+    JsonText parsed = ParseJsonText(text, false);
     if (!parsed.Ok()) {
         Log::Error(file + ": invalid JSON at " + parsed.error);
         return false;
@@ -212,15 +216,13 @@ std::vector<std::string> Localization::CheckFiles(const std::string& folder) {
             files.push_back(it->path());
     std::sort(files.begin(), files.end());
     for (auto& path : files) {
-        std::ifstream in(path, std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
+        std::string text, why;
         const std::string file = "loc/" + path.filename().string();
-        if (!in && !in.eof()) {
-            errors.push_back(file + ": cannot be read");
+        if (!ReadFileBounded(path.string(), MAX_JSON_BYTES, text, why)) {
+            errors.push_back(file + ": cannot be read (" + why + ")");
             continue;
         }
-        for (auto& e : CheckTerms(file, text.str()))
+        for (auto& e : CheckTerms(file, text))
             errors.push_back(e);
     }
     return errors;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,69 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     return WriteFileReplacing(
         path, [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(); },
         error);
+}
+
+namespace {
+
+std::string Megabytes(size_t bytes) {
+    return bytes >= (1u << 20) ? std::to_string(bytes >> 20) + " MB" : std::to_string(bytes) + " bytes";
+}
+
+} // namespace
+
+bool ReadDescriptorBounded(int fd, size_t maxBytes, const std::string& what, std::string& text,
+                           std::string& error) {
+    text.clear();
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            return true;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            error = "cannot read " + what + ": " + std::strerror(errno);
+            return false;
+        }
+        if (text.size() + size_t(n) > maxBytes) {
+            error = what + " is larger than " + Megabytes(maxBytes);
+            text.clear();
+            return false;
+        }
+        text.append(buffer, size_t(n));
+    }
+}
+
+bool ReadFileBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        error = path + " is a folder, not a file";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a plain file";
+        return false;
+    }
+    if (uint64_t(st.st_size) > maxBytes) {
+        error = path + " is larger than " + Megabytes(maxBytes);
+        return false;
+    }
+    // Non-blocking, should a pipe have taken the file's place since.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (!ok)
+        error = path + " is not a plain file";
+    ok = ok && ReadDescriptorBounded(fd, maxBytes, path, text, error);
+    ::close(fd);
+    return ok;
 }
 
 } // namespace eng

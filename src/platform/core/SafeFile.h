@@ -14,4 +14,13 @@ bool WriteFileReplacing(const std::string& path, const std::function<bool(std::F
                         std::string& error);
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
+// Reads a whole file of at most maxBytes into text. Only a plain file is opened (never a folder, a
+// pipe or a device, which could block or read without end), close-on-exec; false with error naming
+// the file when it is not one, is larger, or cannot be read.
+bool ReadFileBounded(const std::string& path, size_t maxBytes, std::string& text, std::string& error);
+// Reads an open descriptor (standard input) to its end, or fails once it passes maxBytes; `what`
+// names it in the error.
+bool ReadDescriptorBounded(int fd, size_t maxBytes, const std::string& what, std::string& text,
+                           std::string& error);
+
 } // namespace eng

@@ -1,5 +1,7 @@
 #include "platform/scene/ContentFile.h"
 
+#include "platform/core/SafeFile.h"
+
 #include "platform/core/JsonText.h"
 
 #include <deque>
@@ -76,15 +78,13 @@ ParsedFile ContentFile::Read(const std::string& folder, const std::string& path)
             {path, "", "file is larger than " + std::to_string(MAX_JSON_BYTES >> 20) + " MB"});
         return out;
     }
-    std::ifstream in(full, std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    if (!in && !in.eof()) {
+    std::string text, why;
+    if (!ReadFileBounded(full, MAX_JSON_BYTES, text, why)) {
         ParsedFile out;
-        out.errors.push_back({path, "", "cannot read " + full});
+        out.errors.push_back({path, "", "cannot read " + full + " (" + why + ")"});
         return out;
     }
-    return Parse(path, buffer.str());
+    return Parse(path, text);
 }
 
 std::vector<std::string> ContentFile::TemplateReferences(const nlohmann::json& doc) {
