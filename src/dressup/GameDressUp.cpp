@@ -1,5 +1,7 @@
 #include "dressup/GameDressUp.h"
 
+#include "wardrobe/LookAlbum.h"
+
 #include <algorithm>
 #include <string>
 
@@ -134,6 +136,8 @@ void GameDressUp::OnAwake() {
     }
 
     Game::OnAwake();
+    // What a game killed while saving or deleting a look left in the album's folder.
+    LookAlbum::RemoveStrayPictures();
 
     camera = Node()->GetComponent<Camera>();
     defaultCameraPos = Node()->GetPosition();

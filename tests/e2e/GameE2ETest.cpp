@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -365,6 +366,32 @@ TEST(GameE2ETest, ALookWhosePictureCannotBeWrittenIsNotKeptAndACrossedOutCardSay
         if (line["level"] == "error")
             errors += line["text"].get<std::string>().find("picture") != std::string::npos;
     EXPECT_EQ(errors, 1u);
+}
+
+// What a game killed while writing left behind (a look's picture, a photo) is gone after the next
+// start; the player's own files beside them stay.
+TEST(GameE2ETest, WhatAKilledGameWasWritingIsGoneAtTheNextStart) {
+    TempDir data, out, pictures;
+    const std::vector<std::string> left = {"looks/look-3.png.tmp.tmp-Ab12Cd", "looks/look-4.png.tmp-Xy34Zw",
+                                           "looks/look-5.png.tmp"};
+    std::filesystem::create_directories(data.File("looks"));
+    for (auto& name : left)
+        WriteFile(data.File(name), "half");
+    WriteFile(data.File("looks/notes.txt"), "the player's");
+    const std::string photo = pictures.File(".Dolly_Dress_Up_2026-12-23_13-05-01.png.Ab12Cd");
+    WriteFile(photo, "half");
+    WriteFile(pictures.File("holiday.png"), "the player's");
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+    std::filesystem::last_write_time(photo, old);
+    ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
+    auto run = RunScript(data, "size 1280 720\n" + PAST_LOADING, {"--ads", "never"});
+    ::unsetenv("XDG_PICTURES_DIR");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (auto& name : left)
+        EXPECT_FALSE(std::filesystem::exists(data.File(name))) << name;
+    EXPECT_FALSE(std::filesystem::exists(photo));
+    EXPECT_TRUE(std::filesystem::exists(data.File("looks/notes.txt")));
+    EXPECT_TRUE(std::filesystem::exists(pictures.File("holiday.png")));
 }
 
 // A full album reads the pictures of the cards in view, not of every look it keeps: here every

@@ -469,6 +469,9 @@ int App::StartServices() {
         Log::Warning("App: cannot write the log file " + data + "/dressup.log (" + std::strerror(errno) +
                      "); log lines go to the terminal only");
     PrefsStore::Open(data + "/prefs.sqlite");
+    // Pictures cut off by a killed game; a minute's grace for one another copy is writing now.
+    RemoveScreenshotLeftovers(Application::PicturesFolder(), Application::ProductName(),
+                              std::time(nullptr) - 60);
     if (!options.platform.empty())
         if (auto p = Application::ParsePlatform(options.platform))
             Application::SetPlatform(*p);

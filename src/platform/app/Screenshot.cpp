@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 
 #include "platform/render/ImageIO.h"
 
@@ -159,6 +160,25 @@ std::string SaveUniquePng(const Image& picture, const std::string& folder, const
     ::unlink(temp.c_str());
     why = "every name for '" + base + "' in '" + folder + "' is taken";
     return fail();
+}
+
+int RemoveScreenshotLeftovers(const std::string& folder, const std::string& productName, std::time_t before) {
+    // The temporary name SaveUniquePng gives: "." + base + ".png." + six characters of mkstemp.
+    const std::regex temporary(
+        "\\." + SafeFileName(productName) +
+        "_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\\.png\\.[A-Za-z0-9]{6}");
+    int removed = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string path = entry.path().string();
+        struct stat st;
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= before ||
+            !std::regex_match(entry.path().filename().string(), temporary))
+            continue;
+        if (::unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 } // namespace eng

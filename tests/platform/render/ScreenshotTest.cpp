@@ -125,6 +125,25 @@ TEST(ScreenshotNameTest, SavedPicturesTakeFreeNamesOnlyOnceWrittenAndLeaveNothin
     fs::remove_all(dir);
 }
 
+// A game killed while writing a picture leaves a hidden temporary; the next start removes the
+// game's own, once they are older than a copy writing now could make them, and nothing else.
+TEST(ScreenshotNameTest, LeftoversOfAKilledWriteGoAtTheNextStart) {
+    std::string dir = TempDir("leftovers");
+    fs::create_directories(dir);
+    const std::string ours = ".Dolly_Dress_Up_2026-12-23_13-05-01.png.Ab12Cd";
+    for (const std::string& name : {ours, std::string(".Dolly_Dress_Up_2026-12-23_13-05-01.png.Ab12C"),
+                                    std::string(".Other_Game_2026-12-23_13-05-01.png.Ab12Cd"),
+                                    std::string("Dolly_Dress_Up_2026-12-23_13-05-01.png")})
+        std::ofstream(dir + "/" + name) << "half";
+    fs::create_directory(dir + "/.Dolly_Dress_Up_2026-12-23_13-05-02.png.Ab12Cd");
+    const std::time_t now = std::time(nullptr);
+    EXPECT_EQ(RemoveScreenshotLeftovers(dir, "Dolly Dress Up", now - 60), 0) << "too new to be left over";
+    EXPECT_EQ(RemoveScreenshotLeftovers(dir, "Dolly Dress Up", now + 60), 1);
+    EXPECT_FALSE(fs::exists(dir + "/" + ours));
+    EXPECT_EQ(NamesIn(dir).size(), 4u);
+    fs::remove_all(dir);
+}
+
 // A 40x30 frame with a camera whose background is the picture.
 class ScreenshotManagerTest : public ::testing::Test {
   protected:
