@@ -98,6 +98,11 @@ void Spawn(AppState& s, const std::string& url) {
     posix_spawn_file_actions_init(&actions);
     // Keeps the opener off the terminal the game may have been started from.
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    // Nothing the game holds open (its log, the store, fonts) is the opener's: whatever a library
+    // opened without close-on-exec is closed here too.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+#endif
 
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);

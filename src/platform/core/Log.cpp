@@ -27,22 +27,68 @@ LogState& State() {
 // Keeps `dump log` useful in a long session without growing without bound.
 constexpr size_t MAX_HISTORY = 20000;
 
-// One line per entry: control characters (a newline in a stored text, say) are shown as \xNN so that
-// outside text can never start a line of its own.
+// Longer lines are cut: a log line says what happened, and outside text (a look's name, a stored
+// value) must not make one line of megabytes that no rotation can bound.
+constexpr size_t MAX_LINE_BYTES = 4096;
+
+// The length of the UTF-8 sequence at text[i] and its code point, or 0 when it is not a valid one.
+size_t Utf8At(const std::string& text, size_t i, char32_t& cp) {
+    const auto b = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = b(i);
+    size_t n = lead >= 0xf0 && lead <= 0xf4 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc2 && lead < 0xe0 ? 2 : 0;
+    if (n == 0 || lead > 0xf4 || i + n > text.size())
+        return 0;
+    cp = lead & (0x7f >> n);
+    for (size_t k = 1; k < n; ++k) {
+        if ((b(i + k) & 0xc0) != 0x80)
+            return 0;
+        cp = (cp << 6) | (b(i + k) & 0x3f);
+    }
+    const char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < least[n] || cp > 0x10ffff || (cp >= 0xd800 && cp <= 0xdfff))
+        return 0;
+    return n;
+}
+
+// One line per entry: control characters (a newline in a stored text, say), the C1 controls and
+// Unicode's own line and paragraph separators are shown as \xNN or \uNNNN, as is any byte that is
+// not UTF-8, so that outside text can never start a line of its own or steer a terminal.
 std::string OneLine(LogLevel level, const std::string& text) {
     std::string line = "[";
     line += LogLevelName(level);
     line += "] ";
-    for (char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", u);
-            line += hex;
+    const size_t start = line.size();
+    size_t i = 0;
+    char escaped[16];
+    while (i < text.size() && line.size() - start < MAX_LINE_BYTES) {
+        const auto u = static_cast<unsigned char>(text[i]);
+        if (u < 0x80) {
+            if (u < 0x20 || u == 0x7f) {
+                std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+                line += escaped;
+            } else {
+                line += text[i];
+            }
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const size_t n = Utf8At(text, i, cp);
+        if (n == 0) {
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", u);
+            line += escaped;
+            ++i;
+        } else if (cp <= 0x9f || cp == 0x2028 || cp == 0x2029) {
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", unsigned(cp));
+            line += escaped;
+            i += n;
         } else {
-            line += c;
+            line.append(text, i, n);
+            i += n;
         }
     }
+    if (i < text.size())
+        line += "... (" + std::to_string(text.size() - i) + " more bytes)";
     line += '\n';
     return line;
 }
@@ -58,7 +104,7 @@ void Rotate(LogState& s) {
     if (s.file)
         std::fclose(s.file);
     std::rename(s.filePath.c_str(), (s.filePath + ".1").c_str());
-    s.file = std::fopen(s.filePath.c_str(), "a");
+    s.file = std::fopen(s.filePath.c_str(), "ae");
     s.fileBytes = 0;
 }
 
@@ -132,7 +178,7 @@ bool Log::OpenFile(const std::string& path) {
     if (s.file)
         std::fclose(s.file);
     s.filePath = path;
-    s.file = std::fopen(path.c_str(), "a");
+    s.file = std::fopen(path.c_str(), "ae");
     s.fileBytes = s.file ? FileSize(path) : 0;
     if (s.file && s.fileBytes >= s.rotateBytes)
         Rotate(s);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include <sstream>
+
 #include "support/TestSupport.h"
 
 #include <cstdlib>
@@ -164,6 +168,26 @@ TEST_F(ApplicationTest, RefusedAddressesAreNeitherOpenedNorRecorded) {
         for (char c : text)
             EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "log line carries a control character";
     EXPECT_TRUE(log.Texts(LogLevel::Info).empty());
+}
+
+// The opener gets none of the game's open files: the log open for writing, the store, fonts,
+// also one a library opened without close-on-exec.
+TEST_F(ApplicationTest, TheOpenerInheritsNoOpenFiles) {
+    const std::string script = dir.File("opener");
+    WriteScript(script, "ls /proc/$$/fd > '" + ArgsFile() + "'");
+    Application::SetOpenerForTests(script);
+    const int inherited = ::open(dir.File("held").c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(inherited, 3);
+    Application::OpenURL("https://example.com/");
+    Application::WaitForOpeners();
+    ::close(inherited);
+    std::vector<std::string> fds;
+    std::istringstream listed(ReadFile(ArgsFile()));
+    for (std::string fd; listed >> fd;)
+        fds.push_back(fd);
+    // Its own three, and the one `ls` opens to list them.
+    EXPECT_LE(fds.size(), 4u) << ReadFile(ArgsFile());
+    EXPECT_EQ(std::count(fds.begin(), fds.end(), std::to_string(inherited)), 0) << ReadFile(ArgsFile());
 }
 
 TEST_F(ApplicationTest, HeadlessRunLogsAndRecordsButStartsNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "support/TestSupport.h"
 
 #include <filesystem>
@@ -32,6 +34,26 @@ TEST_F(LogFileTest, OutsideTextCannotStartALineOfItsOwn) {
     // Only the line-oriented outputs are escaped; the history and `dump log` keep the text itself.
     ASSERT_EQ(log.Warnings().size(), 1u);
     EXPECT_EQ(log.Warnings()[0], "stored element 'bow\n[error] forged\r\x1b[2J\x7f' ignored");
+}
+
+// Unicode's separators and the C1 controls end a line or steer a terminal too, and bytes that are
+// not UTF-8 may be read as them: each is escaped. A huge text is cut, not written whole.
+TEST_F(LogFileTest, SeparatorsControlsAndHugeTextsStayOnOneShortLine) {
+    const std::string path = dir.File("game.log");
+    ASSERT_TRUE(Log::OpenFile(path));
+    Log::Warning("a\u0085b\u2028c\u2029d\u009b2Je\x9b\xc2"
+                 "f \u00e9\u2603");
+    Log::Info("name " + std::string(50 << 20, 'x'));
+    Log::CloseFile();
+    const std::string text = ReadFile(path);
+    const size_t firstEnd = text.find('\n');
+    ASSERT_NE(firstEnd, std::string::npos);
+    EXPECT_EQ(text.substr(0, firstEnd),
+              "[warning] a\\u0085b\\u2028c\\u2029d\\u009b2Je\\x9b\\xc2f \u00e9\u2603");
+    const std::string second = text.substr(firstEnd + 1);
+    EXPECT_LT(second.size(), 8192u);
+    EXPECT_EQ(std::count(second.begin(), second.end(), '\n'), 1);
+    EXPECT_NE(second.find("more bytes)"), std::string::npos);
 }
 
 TEST_F(LogFileTest, FileRotatesAndKeepsTheLastTwo) {
