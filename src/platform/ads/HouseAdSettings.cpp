@@ -42,13 +42,26 @@ bool NeedText(const json& object, const char* key, const std::string& where, std
     return true;
 }
 
+// Far beyond what an ad waits or plays: a larger number would only overflow the screen's sums.
+constexpr double MAX_SECONDS = 3600;
+constexpr double MAX_FPS = 120;
+
+std::string Number(double v) {
+    std::string text = std::to_string(v);
+    text.erase(text.find_last_not_of('0') + 1);
+    if (!text.empty() && text.back() == '.')
+        text.pop_back();
+    return text;
+}
+
 bool NeedPositive(const json& object, const char* key, const std::string& where, double& out,
-                  std::string& error) {
+                  std::string& error, double most = MAX_SECONDS) {
     auto it = object.find(key);
     if (it == object.end())
         return true;
-    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0) {
-        error = where + "/" + key + ": must be a number above 0";
+    if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() <= 0 ||
+        it->get<double>() > most) {
+        error = where + "/" + key + ": must be a number above 0 and at most " + Number(most);
         return false;
     }
     out = it->get<double>();
@@ -206,7 +219,7 @@ HouseAdCatalog HouseAdCatalog::Parse(const std::string& text, const std::string&
                     return fail(where + "/video/frames/" + std::to_string(k) + ": must be a picture's path");
                 cr.frames.push_back(frames[k].get<std::string>());
             }
-            if (!NeedPositive(*video, "fps", where + "/video", cr.framesPerSecond, error))
+            if (!NeedPositive(*video, "fps", where + "/video", cr.framesPerSecond, error, MAX_FPS))
                 return fail(error);
         } else {
             if (!NeedText(*video, "scroll", where + "/video", cr.scroll, error) ||

@@ -357,6 +357,9 @@ TEST_F(HouseAdServiceTest, AdsArgumentIsAModeOrASettingsFileAndAFaultNamesTheFil
         {"unknown setting", R"({"latency": 1})", "", false, ": /latency: unknown setting"},
         {"unknown mode", R"({"mode": "always"})", "", false, ": /mode: must be fill, nofill"},
         {"negative delay", R"({"initDelay": -1})", "", false, ": /initDelay: must be a number above 0"},
+        // The ad screen's countdown and timers work with these: a huge one overflowed them.
+        {"reward after ages", R"({"rewardSeconds": 1e300})", "", false,
+         ": /rewardSeconds: must be a number above 0 and at most 3600"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -423,6 +426,12 @@ TEST_F(HouseAdServiceTest, CreativesListIsCheckedFieldByFieldAndAMissingPictureD
         {"bad speed",
          R"([{"title": "B", "picture": "ads/b.svg", "video": {"frames": ["ads/a.svg"], "fps": 0}, "store": "https://x"}])",
          0, "/0/video/fps: must be a number above 0", ""},
+        {"speed beyond any screen",
+         R"([{"title": "B", "picture": "ads/b.svg", "video": {"frames": ["ads/a.svg"], "fps": 1e308}, "store": "https://x"}])",
+         0, "/0/video/fps: must be a number above 0 and at most 120", ""},
+        {"pan slower than an hour",
+         R"([{"title": "B", "picture": "ads/b.svg", "video": {"scroll": "ads/wide.svg", "seconds": 1e300}, "store": "https://x"}])",
+         0, "/0/video/seconds: must be a number above 0 and at most 3600", ""},
         {"missing picture",
          "[" + good +
              R"(, {"title": "Gone", "picture": "ads/none.svg", "video": {"scroll": "ads/b.svg"}, "store": "https://x"}])",
