@@ -349,6 +349,10 @@ OpenResult TryOpen(StoreState& s, const std::string& path, Mode mode) {
         sqlite3_busy_timeout(s.db, BUSY_TIMEOUT_MS);
         result = [&]() -> OpenResult {
             std::string answer;
+            // A file the system will not let us write opens for reading alone (a read-only folder
+            // that still holds a killed game's log and its index, say): that is an unwritable store.
+            if (!inMemory && sqlite3_db_readonly(s.db, "main") == 1)
+                return {OpenOutcome::Unavailable, "opening: the file can only be read"};
             // The first statement reads the header, so this is where a file of garbage shows itself.
             if (int r = ExecFirst(s.db, "PRAGMA journal_mode=WAL", answer); r != SQLITE_OK)
                 return Failure(s.db, r, "setting the journal mode");

@@ -319,14 +319,16 @@ TEST_F(PrefsStoreTest, DamagedFileIsMovedAsideAndAnEmptyStoreStarts) {
 TEST_F(PrefsStoreTest, UnwritableStoreIsReadAndKept) {
     struct Case {
         const char* name;
-        bool readOnlyFolder; // else a nearly full disk
-        bool crashed;        // the last session was killed: its frames are still in the write-ahead log
+        bool readOnlyFolder;    // else a nearly full disk
+        bool crashed;           // the last session was killed: its frames are still in the write-ahead log
+        bool withIndex = false; // and the log's shared index too, as a killed game leaves it
     };
     const Case cases[] = {
         {"full disk", false, false},
         {"full disk after a crash", false, true},
         {"read-only folder", true, false},
         {"read-only folder after a crash", true, true},
+        {"read-only folder after a crash, with the log's index", true, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -343,6 +345,8 @@ TEST_F(PrefsStoreTest, UnwritableStoreIsReadAndKept) {
                 // Copy the files while the store is open, as a killed game leaves them.
                 ASSERT_TRUE(fs::exists(made + "-wal"));
                 fs::copy_file(made + "-wal", path + "-wal");
+                if (c.withIndex)
+                    fs::copy_file(made + "-shm", path + "-shm");
                 fs::copy_file(made, path);
             }
             PrefsStore::Close();
