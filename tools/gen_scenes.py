@@ -817,7 +817,7 @@ GATE = "Gate"
 
 
 GATE_CANVAS = "GateCanvas"
-# At or above the ads' own order (HouseAdScreen::OVERLAY_ORDER): drawn over a full-screen ad.
+# Above the ads' own order (HouseAdScreen::ABOVE_ADS_SORTING): drawn over a full-screen ad.
 ABOVE_ADS = 1001
 
 

@@ -16,7 +16,7 @@ class Renderer;
 class RenderSystem;
 
 // The house ads on the screen, drawn by the game's renderer above the game (canvases
-// sorted at OVERLAY_ORDER or above draw over it): a rewarded ad full screen with its
+// sorted at ABOVE_ADS_SORTING or above draw over it): a rewarded ad full screen with its
 // countdown, whose close button shows once the reward is earned, as a phone's does; an
 // interstitial full screen with a close button after a moment; a banner strip along the
 // bottom edge. While a full-screen ad is open it takes every tap and the back key (which
@@ -32,7 +32,9 @@ class HouseAdScreen {
     HouseAdScreen(const HouseAdScreen&) = delete;
     HouseAdScreen& operator=(const HouseAdScreen&) = delete;
 
-    static constexpr int OVERLAY_ORDER = 1000;   // above every canvas sorted below it
+    static constexpr int OVERLAY_ORDER = 1000; // above every canvas sorted up to it
+    // Canvases sorted at this order or above draw over a full-screen ad (the gate it gives way to).
+    static constexpr int ABOVE_ADS_SORTING = OVERLAY_ORDER + 1;
     static constexpr double NUDGE_SECONDS = 0.5; // the countdown's jump
 
     void Install(RenderSystem& render);
