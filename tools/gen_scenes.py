@@ -95,7 +95,8 @@ TERMS = {
         "credits_icons": "Group icons: Twemoji by Twitter, Inc and other contributors, CC-BY 4.0",
         "unequip_question": "Take it off?",
         "unlock_offer": "Watch a <color=#ff6fb0>video</color> to unlock it!",
-        "unlock_wait": "The video is on its way...",
+        "unlock_wait": "Just a little wait...",
+        "unlock_again": "Still locked! Try again?",
         # The product name follows in single quotes.
         "ScreenSuccessed": "Picture saved to the album ",
         "ScreenFailed": "The picture could not be saved.",
@@ -116,7 +117,8 @@ TERMS = {
         "credits_icons": "Icônes des groupes : Twemoji par Twitter, Inc et d'autres contributeurs, CC-BY 4.0",
         "unequip_question": "On l'enlève ?",
         "unlock_offer": "Regarde une <color=#ff6fb0>vidéo</color> pour le débloquer !",
-        "unlock_wait": "La vidéo arrive...",
+        "unlock_wait": "Encore un petit instant...",
+        "unlock_again": "Toujours fermé ! On réessaie ?",
         "ScreenSuccessed": "Photo enregistrée dans l'album ",
         "ScreenFailed": "La photo n'a pas pu être enregistrée.",
         "gate_question": "Pour les grands, touchez ces nombres :",
@@ -384,35 +386,55 @@ def write_animations():
                      "transitions": [{"to": "Rest", "conditions": [{"parameter": "StarExit", "equals": False}]}]},
         },
     }
-    offer_on = [["Panel/BtnYes", True], ["Panel/BtnNo", True], ["Panel/Bar", False],
-                ["Title", True], ["TitleWait", False]]
+    # Which parts each look shows: the offer, the wait (a countdown, and "no" to give it up)
+    # and the offer again after a video closed early (the lock on the item wobbles).
+    looks = {
+        "Offer": {"Panel/BtnYes": True, "Panel/Bar": False, "Panel/Countdown": False, "Panel/BtnYes/Again": False,
+                  "Title": True, "TitleWait": False, "TitleAgain": False},
+        "Waiting": {"Panel/BtnYes": False, "Panel/Bar": True, "Panel/Countdown": True, "Panel/BtnYes/Again": False,
+                    "Title": False, "TitleWait": True, "TitleAgain": False},
+        "Again": {"Panel/BtnYes": True, "Panel/Bar": False, "Panel/Countdown": False, "Panel/BtnYes/Again": True,
+                  "Title": False, "TitleWait": False, "TitleAgain": True},
+    }
+
+    def shows(look):
+        return [{"path": p, "property": "active", "keys": [[0, v]]} for p, v in looks[look].items()]
+
+    bounce = {"path": "Panel/BtnYes", "property": "scale", "keys": [[0, [1, 1]], [0.8, [1.08, 1.08]], [1.6, [1, 1]]]}
+    to_waiting = {"to": "Waiting", "conditions": [{"parameter": "inDownload", "equals": True}]}
     dialog = {
-        "parameters": {"inDownload": False},
+        "parameters": {"inDownload": False, "again": False},
         "defaultState": "Offer",
         "clips": {
-            "Offer": {
-                "loop": True,
-                "length": 1.6,
-                "tracks": [{"path": p, "property": "active", "keys": [[0, v]]} for p, v in offer_on] + [
-                    {"path": "Panel/BtnYes", "property": "scale",
-                     "keys": [[0, [1, 1]], [0.8, [1.08, 1.08]], [1.6, [1, 1]]]},
-                ],
-            },
+            "Offer": {"loop": True, "length": 1.6, "tracks": shows("Offer") + [bounce]},
             "Waiting": {
                 "loop": True,
                 "length": 1.2,
-                "tracks": [{"path": p, "property": "active", "keys": [[0, not v]]} for p, v in offer_on] + [
+                "tracks": shows("Waiting") + [
                     {"path": "TitleWait", "property": "alpha", "keys": [[0, 1], [0.6, 0.45], [1.2, 1]]},
+                    {"path": "Panel/Countdown", "property": "scale",
+                     "keys": [[0, [1, 1]], [0.15, [1.12, 1.12]], [0.4, [1, 1]], [1.2, [1, 1]]]},
+                ],
+            },
+            "Again": {
+                "loop": True,
+                "length": 1.6,
+                "tracks": shows("Again") + [bounce,
+                    {"path": "Panel/Item/Lock", "property": "rotation",
+                     "keys": [[0, 0], [0.1, -16], [0.2, 14], [0.3, -10], [0.4, 6], [0.5, 0], [1.6, 0]]},
                 ],
             },
         },
         "states": {
             "Offer": {"clip": "Offer",
-                      "transitions": [{"to": "Waiting",
-                                       "conditions": [{"parameter": "inDownload", "equals": True}]}]},
+                      "transitions": [to_waiting,
+                                      {"to": "Again", "conditions": [{"parameter": "again", "equals": True}]}]},
             "Waiting": {"clip": "Waiting",
                         "transitions": [{"to": "Offer",
                                          "conditions": [{"parameter": "inDownload", "equals": False}]}]},
+            "Again": {"clip": "Again",
+                      "transitions": [to_waiting,
+                                      {"to": "Offer", "conditions": [{"parameter": "again", "equals": False}]}]},
         },
     }
     # The walker's path: "PosX" scrubs it from one end (0) to the other (1), with a
@@ -667,18 +689,36 @@ def unlock_dialog():
     fill = node("Fill", [rect((0, 1), (0, 1), (0, 1), (20 * s, -20 * s), (960 * s, 76 * s)),
                          image(UI + "loading_bar_fill.svg", raycast=False, type="Filled",
                                fillMethod="Horizontal", fillOrigin="Left", fillAmount=0)])
-    bar = node("Bar", [rect(pos=(0, band), size=(frame_w, 120 * s)), image(UI + "loading_bar_frame.svg", raycast=False)],
-               [fill], active=False)
-    # While it waits for the video the "no" button is hidden, and the back key waits too.
+    # Along the line between the picture and the buttons.
+    bar = node("Bar", [rect(pos=(0, panel_y(420)), size=(frame_w, 120 * s)),
+                       image(UI + "loading_bar_frame.svg", raycast=False)], [fill], active=False)
+    # The item it unlocks, on a card like its own button, in the TV's screen, with its lock.
+    card = 128
+    item = node("Item", [rect(pos=(0, panel_y(215)), size=(card, card)), image(UI + "item_button.svg", raycast=False)], [
+        node("Picture", [rect(size=(card * 0.72, card * 0.72)), image(raycast=False, preserveAspect=True, roundClip=True)]),
+        node("Lock", [rect((1, 0), (1, 0), (0.5, 0.5), (-card * 0.16, card * 0.16), (card * 0.46, card * 0.46)),
+                      image(UI + "lock_badge.svg", raycast=False, preserveAspect=True)]),
+    ])
+    # The wait's seconds, where the video button was.
+    countdown = node("Countdown", [rect(pos=(90, band), size=(104, 104)), image("ads/ui/timer.svg", raycast=False)], [
+        node("Text", [stretch((14, 18, 14, 10)), text("10", 44, "#7a4fb8")]),
+    ], active=False)
+    # After a video closed early, the video button carries a "once more" arrow.
+    again = node("Again", [rect((0, 1), (0, 1), (0.5, 0.5), (14, -14), (52, 52)),
+                           image(UI + "button_undo.svg", raycast=False)], active=False)
+    # "No" gives up the offer and the wait alike; the back key presses it.
     back = comp("CloseOnBackKey", closeButton=ref("Canvas/DialogUnlock/Panel/BtnNo", "Button"))
     return node("DialogUnlock", [stretch(), dimmer(), comp("Animator", controller="anim/unlock_dialog.json"), back], [
         title("Title", "unlock_offer", PANEL_Y + PANEL_H / 2 + 42),
         title("TitleWait", "unlock_wait", PANEL_Y + PANEL_H / 2 + 42, active=False),
+        title("TitleAgain", "unlock_again", PANEL_Y + PANEL_H / 2 + 42, active=False),
         node("Panel", [rect(pos=(0, PANEL_Y), size=(PANEL_W, PANEL_H)), image(UI + "unlock_panel.svg")], [
+            item,
             node("BtnNo", [rect(pos=(-90, band), size=(104, 104)), image(UI + "button_no.svg"),
                            button(call("Canvas", "Locking", "BtnNoReward"))]),
             node("BtnYes", [rect(pos=(90, band), size=(104, 104)), image(UI + "play_video.svg"),
-                            button(call("Canvas", "Locking", "BtnReward"))]),
+                            button(call("Canvas", "Locking", "BtnReward"))], [again]),
+            countdown,
             bar,
         ]),
     ], active=False)
@@ -718,7 +758,7 @@ def label(term, y, width, size=21):
 
 
 def parents_button():
-    """A grey gear high on the right, away from where a child's thumbs rest."""
+    """A grey gear high on the right, away from where a child's thumbs rest; it asks the gate first."""
     return node("BtnParents", [
         rect((1, 1), (1, 1), (0.5, 0.5), (-RIGHT_W - PARENTS_BTN / 2 - CORNER_GAP, -TOP_H - PARENTS_BTN / 2 - CORNER_GAP),
              (PARENTS_BTN, PARENTS_BTN)),
@@ -739,13 +779,12 @@ def parents_panel():
     w, h = 640, 420
     tile = 116
 
-    def link(name, sprite_name, term, kind):
-        me = f"{path}/Panel/Links/{name}"
+    def link(name, sprite_name, term, action):
+        # The panel is reached through the gate only, so its links open at once; it closes
+        # after each, and the next visit asks again.
         return node(name, [rect((0, 1), (0, 1), (0, 1), (0, 0), (150, 170)),
                            image(color="#ffffff00"),
-                           button(call(me, "ParentGateItem", "OnButtonClick")),
-                           comp("ParentGateItem", typeBtnPG=kind,
-                                onSuccess=[call(HUD + "/BtnParents", "ParentsCorner", "ClosePanel")])], [
+                           button(action, call(HUD + "/BtnParents", "ParentsCorner", "ClosePanel"))], [
             node("Icon", [rect(pos=(0, 25), size=(tile, tile)), image(UI + sprite_name, raycast=False)]),
             label(term, -72, 150),
         ])
@@ -757,9 +796,9 @@ def parents_panel():
     ])
     links = node("Links", [rect(pos=(0, -20), size=(0, 170)),
                            comp("HorizontalLayoutGroup", spacing=0, fitContent=True)], [
-        link("BtnMoreGames", "button_more_games.svg", "parents_more", "more"),
-        link("BtnRate", "button_rate.svg", "parents_rate", "rate"),
-        link("BtnPrivacy", "button_privacy.svg", "parents_privacy", "policy"),
+        link("BtnMoreGames", "button_more_games.svg", "parents_more", screen_call("OnBtnMoreGamesPressed")),
+        link("BtnRate", "button_rate.svg", "parents_rate", screen_call("OnBtnGiveRatingPressed")),
+        link("BtnPrivacy", "button_privacy.svg", "parents_privacy", call(GATE, "PrivacyPolicy", "OpenPrivacyPolicyURL")),
         quit_btn,
     ])
     close = node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-36, -36), (88, 88)), image(UI + "button_close.svg"),
@@ -777,9 +816,14 @@ def parents_panel():
 GATE = "Gate"
 
 
+GATE_CANVAS = "GateCanvas"
+# Above the ads' own order (HouseAdScreen::ABOVE_ADS_SORTING): drawn over a full-screen ad.
+ABOVE_ADS = 1001
+
+
 def gate_dialog():
     """The parental gate: the question, the digits typed so far, 1 2 3, clear, OK, close."""
-    path = "Canvas/DialogParentGate"
+    path = GATE_CANVAS + "/DialogParentGate"
     w, h = 640, 480
     gate_call = lambda method, arg=None: call(GATE, "ParentGateController", method, arg)  # noqa: E731
 
@@ -959,23 +1003,32 @@ def canvas_root(wardrobe):
         # Under the finger while an item is dragged out of the item panel.
         node("DragIcon", [rect(size=(ITEM_BTN * 0.8, ITEM_BTN * 0.8)), image(raycast=False, preserveAspect=True)],
              active=False),
-        # The gate opens above the parents' panel, and the back key closes it first.
         parents_panel(),
-        gate_dialog(),
         flash(),
     ]
     components = [
         comp("Canvas"),
         comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
         comp("GraphicRaycaster"),
-        comp("Locking", dialogUnlock=ref(dialog), unlock=None, unlockStars=template_ref("templates/fx/unlock_stars.json")),
+        comp("Locking", dialogUnlock=ref(dialog), unlock=None, unlockStars=template_ref("templates/fx/unlock_stars.json"),
+             imgItem=ref(dialog + "/Panel/Item/Picture", "Image")),
         comp("LoadingReward", fillLoading=ref(dialog + "/Panel/Bar/Fill"),
              btnNo=ref(dialog + "/Panel/BtnNo", "Button"), btnYes=ref(dialog + "/Panel/BtnYes", "Button"),
-             dialog=ref(dialog)),
+             dialog=ref(dialog), countdown=ref(dialog + "/Panel/Countdown/Text", "Text")),
         # The banner covers the bottom edge: the buttons down there move up while it shows.
         comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")]),
     ]
     return node("Canvas", components, children)
+
+
+def gate_canvas():
+    """The gate above everything, the parents' panel and an ad it opens over included; as the
+    last root its back-key handler is the front-most one."""
+    return node(GATE_CANVAS, [
+        comp("Canvas", sortingOrder=ABOVE_ADS),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
+        comp("GraphicRaycaster"),
+    ], [gate_dialog()])
 
 
 def dress_up_scene(wardrobe):
@@ -1033,11 +1086,13 @@ def dress_up_scene(wardrobe):
         # The resource folder's setting sits beside it.
         node("DynamicUnloader", [comp("DynamicUnloader"), comp("PathSetting")]),
         node(GATE, [
-            comp("ParentGateController", dialigParentGate=ref("Canvas/DialogParentGate"),
-                 inputField=ref("Canvas/DialogParentGate/Panel/Input", "InputField"), typeItemPG="more",
-                 message=ref("Canvas/DialogParentGate/Panel/Message", "Text"), currentPartMsg="gate_question",
-                 locNumbers=["gate_one", "gate_two", "gate_three"]),
+            comp("ParentGateController", dialigParentGate=ref(GATE_CANVAS + "/DialogParentGate"),
+                 inputField=ref(GATE_CANVAS + "/DialogParentGate/Panel/Input", "InputField"), typeItemPG="more",
+                 message=ref(GATE_CANVAS + "/DialogParentGate/Panel/Message", "Text"), currentPartMsg="gate_question",
+                 locNumbers=["gate_one", "gate_two", "gate_three"], buzz=ref(GATE, "AudioSource")),
             comp("PrivacyPolicy"),
+            # A wrong answer's soft buzz.
+            comp("AudioSource", clip="audio/buzz.wav", loop=False, playOnAwake=False, volume=0.8),
         ]),
         node(SHOTS, [
             # One picture the width of a 720p screen, in the screen's own shape.
@@ -1047,6 +1102,7 @@ def dress_up_scene(wardrobe):
             comp("AudioSource", clip="audio/shutter.wav", loop=False, playOnAwake=False, volume=1),
             comp("CameraFlash", flash=ref("Canvas/Flash", "Image"), shutter=ref(SHOTS, "AudioSource")),
         ]),
+        gate_canvas(),
     ]
     write_json("scenes/GameDressUp.json", {"roots": roots})
 

@@ -6,6 +6,7 @@
 content/audio/pop.wav      a soft bubble "pop" for taps (0.12 s)
 content/audio/sparkle.wav  a rising twinkle for unlocking an item (0.9 s)
 content/audio/shutter.wav  a camera's two-click shutter for a saved picture (0.25 s)
+content/audio/buzz.wav     a soft low "uh-uh" for a wrong answer at the parental gate (0.32 s)
 All 22050 Hz mono 16-bit, deterministic.
 """
 import math
@@ -87,11 +88,30 @@ def shutter():
     return out
 
 
+def buzz():
+    """Two soft, low, falling hums: kind, not alarming."""
+    n = int(0.32 * RATE)
+    out = [0.0] * n
+    for start, length, f0 in ((0.0, 0.13, 220), (0.16, 0.16, 185)):
+        s0 = int(start * RATE)
+        ph = 0.0
+        m = int(length * RATE)
+        for i in range(m):
+            t = i / float(RATE)
+            f = f0 * (1 - 0.08 * t / length)
+            ph += 2 * math.pi * f / RATE
+            env = min(1.0, i / (0.01 * RATE)) * min(1.0, (m - i) / (0.04 * RATE))
+            # A little of the third harmonic gives the hum its buzz; no sharp edge.
+            out[s0 + i] += env * (math.sin(ph) + 0.25 * math.sin(3 * ph) + 0.1 * math.sin(5 * ph))
+    return out
+
+
 def main():
     os.makedirs(OUT_DIR, exist_ok=True)
     write_wav('pop.wav', pop())
     write_wav('sparkle.wav', sparkle())
     write_wav('shutter.wav', shutter())
+    write_wav('buzz.wav', buzz())
 
 
 if __name__ == '__main__':

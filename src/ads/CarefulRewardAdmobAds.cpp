@@ -25,13 +25,27 @@ bool CarefulRewardAdmobAds::IsReadyToShow() const {
     return rewardedAd && rewardedAd->IsLoaded();
 }
 
-void CarefulRewardAdmobAds::Show(std::function<void()> callback, std::function<void()> failed) {
+bool CarefulRewardAdmobAds::Show(std::function<void()> callback, std::function<void()> failed,
+                                 std::function<void()> opened, std::function<void()> closedEarly) {
     if (!IsReadyToShow())
-        return;
+        return false;
     onReward = std::move(callback);
     onShowFailed = std::move(failed);
+    onOpened = std::move(opened);
+    onClosedEarly = std::move(closedEarly);
+    rewardedThisShow = false;
     rewardedAd->Show();
+    return true;
 }
+
+namespace {
+void CallOnce(std::function<void()>& callback) {
+    if (auto call = std::move(callback)) {
+        callback = nullptr;
+        call();
+    }
+}
+} // namespace
 
 std::shared_ptr<eng::AdObject> CarefulRewardAdmobAds::RequestAd() {
     auto ad = eng::AdObject::Create(eng::AdFormat::Rewarded, std::string(adUnitId));
@@ -99,27 +113,32 @@ void CarefulRewardAdmobAds::HandleOnAdFailedToLoad(const std::string& message) {
 void CarefulRewardAdmobAds::HandleOnAdOpening() {
     eng::Log::Info("Opening now");
     AdmobTestPanel::text += "o, ";
+    CallOnce(onOpened);
 }
 
 void CarefulRewardAdmobAds::HandleOnAdFailedToShow(const std::string& message) {
     eng::Log::Warning("Failed to show '" + message + "'");
     AdmobTestPanel::text += "fts:'" + message + "', ";
     needReloadAfter = DelayAfterFail;
-    if (auto failed = std::move(onShowFailed)) {
-        onShowFailed = nullptr;
-        failed();
-    }
+    onOpened = nullptr;
+    onClosedEarly = nullptr;
+    CallOnce(onShowFailed);
 }
 
 void CarefulRewardAdmobAds::HandleOnAdClosed() {
     eng::Log::Info("Closed");
     AdmobTestPanel::text += "c, ";
     needReloadAfter = DelayAfterNormal;
+    onShowFailed = nullptr;
+    if (rewardedThisShow)
+        onClosedEarly = nullptr;
+    CallOnce(onClosedEarly);
 }
 
 void CarefulRewardAdmobAds::HandleOnEarnedReward() {
     eng::Log::Info("Player must earn the reward");
     AdmobTestPanel::text += "e, ";
+    rewardedThisShow = true;
     if (onReward)
         onReward();
 }

@@ -31,11 +31,15 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
     std::function<void()> onReward;
 
     bool IsReadyToShow() const;
-    // Shows the loaded ad; onReward runs once the player has earned the reward, onShowFailed
-    // (once) when the loaded ad could not be shown after all. With no ad loaded nothing happens
-    // and an earlier callback is kept.
-    void Show(std::function<void()> onReward, std::function<void()> onShowFailed = {});
+    // Shows the loaded ad and answers whether it had one. onReward runs once the player has
+    // earned the reward; onShowFailed (once) when the loaded ad could not be shown after all;
+    // onOpened (once) when it is on the screen; onClosedEarly (once) when it closes without
+    // its reward. With no ad loaded nothing happens and the earlier callbacks are kept.
+    bool Show(std::function<void()> onReward, std::function<void()> onShowFailed = {},
+              std::function<void()> onOpened = {}, std::function<void()> onClosedEarly = {});
     std::function<void()> onShowFailed;
+    std::function<void()> onOpened;
+    std::function<void()> onClosedEarly;
 
     std::shared_ptr<eng::AdObject> RequestAd();
     eng::StepRoutine CorLoop();
@@ -55,4 +59,5 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
   private:
     static constexpr std::string_view adUnitId = AdSettings::REWARDED_UNIT_ID;
     float needReloadAfter = NoReloadNeeded;
+    bool rewardedThisShow = false;
 };

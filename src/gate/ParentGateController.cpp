@@ -1,11 +1,16 @@
 #include "gate/ParentGateController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "gate/ParentGateItem.h"
 #include "gate/PrivacyPolicy.h"
 #include "gate/WebLinks.h"
 #include "platform/app/Localization.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
@@ -15,6 +20,10 @@ namespace {
 void SetShown(const Ref<SceneNode>& node, bool shown) {
     if (SceneNode* n = node.Get())
         n->SetActive(shown);
+}
+
+Ref<SceneNode> NodeOf(Component* c) {
+    return c ? Ref<SceneNode>(c->Node()) : Ref<SceneNode>();
 }
 } // namespace
 
@@ -29,6 +38,7 @@ void ParentGateController::Describe(ClassBuilder<ParentGateController>& c) {
     c.privateField("isConfirmed", &ParentGateController::isConfirmed).nonSerialized();
     c.field("currentPartMsg", &ParentGateController::currentPartMsg);
     c.field("locNumbers", &ParentGateController::locNumbers);
+    c.field("buzz", &ParentGateController::buzz);
     c.privateField("firstNumber", &ParentGateController::firstNumber).nonSerialized();
     c.privateField("secondNumber", &ParentGateController::secondNumber).nonSerialized();
     c.privateField("thirdNumber", &ParentGateController::thirdNumber).nonSerialized();
@@ -94,12 +104,7 @@ void ParentGateController::Submit() {
     if (!field || code.empty())
         return;
     if (field->text != code) {
-        if (++wrongAnswers >= WRONG_ANSWERS_PER_QUESTION) {
-            wrongAnswers = 0;
-            ClearInput();
-            CodeGeneration();
-            MessageGeneration();
-        }
+        WrongAnswer();
         return;
     }
     wrongAnswers = 0;
@@ -113,7 +118,73 @@ void ParentGateController::Submit() {
     }
 }
 
+// Answered at once, in movement and sound: a wrong answer is never met with nothing.
+void ParentGateController::WrongAnswer() {
+    Log::Info("ParentGateController: wrong answer");
+    ClearInput();
+    if (AudioSource* sound = buzz.Get())
+        sound->Play();
+    if (shakeLeft <= 0)
+        if (SceneNode* n = NodeOf(inputField.Get()).Get())
+            fieldRest = n->GetLocalPosition();
+    shakeLeft = SHAKE_SEC;
+    if (++wrongAnswers >= WRONG_ANSWERS_PER_QUESTION) {
+        wrongAnswers = 0;
+        CodeGeneration();
+        MessageGeneration();
+        if (slideLeft <= 0)
+            if (SceneNode* n = NodeOf(message.Get()).Get())
+                messageRest = n->GetLocalPosition();
+        slideLeft = SLIDE_SEC;
+        SetOffset(NodeOf(message.Get()), messageRest, SLIDE_UNITS);
+    }
+}
+
+void ParentGateController::SetOffset(const Ref<SceneNode>& node, Vec3 rest, float dx) {
+    if (SceneNode* n = node.Get())
+        n->SetLocalPosition({rest.x + dx, rest.y, rest.z});
+}
+
+void ParentGateController::Update() {
+    float dt = Time::unscaledDeltaTime();
+    if (shakeLeft > 0) {
+        shakeLeft = std::max(0.f, shakeLeft - dt);
+        float t = 1 - shakeLeft / SHAKE_SEC;
+        // Four swings, dying away.
+        float dx = shakeLeft > 0 ? SHAKE_UNITS * (1 - t) * std::sin(t * 8 * 3.14159265f) : 0;
+        SetOffset(NodeOf(inputField.Get()), fieldRest, dx);
+    }
+    if (slideLeft > 0) {
+        slideLeft = std::max(0.f, slideLeft - dt);
+        float t = 1 - slideLeft / SLIDE_SEC;
+        float eased = 1 - (1 - t) * (1 - t) * (1 - t);
+        SetOffset(NodeOf(message.Get()), messageRest, SLIDE_UNITS * (1 - eased));
+    }
+}
+
+void ParentGateController::StopMoving() {
+    if (shakeLeft > 0)
+        SetOffset(NodeOf(inputField.Get()), fieldRest, 0);
+    if (slideLeft > 0)
+        SetOffset(NodeOf(message.Get()), messageRest, 0);
+    shakeLeft = slideLeft = 0;
+}
+
+void ParentGateController::Closed() {
+    StopMoving();
+    if (auto done = std::move(whenClosed)) {
+        whenClosed = nullptr;
+        done();
+    }
+}
+
+void ParentGateController::OnDestroy() {
+    // Whoever waits for the gate (a paused ad) must not wait for ever.
+    Closed();
+}
+
 void ParentGateController::parentGateOn() {
+    StopMoving();
     ClearInput();
     CodeGeneration();
     MessageGeneration();
@@ -123,15 +194,19 @@ void ParentGateController::parentGateOn() {
 
 void ParentGateController::parentGateOff() {
     SetShown(dialigParentGate, false);
-    if (!isConfirmed)
+    if (!isConfirmed) {
+        Closed();
         return;
+    }
     isConfirmed = false;
     if (codeAction) {
         auto action = std::move(codeAction);
         codeAction = nullptr;
         action();
+        Closed();
         return;
     }
+    Closed();
     switch (typeItemPG) {
     case TypeItem::more:
         WebLinks::OpenMoreGames();
@@ -155,18 +230,22 @@ void ParentGateController::CloseParentGateDialog() {
     SetShown(dialigParentGate, false);
     onSuccess.reset();
     codeAction = nullptr;
+    Closed();
 }
 
 void ParentGateController::OpenFor(const ParentGateItem& item) {
+    Closed(); // an earlier opener hears that its gate went
     typeItemPG = item.typeBtnPG;
     onSuccess = item.onSuccess;
     codeAction = nullptr;
     parentGateOn();
 }
 
-void ParentGateController::OpenFor(std::function<void()> onPassed) {
+void ParentGateController::OpenFor(std::function<void()> onPassed, std::function<void()> onClosed) {
+    Closed();
     onSuccess.reset();
     codeAction = std::move(onPassed);
+    whenClosed = std::move(onClosed);
     parentGateOn();
 }
 

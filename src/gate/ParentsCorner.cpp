@@ -1,6 +1,8 @@
 #include "gate/ParentsCorner.h"
 
+#include "gate/ParentGateController.h"
 #include "platform/app/Application.h"
+#include "platform/core/Log.h"
 
 using namespace eng;
 
@@ -9,6 +11,7 @@ void ParentsCorner::Describe(ClassBuilder<ParentsCorner>& c) {
     c.field("panel", &ParentsCorner::panel);
     c.field("desktopOnly", &ParentsCorner::desktopOnly);
     c.method("OpenPanel", &ParentsCorner::OpenPanel);
+    c.method("ShowPanel", &ParentsCorner::ShowPanel);
     c.method("ClosePanel", &ParentsCorner::ClosePanel);
 }
 
@@ -17,6 +20,19 @@ void ParentsCorner::Start() {
 }
 
 void ParentsCorner::OpenPanel() {
+    auto* gate = ParentGateController::instance.Get();
+    if (!gate) {
+        Log::Warning("ParentsCorner: no parental gate in the scene; the parents' panel stays closed");
+        return;
+    }
+    Ref<ParentsCorner> self(this);
+    gate->OpenFor([self] {
+        if (auto* corner = self.Get())
+            corner->ShowPanel();
+    });
+}
+
+void ParentsCorner::ShowPanel() {
     // Read at each opening: the platform is a setting of the run, not of the scene.
     bool desktop = Application::GetPlatform() == RuntimePlatform::Desktop;
     for (auto& ref : desktopOnly)

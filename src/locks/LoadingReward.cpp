@@ -1,5 +1,8 @@
 #include "locks/LoadingReward.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/CarefulRewardAdmobAds.h"
 #include "locks/Locking.h"
 #include "platform/anim/Animator.h"
@@ -31,9 +34,11 @@ void LoadingReward::Describe(eng::ClassBuilder<LoadingReward>& c) {
     c.field("btnNo", &LoadingReward::btnNo);
     c.field("btnYes", &LoadingReward::btnYes);
     c.field("dialog", &LoadingReward::dialog);
+    c.field("countdown", &LoadingReward::countdown);
     c.privateField("startTime", &LoadingReward::startTime).nonSerialized();
     c.method("LoadingON", &LoadingReward::LoadingON);
     c.method("LoadingOff", &LoadingReward::LoadingOff);
+    c.method("CancelWait", &LoadingReward::CancelWait);
 }
 
 void LoadingReward::Awake() {
@@ -51,13 +56,27 @@ void LoadingReward::SetFill(float amount) {
             image->SetFillAmount(amount);
 }
 
-void LoadingReward::SetDialogLook(bool waiting) {
+void LoadingReward::SetCountdown(double elapsed) {
+    if (auto* text = countdown.Get())
+        text->text = std::to_string(std::max(1, int(std::ceil(WAIT_LENGTH - elapsed - 1e-6))));
+}
+
+void LoadingReward::SetDialogLook(bool waitingLook) {
     if (auto* node = dialog.Get())
-        if (auto* animator = node->GetComponent<eng::Animator>())
-            animator->SetBool(IN_DOWNLOAD, waiting);
-    for (auto& button : {btnNo, btnYes})
-        if (auto* b = button.Get())
-            b->SetInteractable(!waiting);
+        if (auto* animator = node->GetComponent<eng::Animator>()) {
+            animator->SetBool(IN_DOWNLOAD, waitingLook);
+            animator->SetBool(AGAIN, false);
+        }
+    // "No" stays live in the wait: it gives the wait up.
+    if (auto* b = btnNo.Get())
+        b->SetInteractable(true);
+    if (auto* b = btnYes.Get())
+        b->SetInteractable(!waitingLook);
+}
+
+void LoadingReward::HideDialog() {
+    if (auto* node = dialog.Get())
+        node->SetActive(false);
 }
 
 void LoadingReward::LoadingON() {
@@ -71,32 +90,63 @@ void LoadingReward::LoadingON() {
 void LoadingReward::LoadingOff() {
     SetDialogLook(false);
     SetFill(0);
+    SetCountdown(0);
+}
+
+void LoadingReward::CancelWait() {
+    if (waiting)
+        eng::Log::Info("LoadingReward: the wait was given up; the item stays locked");
+    StopAllRoutines();
+    waiting = false;
+    LoadingOff();
+}
+
+void LoadingReward::ShowAgainLook() {
+    if (auto* node = dialog.Get())
+        if (auto* animator = node->GetComponent<eng::Animator>())
+            animator->SetBool(AGAIN, true);
 }
 
 eng::StepRoutine LoadingReward::CorWaitForReward() {
     bool running = true;
+    waiting = true;
     startTime = eng::Time::GameTime();
+    SetCountdown(0);
     co_await eng::WaitSeconds{POLL_INTERVAL};
     while (running) {
         double elapsed = eng::Time::GameTime() - startTime;
         SetFill(float(elapsed / WAIT_LENGTH));
+        SetCountdown(elapsed);
         if (AdReady()) {
             SetFill(1);
             running = false;
-            LoadingOff();
-            if (auto* node = dialog.Get())
-                node->SetActive(false);
-            if (auto ads = CarefulRewardAdmobAds::instance)
-                // A video that was accepted but cannot be shown unlocks the item, as no
-                // video at all does once the wait is over: the child asked and waited.
-                ads->Show(RewardCallback(), RewardCallback());
+            waiting = false;
+            eng::Ref<LoadingReward> self(this);
+            // The dialog gives way in the frame the video covers it, never a frame before.
+            auto opened = [self] {
+                if (auto* me = self.Get()) {
+                    me->LoadingOff();
+                    me->HideDialog();
+                }
+            };
+            auto closedEarly = [] {
+                if (auto locking = Locking::Instance())
+                    locking->StillLocked();
+            };
+            auto ads = CarefulRewardAdmobAds::instance;
+            // A video that was accepted but cannot be shown unlocks the item, as no
+            // video at all does once the wait is over: the child asked and waited.
+            if (!ads || !ads->Show(RewardCallback(), RewardCallback(), opened, closedEarly)) {
+                LoadingOff();
+                HideDialog();
+            }
         } else if (!AdReady() && elapsed >= WAIT_LENGTH) {
+            running = false;
+            waiting = false;
             if (auto locking = Locking::Instance())
                 locking->UnLockObject();
-            running = false;
             LoadingOff();
-            if (auto* node = dialog.Get())
-                node->SetActive(false);
+            HideDialog();
         }
         if (running)
             co_await eng::WaitSeconds{POLL_INTERVAL};

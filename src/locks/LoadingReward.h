@@ -4,10 +4,13 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 // The unlock dialog's waiting state: polls for a rewarded ad once a second and shows it
 // when one is ready; after ten seconds without one the item is unlocked anyway, so a
-// player without ads is never stuck.
+// player without ads is never stuck. The wait counts its seconds down on the dialog and
+// can be given up with the dialog's "no" button (the item stays locked). The dialog stays
+// until the video covers it, so the bare screen never shows between the two.
 class LoadingReward : public eng::Behaviour {
     ENG_CLASS(LoadingReward)
   public:
@@ -16,6 +19,8 @@ class LoadingReward : public eng::Behaviour {
     static constexpr float WAIT_LENGTH = 10.0f;
     static constexpr float POLL_INTERVAL = 1.0f;
     static constexpr const char* IN_DOWNLOAD = "inDownload";
+    // The dialog's look after a video closed before its reward: still locked, try again.
+    static constexpr const char* AGAIN = "again";
 
     static inline eng::Ref<LoadingReward> instance;
 
@@ -25,11 +30,18 @@ class LoadingReward : public eng::Behaviour {
     eng::Ref<eng::Button> btnYes;
     // The unlock dialog (the same node as Locking.dialogUnlock).
     eng::Ref<eng::SceneNode> dialog;
+    // The seconds left of the wait, counted down; optional.
+    eng::Ref<eng::Text> countdown;
 
     // Waiting look, buttons off, and the wait begins.
     void LoadingON();
     // The offer look with an empty bar.
     void LoadingOff();
+    // Stops a running wait and puts the offer look back; nothing is unlocked.
+    void CancelWait();
+    // The offer again, marked as a second try.
+    void ShowAgainLook();
+    bool Waiting() const { return waiting; }
 
     eng::StepRoutine CorWaitForReward();
 
@@ -42,7 +54,10 @@ class LoadingReward : public eng::Behaviour {
 
   private:
     void SetFill(float amount);
+    void SetCountdown(double elapsed);
     void SetDialogLook(bool waiting);
+    void HideDialog();
 
     double startTime = 0;
+    bool waiting = false;
 };

@@ -17,11 +17,13 @@ void Locking::Describe(eng::ClassBuilder<Locking>& c) {
     c.field("index_group", &Locking::index_group);
     c.privateField("number_doll", &Locking::number_doll).nonSerialized();
     c.field("unlockStars", &Locking::unlockStars);
+    c.field("imgItem", &Locking::imgItem);
     c.method("UnLockObject", &Locking::UnLockObject);
     c.method("DisableLock", &Locking::DisableLock);
     c.method("BtnLock", &Locking::BtnLock);
     c.method("BtnReward", &Locking::BtnReward);
     c.method("BtnNoReward", &Locking::BtnNoReward);
+    c.method("StillLocked", &Locking::StillLocked);
 }
 
 eng::Ref<Locking> Locking::Instance() {
@@ -114,6 +116,25 @@ void Locking::BtnLock(eng::SceneNode* g_o) {
     if (auto reward = LoadingReward::instance)
         reward->LoadingOff();
     curent_Marker = g_o;
+    // The dialog shows which item it unlocks: the picture on the item's own button.
+    if (eng::ui::Image* picture = imgItem.Get()) {
+        eng::SceneNode* itemButton = g_o->GetParent();
+        eng::SceneNode* icon = itemButton ? itemButton->Find("Icon") : nullptr;
+        auto* shown = icon ? icon->GetComponent<eng::ui::Image>() : nullptr;
+        picture->sprite = shown ? shown->sprite : nullptr;
+        picture->color = shown ? shown->color : eng::Color::White();
+    }
+}
+
+void Locking::StillLocked() {
+    eng::SceneNode* marker = curent_Marker.Get();
+    if (!marker || !marker->IsActiveInHierarchy()) {
+        eng::Log::Info("Locking: the video closed early and its item is no longer shown; nothing to offer");
+        return;
+    }
+    BtnLock(marker);
+    if (auto reward = LoadingReward::instance)
+        reward->ShowAgainLook();
 }
 
 void Locking::BtnReward() {
@@ -125,5 +146,7 @@ void Locking::BtnReward() {
 }
 
 void Locking::BtnNoReward() {
+    if (auto reward = LoadingReward::instance)
+        reward->CancelWait();
     SetDialogShown(false);
 }

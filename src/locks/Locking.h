@@ -6,6 +6,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
+#include "platform/ui/Image.h"
 
 // Lock state of the wardrobe items and the unlock dialog's commands. Lives on the node
 // named "Canvas" of the dress-up scene. An item is unlocked for good once its unlock key
@@ -23,6 +24,8 @@ class Locking : public eng::Behaviour {
     // Shown at start unless the store holds 1 under the node's own name.
     std::vector<eng::Ref<eng::SceneNode>> unlock;
     eng::Ref<eng::SceneNode> dialogUnlock;
+    // The dialog's picture of the item it unlocks (the item button's own icon); optional.
+    eng::Ref<eng::UiImage> imgItem;
     // Shown over the item's button when it is unlocked (a template: stars that sparkle
     // in one by one); optional.
     eng::Ref<eng::SceneNode> unlockStars;
@@ -53,7 +56,12 @@ class Locking : public eng::Behaviour {
     // Button bindings: the marker's button passes its own node.
     void BtnLock(eng::SceneNode* g_o);
     void BtnReward();
+    // Declines the offer, or gives up the wait for a video: the item stays locked.
     void BtnNoReward();
+
+    // A video closed before its reward: the dialog comes back, showing the item still
+    // locked and the video to try again.
+    void StillLocked();
 
   protected:
     void Start() override;

@@ -118,42 +118,62 @@ TEST(AdsE2ETest, AnAcceptedVideoThatCannotBeShownUnlocksTheItem) {
     EXPECT_FALSE((*dialog)["activeInHierarchy"].get<bool>());
 }
 
-TEST(AdsE2ETest, GetItOnAnAdOpensTheParentalGateAndNothingElse) {
+// "Get it" on the video opens the parental gate over the paused video: nothing opens, the video
+// stays, its countdown stands still while the gate is up, and it plays on (to its reward) once the
+// gate is closed.
+TEST(AdsE2ETest, GetItOpensTheParentalGateOverThePausedVideoWhichPlaysOnAfterIt) {
     TempDir data, out;
     std::string script = "size 1280 720\n" + PAST_LOADING + OPEN_LOCK +
                          "click Canvas/DialogUnlock/Panel/BtnYes\n"
                          "seconds 1.5\n"
                          "ad tap\n"
-                         "frames 3\n"
-                         "dump tree " +
-                         out.File("tree.json") +
+                         "seconds 8\n"
+                         "screenshot " +
+                         out.File("gate.png") + "\ndump tree " + out.File("tree.json") + "\ndump ads " +
+                         out.File("paused.json") +
                          "\n"
+                         "click GateCanvas/DialogParentGate/Panel/BtnClose\n"
+                         "seconds 6\n"
                          "dump ads " +
-                         out.File("ads.json") +
-                         "\n"
-                         "dump log " +
+                         out.File("ads.json") + "\ndump prefs " + out.File("prefs.json") + "\ndump log " +
                          out.File("log.json") + "\n";
     auto run = RunScript(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json tree = Read(out, "tree.json");
     const json* gate = FindInTree(tree, "DialogParentGate");
     ASSERT_NE(gate, nullptr);
-    EXPECT_TRUE((*gate)["active"].get<bool>()) << "the adult is asked first";
-    json ads = Read(out, "ads.json");
-    auto getIt = std::find_if(ads["entries"].begin(), ads["entries"].end(),
+    EXPECT_TRUE((*gate)["activeInHierarchy"].get<bool>()) << "the adult is asked first";
+    json paused = Read(out, "paused.json");
+    auto getIt = std::find_if(paused["entries"].begin(), paused["entries"].end(),
                               [](const json& e) { return e["what"] == "getIt"; });
-    ASSERT_NE(getIt, ads["entries"].end());
+    ASSERT_NE(getIt, paused["entries"].end());
     EXPECT_TRUE((*getIt)["store"].get<std::string>().starts_with("https://"));
-    EXPECT_EQ(Entries(ads, "event", "rewarded", "closed").size(), 1u) << "the ad gives way to the gate";
-    EXPECT_TRUE(Entries(ads, "event", "rewarded", "earnedReward").empty());
+    EXPECT_TRUE(Entries(paused, "event", "rewarded", "closed").empty()) << "the video stays under the gate";
+    EXPECT_TRUE(Entries(paused, "event", "rewarded", "earnedReward").empty())
+        << "eight seconds under the gate do not count as watching";
+
+    // Drawn over the video: the ad's dark backdrop at the edge, the gate's pale panel in the middle.
+    auto picture = eng::LoadImageFile(out.File("gate.png"));
+    ASSERT_TRUE(picture);
+    auto at = [&](int x, int yFromTop) {
+        const uint8_t* p = &picture->rgba[(size_t(yFromTop) * size_t(picture->width) + size_t(x)) * 4];
+        return (int(p[0]) + p[1] + p[2]) / 3;
+    };
+    EXPECT_LT(at(40, 360), 60) << "the paused video's backdrop, not the game";
+    EXPECT_GT(at(640, 440), 200) << "the gate's panel";
+
+    json ads = Read(out, "ads.json");
+    EXPECT_EQ(Entries(ads, "event", "rewarded", "earnedReward").size(), 1u) << "it played on to its end";
+    EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), 1);
     for (auto& line : Read(out, "log.json"))
         EXPECT_EQ(line["text"].get<std::string>().find("opening address"), std::string::npos) << line["text"];
 }
 
 // The back key belongs to the open ad, as on a phone: it closes the ad where the close button
-// would (a rewarded ad closed early gives nothing) and neither quits the game nor reaches the game
-// behind. An interstitial's back key waits for its close button, as the tap does.
-TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdAndNothingBehindIt) {
+// would, and neither quits the game nor reaches the game behind. A rewarded video's close comes
+// with its reward, so before that the key loses nothing (the countdown jumps, the video plays on);
+// an interstitial's back key waits for its close button, as the tap does.
+TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdOnlyWhereItsCloseButtonShowsAndNothingBehindIt) {
     struct Case {
         const char* name;
         std::string open;
@@ -161,23 +181,27 @@ TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdAndNothingBehindIt) {
         const char* format;
         const char* waitBeforeKey;
         bool closes;
+        bool earned;
     };
     const std::string OPEN_REWARDED = OPEN_LOCK + "click Canvas/DialogUnlock/Panel/BtnYes\nseconds 1.5\n";
     // A new outfit asks for an interstitial once half a minute has gone by.
     const std::string OPEN_INTERSTITIAL = "seconds 25\nclick BtnReset\nframes 3\n";
     const Case cases[] = {
-        {"rewarded, before its reward", OPEN_REWARDED, {}, "rewarded", "seconds 1\n", true},
+        {"rewarded, before its reward", OPEN_REWARDED, {}, "rewarded", "seconds 1\n", false, false},
+        {"rewarded, reward earned", OPEN_REWARDED, {}, "rewarded", "ad watch\nframes 3\n", true, true},
         {"interstitial, close button shown",
          OPEN_INTERSTITIAL,
          {"--platform", "android"},
          "interstitial",
          "seconds 2.5\n",
-         true},
+         true,
+         false},
         {"interstitial, no close button yet",
          OPEN_INTERSTITIAL,
          {"--platform", "android"},
          "interstitial",
          "seconds 0.5\n",
+         false,
          false},
     };
     for (const Case& c : cases) {
@@ -187,20 +211,27 @@ TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdAndNothingBehindIt) {
                              "key escape\nframes 3\n"
                              "dump tree " +
                              out.File("tree.json") + "\ndump prefs " + out.File("prefs.json") +
-                             "\ndump ads " + out.File("ads.json") + "\n";
+                             "\ndump ads " + out.File("ads.json") + "\ndump log " + out.File("log.json") +
+                             "\n";
         auto run = RunScript(data, script, c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_TRUE(std::filesystem::exists(out.File("ads.json"))) << "the back key quit the game";
         json ads = Read(out, "ads.json");
         ASSERT_EQ(Entries(ads, "event", c.format, "opening").size(), 1u) << ads.dump(1);
         EXPECT_EQ(Entries(ads, "event", c.format, "closed").size(), c.closes ? 1u : 0u);
-        EXPECT_TRUE(Entries(ads, "event", c.format, "earnedReward").empty());
-        EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), 0) << "nothing unlocked";
+        EXPECT_EQ(Entries(ads, "event", c.format, "earnedReward").size(), c.earned ? 1u : 0u);
+        EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), c.earned ? 1 : 0);
         json tree = Read(out, "tree.json");
         for (const char* dialog : {"DialogUnlock", "PopupScreenshot", "PanelParents", "DialogParentGate"}) {
             const json* node = FindInTree(tree, dialog);
             ASSERT_NE(node, nullptr) << dialog;
             EXPECT_FALSE((*node)["activeInHierarchy"].get<bool>()) << dialog;
+        }
+        if (std::string(c.format) == "rewarded" && !c.closes) {
+            bool answered = false;
+            for (auto& line : Read(out, "log.json"))
+                answered |= line["text"] == "House ad: the video plays to its end before it closes";
+            EXPECT_TRUE(answered) << "the key is answered, not ignored";
         }
     }
 }

@@ -23,7 +23,8 @@ namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 const std::string MORE_GAMES = "https://play.google.com/store/apps/developer?id=Dolly+Studio";
-const std::string GATE = "Canvas/DialogParentGate/Panel/";
+const std::string GATE = "GateCanvas/DialogParentGate/Panel/";
+const std::string TO_GATE = "click Canvas/SafeArea/BtnParents\nframes 2\n";
 
 // Seeded, so that two runs ask the same question.
 GameRun RunScript(const TempDir& data, const std::string& script) {
@@ -82,69 +83,125 @@ std::string Digits(const std::string& answer) {
     return script;
 }
 
-TEST(ParentsCornerE2ETest, MoreGamesOpensOnlyAfterTheRightDigits) {
+json Tree(const TempDir& out, const std::string& name) {
+    return json::parse(ReadFile(out.File(name)));
+}
+
+float ScreenX(const json& tree, const std::string& name) {
+    const json* node = FindInTree(tree, name);
+    return node ? (*node)["screenRect"][0].get<float>() : -1e9f;
+}
+
+// Every run is seeded the same, so the gate's first question of a run is always this one.
+std::string FirstAnswer(const TempDir& data, const TempDir& out) {
+    auto run = RunScript(data, TO_GATE + "dump tree " + out.File("question.json") + "\n");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    return AnswerOf(TextOf(Tree(out, "question.json"), "Message"));
+}
+
+// The gear asks the gate before the parents' panel shows: a child alone cannot reach its links or
+// its Quit. Once through, the links open at once, and the panel closes after one.
+TEST(ParentsCornerE2ETest, TheParentsPanelOpensOnlyAfterTheRightDigitsAndItsLinksThenOpenAtOnce) {
     TempDir data, out;
-    const std::string toGate = "click Canvas/SafeArea/BtnParents\nframes 2\n"
-                               "click Canvas/PanelParents/Panel/Links/BtnMoreGames\nframes 2\n";
-    auto run = RunScript(data, toGate + "dump tree " + out.File("question.json") + "\n");
+    auto run = RunScript(data, TO_GATE + "dump tree " + out.File("question.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    json question = json::parse(ReadFile(out.File("question.json")));
-    ASSERT_TRUE(Shown(question, "DialogParentGate"));
+    json question = Tree(out, "question.json");
+    EXPECT_TRUE(Shown(question, "DialogParentGate"));
+    EXPECT_FALSE(Shown(question, "PanelParents")) << "the gear opens the gate, not the panel";
     const std::string answer = AnswerOf(TextOf(question, "Message"));
     ASSERT_EQ(answer.size(), 3u) << TextOf(question, "Message");
     std::string wrong = answer;
     wrong[2] = wrong[2] == '3' ? '1' : char(wrong[2] + 1);
 
-    run = RunScript(data, toGate + Digits(wrong) + "click " + GATE + "BtnSubmit\nframes 2\n" + "dump log " +
-                              out.File("wrong.json") + "\n" + "dump tree " + out.File("wrong_tree.json") +
-                              "\n" + "click " + GATE + "BtnClear\n" + Digits(answer) + "click " + GATE +
-                              "BtnSubmit\nframes 2\n" + "dump log " + out.File("right.json") + "\n" +
-                              "dump tree " + out.File("after.json") + "\n");
+    run = RunScript(data, TO_GATE + Digits(wrong) + "click " + GATE + "BtnSubmit\nframes 2\n" + "dump tree " +
+                              out.File("wrong.json") + "\n" + Digits(answer) + "click " + GATE +
+                              "BtnSubmit\nframes 2\n" + "dump tree " + out.File("panel.json") + "\n" +
+                              "click Canvas/PanelParents/Panel/Links/BtnMoreGames\nframes 2\n" + "dump log " +
+                              out.File("log.json") + "\n" + "dump tree " + out.File("after.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-
-    EXPECT_TRUE(OpenedAddresses(out.File("wrong.json")).empty()) << "wrong digits open nothing";
-    json wrongTree = json::parse(ReadFile(out.File("wrong_tree.json")));
+    json wrongTree = Tree(out, "wrong.json");
     EXPECT_TRUE(Shown(wrongTree, "DialogParentGate"));
-    EXPECT_EQ(TextOf(wrongTree, "Message"), TextOf(question, "Message")) << "the same question, a second run";
-
-    EXPECT_EQ(OpenedAddresses(out.File("right.json")), std::vector<std::string>{MORE_GAMES});
-    json after = json::parse(ReadFile(out.File("after.json")));
+    EXPECT_FALSE(Shown(wrongTree, "PanelParents"));
+    json panel = Tree(out, "panel.json");
+    EXPECT_FALSE(Shown(panel, "DialogParentGate"));
+    EXPECT_TRUE(Shown(panel, "PanelParents"));
+    EXPECT_EQ(OpenedAddresses(out.File("log.json")), std::vector<std::string>{MORE_GAMES})
+        << "opened at once, by the adult who answered";
+    json after = Tree(out, "after.json");
     EXPECT_FALSE(Shown(after, "DialogParentGate"));
     EXPECT_FALSE(Shown(after, "PanelParents")) << "once through, the corner closes and the game is back";
-    for (auto& line : json::parse(ReadFile(out.File("right.json"))))
+    for (auto& line : json::parse(ReadFile(out.File("log.json"))))
         EXPECT_NE(line["level"], "error") << line["text"];
+}
+
+// A wrong answer is met at once: the field swings and comes to rest, empty, with the soft buzz; the
+// third miss brings a new question, which slides in from the side.
+TEST(ParentsCornerE2ETest, AWrongAnswerShakesAndClearsTheFieldAndTheThirdBringsANewQuestionSlidingIn) {
+    TempDir data, out;
+    const std::string answer = FirstAnswer(data, out);
+    ASSERT_EQ(answer.size(), 3u);
+    std::string wrong = answer;
+    wrong[0] = wrong[0] == '1' ? '2' : '1';
+    const std::string miss = Digits(wrong) + "click " + GATE + "BtnSubmit\n";
+    auto run =
+        RunScript(data, TO_GATE + "dump tree " + out.File("rest.json") + "\n" + miss + "frames 6\n" +
+                            "dump tree " + out.File("shaking.json") + "\n" + "seconds 1\n" + "dump tree " +
+                            out.File("still.json") + "\n" + miss + miss + "frames 4\n" + "dump tree " +
+                            out.File("sliding.json") + "\n" + "seconds 1\n" + "dump tree " +
+                            out.File("new.json") + "\n" + "dump log " + out.File("log.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json rest = Tree(out, "rest.json"), shaking = Tree(out, "shaking.json"), still = Tree(out, "still.json");
+    EXPECT_GT(std::abs(ScreenX(shaking, "Input") - ScreenX(rest, "Input")), 3) << "the field swings";
+    EXPECT_NEAR(ScreenX(still, "Input"), ScreenX(rest, "Input"), 0.01) << "and comes to rest";
+    const json* field = FindInTree(still, "Input");
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(TextOfNode(FindBelow(*field, "Text"), "Text"), "") << "emptied for the next try";
+    EXPECT_EQ(TextOf(still, "Message"), TextOf(rest, "Message")) << "one miss keeps the question";
+
+    json sliding = Tree(out, "sliding.json"), fresh = Tree(out, "new.json");
+    EXPECT_NE(TextOf(fresh, "Message"), TextOf(rest, "Message")) << "the third miss, a new question";
+    EXPECT_GT(ScreenX(sliding, "Message") - ScreenX(rest, "Message"), 40) << "coming in from the right";
+    EXPECT_NEAR(ScreenX(fresh, "Message"), ScreenX(rest, "Message"), 0.01);
+    int misses = 0;
+    for (auto& line : json::parse(ReadFile(out.File("log.json")))) {
+        misses += line["text"] == "ParentGateController: wrong answer";
+        EXPECT_EQ(line["text"].get<std::string>().find("buzz.wav"), std::string::npos) << "the buzz plays";
+    }
+    EXPECT_EQ(misses, 3);
 }
 
 TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
     TempDir data, out;
-    auto run = RunScript(data, "click Canvas/SafeArea/BtnParents\nframes 2\n"
-                               "click Canvas/PanelParents/Panel/Links/BtnPrivacy\nframes 2\n"
-                               "key escape\nframes 1\n"
-                               "dump tree " +
-                                   out.File("first.json") +
-                                   "\n"
-                                   "key escape\nframes 1\n"
-                                   "dump tree " +
-                                   out.File("second.json") +
-                                   "\n"
-                                   "key escape\nframes 1\n"
-                                   "dump tree " +
-                                   out.File("never.json") + "\n");
+    // The gate alone: the back key closes it, the panel never showed, and the next press quits.
+    auto run = RunScript(data, TO_GATE + "key escape\nframes 1\ndump tree " + out.File("first.json") +
+                                   "\nkey escape\nframes 1\ndump tree " + out.File("never.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    json first = json::parse(ReadFile(out.File("first.json")));
+    json first = Tree(out, "first.json");
     EXPECT_FALSE(Shown(first, "DialogParentGate"));
-    EXPECT_TRUE(Shown(first, "PanelParents"));
-    json second = json::parse(ReadFile(out.File("second.json")));
-    EXPECT_FALSE(Shown(second, "PanelParents"));
-    EXPECT_FALSE(std::filesystem::exists(out.File("never.json"))) << "the third press quits the game";
+    EXPECT_FALSE(Shown(first, "PanelParents"));
+    EXPECT_FALSE(std::filesystem::exists(out.File("never.json"))) << "the top level quits";
+
+    // Through the gate to the panel: the back key closes the panel, then quits.
+    const std::string answer = FirstAnswer(data, out);
+    run = RunScript(data, TO_GATE + Digits(answer) + "click " + GATE + "BtnSubmit\nframes 2\ndump tree " +
+                              out.File("panel.json") + "\nkey escape\nframes 1\ndump tree " +
+                              out.File("second.json") + "\nkey escape\nframes 1\ndump tree " +
+                              out.File("never2.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json panel = Tree(out, "panel.json");
+    EXPECT_TRUE(Shown(panel, "PanelParents"));
+    EXPECT_TRUE(Shown(panel, "BtnQuit")) << "quitting is offered on a desktop";
+    EXPECT_FALSE(Shown(Tree(out, "second.json"), "PanelParents"));
+    EXPECT_FALSE(std::filesystem::exists(out.File("never2.json"))) << "the third press quits the game";
 
     // Quitting is offered on a desktop only.
     run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--platform", "android", "--script", "-"},
-                  "seconds 6.5\nclick Canvas/SafeArea/BtnParents\nframes 2\ndump tree " +
-                      out.File("android.json") + "\n");
+                  "seed 1234\nseconds 6.5\n" + TO_GATE + Digits(answer) + "click " + GATE +
+                      "BtnSubmit\nframes 2\ndump tree " + out.File("android.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("android.json"))), "BtnQuit"));
-    EXPECT_TRUE(Shown(first, "BtnQuit"));
+    json android = Tree(out, "android.json");
+    EXPECT_TRUE(Shown(android, "PanelParents"));
+    EXPECT_FALSE(Shown(android, "BtnQuit"));
 }
 
 TEST(ParentsCornerE2ETest, TheCameraSavesAPictureAndShowsIt) {
@@ -229,15 +286,19 @@ TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButt
         int width, height;
     };
     const Shape shapes[] = {{960, 720}, {1280, 720}, {1440, 720}, {1024, 768}};
-    std::string script = "click Canvas/SafeArea/BtnParents\nframes 2\n"
-                         "click Canvas/PanelParents/Panel/Links/BtnRate\nframes 2\n";
-    for (const auto& shape : shapes) {
-        std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
-        script += "size " + std::to_string(shape.width) + " " + std::to_string(shape.height) +
-                  "\nframes 2\n" + "dump tree " + out.File(name + ".json") + "\n";
+    // The gate in one run, the panel behind it in another.
+    const std::string opening[] = {TO_GATE, TO_GATE + Digits(FirstAnswer(data, out)) + "click " + GATE +
+                                                "BtnSubmit\nframes 2\n"};
+    for (int which = 0; which < 2; ++which) {
+        std::string script = opening[which];
+        for (const auto& shape : shapes) {
+            std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
+            script += "size " + std::to_string(shape.width) + " " + std::to_string(shape.height) +
+                      "\nframes 2\n" + "dump tree " + out.File(std::to_string(which) + name + ".json") + "\n";
+        }
+        auto run = RunScript(data, script);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    auto run = RunScript(data, script);
-    ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::pair<const char*, std::vector<std::string>> groups[] = {
         {"DialogParentGate",
          {"BtnDigit1", "BtnDigit2", "BtnDigit3", "BtnClear", "BtnSubmit", "BtnClose", "Input"}},
@@ -247,10 +308,11 @@ TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButt
     for (const auto& shape : shapes) {
         std::string name = std::to_string(shape.width) + "x" + std::to_string(shape.height);
         SCOPED_TRACE(name);
-        json tree = json::parse(ReadFile(out.File(name + ".json")));
         // The canvas is 720 units high on every screen; a tap target needs 72 of them.
         const float unit = float(shape.height) / 720.0f;
         for (const auto& [parent, buttons] : groups) {
+            bool gate = std::string(parent) == "DialogParentGate";
+            json tree = json::parse(ReadFile(out.File((gate ? "0" : "1") + name + ".json")));
             const json* owner = FindInTree(tree, parent);
             ASSERT_NE(owner, nullptr) << parent;
             for (const auto& button : buttons) {

@@ -9,8 +9,10 @@
 #include "gate/WebLinks.h"
 #include "platform/app/Application.h"
 #include "platform/app/Localization.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RichText.h"
@@ -137,7 +139,7 @@ TEST_F(ParentGateTest, OnlyTheThreeDigitsInOrderPass) {
     Enter(code.substr(0, 2));
     gate->Submit();
     EXPECT_TRUE(gate->IsOpen());
-    EXPECT_EQ(field->text, code.substr(0, 2)) << "a wrong answer leaves the input as it is";
+    EXPECT_EQ(field->text, "") << "a wrong answer clears the input for the next try";
 
     // A fourth digit is dropped by the field's limit of three, so the answer still passes.
     gate->ClearInput();
@@ -231,11 +233,12 @@ TEST_F(ParentGateTest, ThreeWrongAnswersInARowDrawANewQuestion) {
     Answer(Wrong(first));
     Answer(Wrong(first));
     EXPECT_EQ(gate->Code(), first) << "two tries keep the question";
-    EXPECT_EQ(field->text, Wrong(first));
+    EXPECT_EQ(message->text, firstMessage);
+    EXPECT_FALSE(gate->Sliding());
     Answer(Wrong(first));
-    EXPECT_EQ(field->text, "") << "the third wrong answer starts over";
     ASSERT_NE(gate->Code(), first) << "seeded: this draw differs";
     EXPECT_NE(message->text, firstMessage);
+    EXPECT_TRUE(gate->Sliding()) << "the new question slides in";
     Answer(first);
     EXPECT_TRUE(gate->IsOpen()) << "the old answer no longer passes";
     EXPECT_TRUE(Application::OpenedURLs().empty());
@@ -256,17 +259,62 @@ TEST_F(ParentGateTest, ThreeWrongAnswersInARowDrawANewQuestion) {
 
 TEST_F(ParentGateTest, CodeCanGuardItsOwnWayOut) {
     int passed = 0;
-    gate->OpenFor([&] { ++passed; });
+    std::vector<std::string> heard;
+    gate->OpenFor([&] { heard.push_back("passed"), ++passed; }, [&] { heard.push_back("closed"); });
     Answer(gate->Code());
     EXPECT_EQ(passed, 1);
     EXPECT_TRUE(Application::OpenedURLs().empty()) << "instead of the action's page, not as well";
+    EXPECT_EQ(heard, (std::vector<std::string>{"passed", "closed"}))
+        << "the way out first, then the gate's end";
 
-    gate->OpenFor([&] { ++passed; });
+    heard.clear();
+    gate->OpenFor([&] { ++passed; }, [&] { heard.push_back("closed"); });
     gate->CloseParentGateDialog();
+    EXPECT_EQ(heard, std::vector<std::string>{"closed"}) << "a gate closed unanswered is heard of too";
     gate->parentGateOn();
     Answer(gate->Code());
     EXPECT_EQ(passed, 1) << "a closed gate forgets the code's action";
     EXPECT_EQ(Application::OpenedURLs().size(), 1u);
+    EXPECT_EQ(heard.size(), 1u) << "once";
+
+    // A second opener in the meantime: the first hears its gate went.
+    gate->OpenFor([] {}, [&] { heard.push_back("first"); });
+    gate->OpenFor([] {}, [&] { heard.push_back("second"); });
+    EXPECT_EQ(heard.back(), "first");
+    gate->CloseParentGateDialog();
+    EXPECT_EQ(heard.back(), "second");
+}
+
+// A wrong answer is answered at once: the field swings and comes to rest, the buzz sounds, the
+// digits go. The movements run on real time, so they play while the game clock stands still
+// (the gate over a paused ad).
+TEST_F(ParentGateTest, AWrongAnswerShakesTheFieldBuzzesAndClearsItEvenWhileTheGameClockStandsStill) {
+    SceneNode* fieldNode = field->Node();
+    const Vec3 rest = fieldNode->GetLocalPosition();
+    AudioSystem::SetContentFolder(CONTENT);
+    ASSERT_TRUE(AudioSystem::Init()) << "a silent device at least";
+    SceneNode* buzzNode = scene.CreateNode("Buzz");
+    auto* buzz = buzzNode->AddComponent<AudioSource>();
+    buzz->clip = "audio/buzz.wav";
+    buzz->playOnAwake = false;
+    gate->buzz = buzz;
+    gate->parentGateOn();
+    Time::SetTimeScale(0);
+    Answer(Wrong(gate->Code()));
+    EXPECT_EQ(field->text, "");
+    EXPECT_TRUE(gate->Shaking());
+    float widest = 0;
+    for (int i = 0; i < 60 && gate->Shaking(); ++i) {
+        world.Step(1 / 60.f);
+        widest = std::max(widest, std::abs(fieldNode->GetLocalPosition().x - rest.x));
+    }
+    Time::SetTimeScale(1);
+    EXPECT_FALSE(gate->Shaking()) << "within a second";
+    EXPECT_GT(widest, ParentGateController::SHAKE_UNITS / 3) << "a swing one can see";
+    EXPECT_EQ(fieldNode->GetLocalPosition().x, rest.x) << "back where it was";
+    EXPECT_TRUE(buzz->isPlaying()) << "the soft buzz, a third of a second long";
+    buzz->Stop();
+    AudioSystem::Shutdown();
 }
 
 TEST_F(ParentGateTest, MissingWordsFallBackAndNeverLeaveTheQuestionEmpty) {

@@ -209,7 +209,7 @@ TEST_F(LocksTest, WithoutAnyAdTheWaitFillsInTenthsAndUnlocksAtTenSeconds) {
         yes->Press();
         EXPECT_TRUE(Waiting());
         EXPECT_FALSE(yes->IsInteractable());
-        EXPECT_FALSE(no->IsInteractable());
+        EXPECT_TRUE(no->IsInteractable()) << "it gives the wait up";
 
         std::vector<float> bar;
         double unlockedAt = -1;
@@ -316,7 +316,7 @@ TEST_F(LocksTest, ReadyAdIsShownAtTheFirstPollThatFindsItAndOnlyItsRewardUnlocks
         Frames(12); // no time-out unlock follows an ad that was shown
         EXPECT_EQ(Stored("Lock1Group0number_doll0"), c.rewarded ? 1 : 0);
         EXPECT_EQ(Leaving(1), c.rewarded);
-        EXPECT_FALSE(dialog->IsActiveSelf());
+        EXPECT_EQ(dialog->IsActiveSelf(), !c.rewarded) << "a video closed early brings the offer back";
     }
 }
 

@@ -52,8 +52,10 @@ TOUR = (["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1", "click Ca
          "seconds 1", "ad close"] * 3 +
         ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
          "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
-         "click Canvas/SafeArea/BtnParents", "frames 3", "click Canvas/PanelParents/Panel/Links/BtnRate",
-         "frames 3", "click Canvas/DialogParentGate/Panel/BtnClose", "click Canvas/PanelParents/Panel/BtnClose",
+         # The parents' gear asks the gate first; a wrong answer shakes it.
+         "click Canvas/SafeArea/BtnParents", "frames 3", "click GateCanvas/DialogParentGate/Panel/BtnDigit1",
+         "click GateCanvas/DialogParentGate/Panel/BtnSubmit", "frames 30",
+         "click GateCanvas/DialogParentGate/Panel/BtnClose",
          "click BtnMusic", "frames 3", "click BtnMusic",
          # A locked hair: its dialog, the wait for the video and the whole video, closed before
          # its countdown ends.

@@ -37,16 +37,19 @@ void AdPlatform::Initialize(std::function<void(const AdInitStatus&)> onComplete)
     });
 }
 
-void AdPlatform::SetGetItHandler(std::function<void(const std::string&)> handler) {
+void AdPlatform::SetGetItHandler(GetItHandler handler) {
     getIt = std::move(handler);
 }
 
-void AdPlatform::GetIt(const std::string& storeUrl) {
+void AdPlatform::GetIt(const std::string& storeUrl, std::function<void()> done) {
     Record({{"what", "getIt"}, {"store", storeUrl}});
-    if (getIt)
-        getIt(storeUrl);
-    else
-        Log::Info("House ad: nothing handles a tap on \"get it\"; " + storeUrl + " stays closed");
+    if (getIt) {
+        getIt(storeUrl, std::move(done));
+        return;
+    }
+    Log::Info("House ad: nothing handles a tap on \"get it\"; " + storeUrl + " stays closed");
+    if (done)
+        done();
 }
 
 void AdPlatform::Record(json entry) {

@@ -25,9 +25,12 @@ class AdPlatform {
     static void Initialize(std::function<void(const AdInitStatus&)> onComplete);
 
     // A tap on a house ad's "get it" part, with the store address it promotes. It must
-    // never open the address by itself: the game routes it through the parental gate.
-    static void SetGetItHandler(std::function<void(const std::string& storeUrl)> handler);
-    static void GetIt(const std::string& storeUrl);
+    // never open the address by itself: the game routes it through the parental gate,
+    // shown over the paused ad, and calls `done` (on the main thread) once that gate has
+    // closed, whatever the answer; the ad then plays on. Without a handler `done` runs at once.
+    using GetItHandler = std::function<void(const std::string& storeUrl, std::function<void()> done)>;
+    static void SetGetItHandler(GetItHandler handler);
+    static void GetIt(const std::string& storeUrl, std::function<void()> done = {});
 
     // The journal. Record adds "gameTime" and "realTime" to the entry. A long game keeps its
     // latest entries: past MAX_JOURNAL the older half goes.
@@ -41,7 +44,7 @@ class AdPlatform {
     // A plain pointer, so that ad objects let go safely even during the process's exit.
     static inline AdService* service = nullptr;
     static inline std::vector<nlohmann::json> journal;
-    static inline std::function<void(const std::string&)> getIt;
+    static inline GetItHandler getIt;
 };
 
 nlohmann::json QueryJson(const AdQuery& query);

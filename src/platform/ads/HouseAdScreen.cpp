@@ -56,12 +56,13 @@ HouseAdScreen::HouseAdScreen(HouseAdService& s, std::vector<HouseAdCreative> c)
     : service(s), creatives(std::move(c)) {}
 
 HouseAdScreen::~HouseAdScreen() {
+    *self = nullptr;
     if (render && overlayId && RenderSystem::Current() == render)
         render->RemoveOverlay(overlayId);
-    if (clockPaused) {
+    if (clockPaused)
         Time::SetTimeScale(savedTimeScale);
+    if (AudioSystem::IsHeld())
         AudioSystem::SetHeld(false);
-    }
 }
 
 void HouseAdScreen::Install(RenderSystem& r) {
@@ -76,8 +77,10 @@ const HouseAdCreative* HouseAdScreen::Creative(int index) const {
 bool HouseAdScreen::CloseShown(const HouseAdService::View& v) const {
     if (!v.open)
         return false;
-    // Closing a rewarded ad early is allowed (it gives no reward); an interstitial waits a moment.
-    return v.format == AdFormat::Rewarded || v.now - v.openedAt >= service.Settings().closeAfterSeconds;
+    // A rewarded ad closes once its reward is earned, so no tap loses it; an interstitial waits a moment.
+    if (v.format == AdFormat::Rewarded)
+        return v.rewardEarned;
+    return v.played >= service.Settings().closeAfterSeconds;
 }
 
 HouseAdScreen::Layout HouseAdScreen::LayoutFor(const HouseAdService::View& v, int width, int height) const {
@@ -109,29 +112,37 @@ void HouseAdScreen::BeforeFrame() {
     view = service.Snapshot();
     // A full-screen ad stands in for the game, as a phone's does: the game's clock and its
     // sounds (the music too) wait for it to close.
+    if (!view.open)
+        givingWay = false;
     if (view.open && !clockPaused) {
         savedTimeScale = Time::GetTimeScale();
         Time::SetTimeScale(0);
-        AudioSystem::SetHeld(true);
         clockPaused = true;
     } else if (!view.open && clockPaused) {
         Time::SetTimeScale(savedTimeScale);
-        AudioSystem::SetHeld(false);
         clockPaused = false;
     }
+    // The gate over a paused ad is the game's own dialog: its taps and its buzz sound.
+    AudioSystem::SetHeld(view.open && !givingWay);
     auto press = PressThisFrame();
     Layout l = LayoutFor(view, Screen::width(), Screen::height());
-    if (view.open) {
+    if (view.open && givingWay) {
+        // The game's gate is over the ad and takes the taps and the back key.
+    } else if (view.open) {
         // The back key is the ad's, as on a phone: it closes the ad where its close button would,
         // and neither reaches a dialog behind it nor quits the game.
         if (Input::GetKeyDown(KeyCode::Escape)) {
             if (CloseShown(view))
                 service.CloseOpenAd();
+            else
+                Nudge();
         } else if (press) {
             if (CloseShown(view) && l.close.Contains(*press))
                 service.CloseOpenAd();
             else if (l.getIt.Contains(*press))
                 GetItOnOpenAd();
+            else if (!CloseShown(view))
+                Nudge();
         }
         Input::Reset(); // the game sees nothing while the ad covers it
     } else if (view.banner && press && l.banner.Contains(*press)) {
@@ -201,7 +212,7 @@ void HouseAdScreen::DrawFullScreen(Renderer& r, const Layout& l) {
     Rect edge{l.video.x - 6, l.video.y - 6, l.video.width + 12, l.video.height + 12};
     Fill(r, edge, FRAME);
     if (c) {
-        double playing = std::max(0.0, view.now - view.openedAt);
+        double playing = view.played;
         if (!c->frames.empty()) {
             size_t frame = size_t(playing * c->framesPerSecond) % c->frames.size();
             DrawPicture(r, c->frames[frame], l.video);
@@ -218,10 +229,16 @@ void HouseAdScreen::DrawFullScreen(Renderer& r, const Layout& l) {
     }
     DrawPicture(r, GET_IT_ART, l.getIt);
     if (view.format == AdFormat::Rewarded) {
-        DrawPicture(r, TIMER_ART, l.countdown);
-        double left = service.Settings().rewardSeconds - (view.now - view.openedAt);
+        // A tap or the back key before the end makes the countdown jump: wait for it.
+        double sinceNudge = view.now - nudgedAt;
+        float grow = nudgedAt >= 0 && sinceNudge < NUDGE_SECONDS
+                         ? 1 + 0.35f * float(std::sin(sinceNudge / NUDGE_SECONDS * 3.14159265))
+                         : 1;
+        Rect timer = Square(l.countdown.Center(), l.countdown.width * grow);
+        DrawPicture(r, TIMER_ART, timer);
+        double left = service.Settings().rewardSeconds - view.played;
         std::string label = view.rewardEarned || left <= 0 ? "\u2605" : std::to_string(int(std::ceil(left)));
-        Rect inner = Square(l.countdown.Center(), l.countdown.width * 0.62f);
+        Rect inner = Square(timer.Center(), timer.width * 0.62f);
         DrawText(r, label, inner, TITLE_DARK);
     }
     if (CloseShown(view))
@@ -243,6 +260,9 @@ void HouseAdScreen::Draw(Renderer& r) {
     // a look for the album) leaves them out.
     if (render && render->CaptureWaiting())
         return;
+    // The latest state, not the one of the frame's start: an ad that opened meanwhile covers
+    // this frame, whose dialog has already given way to it.
+    view = service.Snapshot();
     Layout l = LayoutFor(view, r.Width(), r.Height());
     ++draws;
     if (view.banner && !view.open)
@@ -279,13 +299,26 @@ bool HouseAdScreen::TapGetIt(std::string& error) {
     return true;
 }
 
-// The ad gives way, as a phone's ad does when it is tapped, so the game's gate can ask the adult.
+// The ad stands still and gives way to the game's gate, which asks the adult over it; once the gate
+// closes, passed or not, the ad plays on where it was.
 void HouseAdScreen::GetItOnOpenAd() {
     const HouseAdCreative* c = Creative(view.creative);
-    if (!c)
+    if (!c || givingWay)
         return;
-    service.CloseOpenAd();
-    AdPlatform::GetIt(c->store);
+    givingWay = true;
+    service.PauseOpenAd();
+    AdPlatform::GetIt(c->store, [weak = std::weak_ptr<HouseAdScreen*>(self)] {
+        auto screen = weak.lock();
+        if (!screen || !*screen || !(*screen)->givingWay)
+            return;
+        (*screen)->givingWay = false;
+        (*screen)->service.ResumeOpenAd();
+    });
+}
+
+void HouseAdScreen::Nudge() {
+    nudgedAt = view.now;
+    Log::Info("House ad: the video plays to its end before it closes");
 }
 
 } // namespace eng

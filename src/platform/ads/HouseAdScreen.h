@@ -15,12 +15,16 @@ namespace eng {
 class Renderer;
 class RenderSystem;
 
-// The house ads on the screen, drawn by the game's renderer above everything: a
-// rewarded ad full screen with its countdown and a close button, an interstitial full
-// screen with a close button after a moment, a banner strip along the bottom edge. While
-// a full-screen ad is open it takes every tap and the back key (which closes it where its
-// close button would), and the game clock and its sounds stand still; real time runs on. A tap on
-// "get it" closes a full-screen ad and goes to AdPlatform::GetIt, never to the address itself.
+// The house ads on the screen, drawn by the game's renderer above the game (canvases
+// sorted at ABOVE_ADS_SORTING or above draw over it): a rewarded ad full screen with its
+// countdown, whose close button shows once the reward is earned, as a phone's does; an
+// interstitial full screen with a close button after a moment; a banner strip along the
+// bottom edge. While a full-screen ad is open it takes every tap and the back key (which
+// closes it where its close button would, and before that makes the countdown jump, so the
+// key is answered and nothing is lost), and the game clock and its sounds stand still; real
+// time runs on. A tap on "get it" pauses the ad and goes to AdPlatform::GetIt, never to the
+// address itself: the game shows its parental gate over the paused ad, which takes the taps
+// and the sounds until the gate closes, and then the ad plays on.
 class HouseAdScreen {
   public:
     HouseAdScreen(HouseAdService& service, std::vector<HouseAdCreative> creatives);
@@ -28,7 +32,10 @@ class HouseAdScreen {
     HouseAdScreen(const HouseAdScreen&) = delete;
     HouseAdScreen& operator=(const HouseAdScreen&) = delete;
 
-    static constexpr int OVERLAY_ORDER = 1000; // above every canvas
+    static constexpr int OVERLAY_ORDER = 1000; // above every canvas sorted up to it
+    // Canvases sorted at this order or above draw over a full-screen ad (the gate it gives way to).
+    static constexpr int ABOVE_ADS_SORTING = OVERLAY_ORDER + 1;
+    static constexpr double NUDGE_SECONDS = 0.5; // the countdown's jump
 
     void Install(RenderSystem& render);
     // Before each frame, ahead of the world's step and the game's input: moves the
@@ -45,6 +52,8 @@ class HouseAdScreen {
     Layout LayoutFor(const HouseAdService::View& view, int width, int height) const;
     const HouseAdService::View& LastView() const { return view; }
     bool CloseShown(const HouseAdService::View& v) const;
+    // Whether the open ad has given way to the game (its gate is over the ad).
+    bool GivingWay() const { return givingWay; }
 
     // Automation: false with a reason when there is no open ad of the kind.
     bool Watch(std::string& error);
@@ -53,6 +62,7 @@ class HouseAdScreen {
 
   private:
     void GetItOnOpenAd();
+    void Nudge();
     const HouseAdCreative* Creative(int index) const;
     const Sprite* Picture(const std::string& path);
     void DrawPicture(Renderer& r, const std::string& path, const Rect& at, Rect uv = {0, 0, 1, 1});
@@ -67,6 +77,10 @@ class HouseAdScreen {
     int overlayId = 0;
     bool clockPaused = false;
     float savedTimeScale = 1;
+    bool givingWay = false;
+    // Read by the game's "done" after the gate: this screen may be gone by then.
+    std::shared_ptr<HouseAdScreen*> self = std::make_shared<HouseAdScreen*>(this);
+    double nudgedAt = -1; // real time of the last answer to a tap or key that cannot close yet
     std::map<std::string, SpriteRef> pictures;
     struct TextKey {
         std::string text;

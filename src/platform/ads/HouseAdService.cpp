@@ -192,17 +192,53 @@ void HouseAdService::Show(int id) {
         ad.state = State::Showing;
         openAd = id;
         openedAt = Now();
+        playedBefore = 0;
+        playingSince = openedAt;
+        paused = false;
         rewardEarned = false;
-        long long show = ++showSeq;
+        ++showSeq;
         Raise(ad, out, AdEventKind::Opening);
-        if (ad.format == AdFormat::Rewarded)
-            After(settings.rewardSeconds, [this, id, show](Outgoing& out) {
-                auto it = ads.find(id);
-                if (openAd != id || showSeq != show || rewardEarned || it == ads.end())
-                    return;
-                rewardEarned = true;
-                Raise(it->second, out, AdEventKind::EarnedReward);
-            });
+        StartRewardTimer();
+    });
+}
+
+double HouseAdService::Played() const {
+    return playedBefore + (paused ? 0 : std::max(0.0, Now() - playingSince));
+}
+
+void HouseAdService::StartRewardTimer() {
+    auto it = ads.find(openAd);
+    if (it == ads.end() || it->second.format != AdFormat::Rewarded || rewardEarned)
+        return;
+    int id = openAd;
+    long long show = showSeq, timer = ++rewardTimerSeq;
+    After(std::max(0.0, settings.rewardSeconds - Played()), [this, id, show, timer](Outgoing& out) {
+        auto it = ads.find(id);
+        if (openAd != id || showSeq != show || rewardTimerSeq != timer || paused || rewardEarned ||
+            it == ads.end())
+            return;
+        rewardEarned = true;
+        Raise(it->second, out, AdEventKind::EarnedReward);
+    });
+}
+
+void HouseAdService::PauseOpenAd() {
+    Post([this](Outgoing&) {
+        if (!openAd || paused)
+            return;
+        playedBefore = Played();
+        paused = true;
+        ++rewardTimerSeq;
+    });
+}
+
+void HouseAdService::ResumeOpenAd() {
+    Post([this](Outgoing&) {
+        if (!openAd || !paused)
+            return;
+        paused = false;
+        playingSince = Now();
+        StartRewardTimer();
     });
 }
 
@@ -242,6 +278,8 @@ HouseAdService::View HouseAdService::Snapshot() const {
         v.format = it->second.format;
         v.creative = it->second.creative;
         v.openedAt = openedAt;
+        v.played = Played();
+        v.paused = paused;
         v.rewardEarned = rewardEarned;
     }
     for (auto it = ads.rbegin(); it != ads.rend(); ++it)

@@ -48,6 +48,8 @@ class HouseAdService : public AdService {
         AdFormat format = AdFormat::Rewarded;
         int creative = -1;
         double openedAt = 0;
+        double played = 0;   // seconds the ad has played: its clock stops while it is paused
+        bool paused = false; // it gave way to the game (the parental gate over it)
         bool rewardEarned = false;
         bool banner = false; // a filled banner is visible
         int bannerCreative = -1;
@@ -58,7 +60,10 @@ class HouseAdService : public AdService {
     // The player's (or a script's) answers to the open full-screen ad.
     void CloseOpenAd();
     void WatchOpenAd(); // plays a rewarded ad to its end: the countdown reaches zero
-    void TapBanner();   // the banner opens (its "get it" part was tapped)
+    // The open ad stands still (its picture, its countdown, its reward) until resumed.
+    void PauseOpenAd();
+    void ResumeOpenAd();
+    void TapBanner(); // the banner opens (its "get it" part was tapped)
 
     const HouseAdSettings& Settings() const { return settings; }
 
@@ -107,8 +112,14 @@ class HouseAdService : public AdService {
     // The full-screen ad on screen.
     int openAd = 0;
     double openedAt = 0;
+    double playedBefore = 0; // play time up to the last pause
+    double playingSince = 0; // when it last started playing
+    bool paused = false;
     bool rewardEarned = false;
     long long showSeq = 0;
+    long long rewardTimerSeq = 0; // a pause cancels the reward's timer
+    double Played() const;        // under the lock
+    void StartRewardTimer();      // service thread, under the lock
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     std::thread thread; // last: starts once everything above is ready
 };

@@ -516,7 +516,11 @@ int App::OpenSession(Session& s) {
     s.world = std::make_unique<World>();
     s.render = std::make_unique<RenderSystem>(s.display->GetRenderer());
     s.render->Install(*s.world);
-    UiRenderer::Install(*s.render);
+    // Canvases sorted above the ads' own order (the parental gate an ad gives way to) draw
+    // over a full-screen ad; the rest under it.
+    UiRenderer::Install(*s.render, 0, INT_MIN, HouseAdScreen::ABOVE_ADS_SORTING - 1);
+    UiRenderer::Install(*s.render, HouseAdScreen::OVERLAY_ORDER + 1, HouseAdScreen::ABOVE_ADS_SORTING,
+                        INT_MAX);
     StartAds(s, Resources::ContentFolder());
     SceneManager::InstallFrameHook(*s.world);
     s.world->AddFrameHook(FramePhase::EndOfFrame, [] { PrefsStore::CommitFrame(); });

@@ -10,12 +10,14 @@
 
 namespace eng {
 
-void UiRenderer::DrawCanvases(World& world, Renderer& renderer) {
+void UiRenderer::DrawCanvases(World& world, Renderer& renderer, int minSorting, int maxSorting) {
     LayoutGroup::ApplyAll(world);
     std::vector<CanvasGraphic> graphics;
     bool clipping = false;
     Rect clip;
     for (Canvas* canvas : Canvas::InDrawOrder(world)) {
+        if (canvas->sortingOrder < minSorting || canvas->sortingOrder > maxSorting)
+            continue;
         graphics.clear();
         canvas->CollectGraphics(graphics);
         for (const CanvasGraphic& g : graphics) {
@@ -44,12 +46,12 @@ void UiRenderer::DrawCanvases(World& world, Renderer& renderer) {
         renderer.SetClip({});
 }
 
-int UiRenderer::Install(RenderSystem& render, int order) {
+int UiRenderer::Install(RenderSystem& render, int order, int minSorting, int maxSorting) {
     // The world is looked up per frame: the render system may outlive a test's world.
     return render.AddOverlay(
-        [](Renderer& r) {
+        [minSorting, maxSorting](Renderer& r) {
             if (World::HasCurrent())
-                DrawCanvases(World::Current(), r);
+                DrawCanvases(World::Current(), r, minSorting, maxSorting);
         },
         order);
 }

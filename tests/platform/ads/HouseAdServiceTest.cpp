@@ -176,7 +176,11 @@ TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndSoundsA
     HouseAdsForTests ads(s);
     World world;
     std::vector<std::string> asked;
-    AdPlatform::SetGetItHandler([&](const std::string& url) { asked.push_back(url); });
+    std::function<void()> gateClosed;
+    AdPlatform::SetGetItHandler([&](const std::string& url, std::function<void()> done) {
+        asked.push_back(url);
+        gateClosed = std::move(done);
+    });
     AdPlatform::Initialize(nullptr);
     auto ad = AdObject::Create(AdFormat::Interstitial, "unit");
     ad->Load(AdQuery{});
@@ -201,28 +205,77 @@ TEST_F(HouseAdServiceTest, FullScreenAdTakesEveryTapPausesTheGameClockAndSoundsA
     };
     EXPECT_FALSE(tap(layout.close.Center())) << "the game sees no tap under an open ad";
     EXPECT_TRUE(ads.screen->LastView().open) << "an interstitial's close button waits two seconds";
-    ads.RealSeconds(world, 2);
+    ads.RealSeconds(world, 1);
     EXPECT_EQ(Time::GameTime(), gameTime) << "the game clock stands still; real time runs on";
     EXPECT_TRUE(asked.empty());
+
+    // "Get it" pauses the ad under the game's gate: the gate gets the taps and its sounds, the
+    // ad's own clock (here its close button's wait) stands still until the gate closes.
     EXPECT_FALSE(tap(layout.getIt.Center()));
     EXPECT_EQ(asked, std::vector<std::string>{"https://example.com/game0"})
         << "the game is asked, nothing opens";
-    EXPECT_FALSE(ads.screen->LastView().open) << "the ad gives way to the game's gate";
+    EXPECT_TRUE(ads.screen->LastView().open) << "the ad stays, paused";
+    EXPECT_TRUE(ads.screen->GivingWay());
+    double played = ads.screen->LastView().played;
+    ads.RealSeconds(world, 3);
+    EXPECT_TRUE(ads.screen->LastView().paused);
+    EXPECT_NEAR(ads.screen->LastView().played, played, 1e-9);
+    EXPECT_FALSE(ads.screen->CloseShown(ads.screen->LastView())) << "its wait stood still";
+    EXPECT_TRUE(tap({640, 360})) << "the gate over the ad gets the taps";
+    EXPECT_FALSE(AudioSystem::IsHeld()) << "and its sounds";
+    EXPECT_EQ(Time::GameTime(), gameTime);
+    ASSERT_TRUE(gateClosed);
+    gateClosed();
+    ads.RealSeconds(world, 1.2);
+    EXPECT_FALSE(ads.screen->GivingWay());
+    EXPECT_TRUE(AudioSystem::IsHeld());
+    EXPECT_TRUE(ads.screen->CloseShown(ads.screen->LastView())) << "it played on after the gate";
+    tap(layout.close.Center());
+    EXPECT_FALSE(ads.screen->LastView().open);
     ads.Frame(world);
     EXPECT_GT(Time::GameTime(), gameTime);
     EXPECT_FALSE(AudioSystem::IsHeld());
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(tap({640, 360})) << "with the ad gone, taps reach the game again";
+}
 
-    // The close button, once it shows, closes the next one.
-    ad = AdObject::Create(AdFormat::Interstitial, "unit");
+// A rewarded ad's close button shows once its reward is earned, as a phone's does: before that
+// a tap on its place and the back key leave the ad playing (the countdown jumps instead).
+TEST_F(HouseAdServiceTest, ARewardedAdClosesOnlyOnceItsRewardIsEarned) {
+    HouseAdsForTests ads(HouseAdsForTests::Quick());
+    World world;
+    AdPlatform::Initialize(nullptr);
+    EventLog log;
+    auto ad = AdObject::Create(AdFormat::Rewarded, "unit");
+    log.Attach(ad);
     ad->Load(AdQuery{});
     ads.RealSeconds(world, 0.2);
     ad->Show();
-    ads.RealSeconds(world, 2.1);
-    ASSERT_TRUE(ads.screen->LastView().open);
-    tap(layout.close.Center());
+    ads.Frame(world);
+    auto layout = ads.screen->LayoutFor(ads.screen->LastView(), Screen::width(), Screen::height());
+    auto tapClose = [&] {
+        Input::MousePress(layout.close.Center());
+        ads.Frame(world);
+        Input::EndFrame();
+        Input::MouseRelease(layout.close.Center());
+        ads.Frame(world);
+        Input::EndFrame();
+    };
+    auto backKey = [&] {
+        Input::KeyPress(KeyCode::Escape);
+        ads.Frame(world);
+        Input::EndFrame();
+        ads.Frame(world);
+    };
+    tapClose();
+    backKey();
+    ASSERT_TRUE(ads.screen->LastView().open) << "neither closes it before the reward";
+    EXPECT_FALSE(ads.screen->CloseShown(ads.screen->LastView()));
+    ads.RealSeconds(world, HouseAdsForTests::Quick().rewardSeconds);
+    ASSERT_TRUE(ads.screen->CloseShown(ads.screen->LastView()));
+    backKey();
     EXPECT_FALSE(ads.screen->LastView().open);
-    EXPECT_EQ(asked.size(), 1u);
-    EXPECT_TRUE(tap({640, 360})) << "with the ad gone, taps reach the game again";
+    EXPECT_EQ(log.byAd[ad->Id()], (std::vector<std::string>{"loaded", "opening", "earnedReward", "closed"}));
 }
 
 // The shipped house ads drawn by a real renderer over a camera's background, on the manual clock.
@@ -332,7 +385,8 @@ TEST_F(HouseAdServiceTest, AnOpenAdKeepsOnlyTheTextsOnTheScreenWhileTheWindowIsR
         frames(0.1);
     }
     ASSERT_TRUE(screen.LastView().open) << "still open after six seconds";
-    EXPECT_LE(TextureCache::Current().textures, atFirst) << "forty sizes and four seconds of countdown";
+    // One more picture only: the close button, which shows once the reward is earned.
+    EXPECT_LE(TextureCache::Current().textures, atFirst + 1) << "forty sizes and four seconds of countdown";
     std::string error;
     ASSERT_TRUE(screen.Close(error)) << error;
 }
