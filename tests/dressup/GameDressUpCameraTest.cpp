@@ -133,19 +133,26 @@ TEST_F(DressUpTest, ATouchOnARemovableWornItemAsksAboutTheFrontmostOne) {
         Vec3 at;
         std::optional<std::string> asked; // the popup's item, if it shows
         std::string found;                // what the touch found, shown or not
+        int32_t viewed = 0;               // the list the panels show before the touch
+        int32_t viewedAfter = 0;          // and after it
     };
     const std::vector<Case> cases = {
         {"the doll's body", {2, 1.5f}, std::nullopt, ""},
         {"empty scenery", {-1, 4}, std::nullopt, ""},
         {"the skin, whose slot must not be empty", {2, -3.5f}, std::nullopt, "Skin/Skin1"},
         {"the hair over the dress", {2, -1}, "Hair/Hair1", "Hair/Hair1"},
-        {"the shoes over the other doll's background", {-3, -1}, "Shoes/Shoes1", "Shoes/Shoes1"},
+        {"the shoes over the other doll's background", {-3, -1}, "Shoes/Shoes1", "Shoes/Shoes1", 1, 1},
+        // The other doll's piece chooses her instead of asking.
+        {"the shoes of the doll the panels do not dress", {-3, -1}, std::nullopt, "", 0, 1},
+        {"the hair of the doll the panels do not dress", {2, -1}, std::nullopt, "", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrefsStore::DeleteAll();
         Start(StandardWardrobe());
+        screen->ViewItemGroupList(c.viewed);
         TapWorld(c.at);
+        EXPECT_EQ(screen->ViewedItemGroupListIndex(), c.viewedAfter);
         EXPECT_EQ(popupUnequipQ->IsActiveSelf(), c.asked.has_value());
         auto found = screen->DisplayedItemToUnequip();
         EXPECT_EQ(found ? found->templateId : "", c.found);
