@@ -8,6 +8,8 @@
 #include "dressup/DressUpFixture.h"
 #include "dressup/GameDressUp.h"
 #include "framework/TouchScreen.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsStore.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "wardrobe/Doll.h"
 #include "wardrobe/EquippableItem.h"
 
 using namespace eng;
@@ -268,6 +271,38 @@ TEST_F(DressUpTest, OnlyAPressOutsideTheUiAsksAndDraggingChangesNothing) {
     EXPECT_EQ(touch->OnTouchDownEvent.HandlerCount(), 1u);
     TapWorld({2, -1});
     EXPECT_TRUE(popupUnequipQ->IsActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+// A tap on the dressed doll that asks nothing (her skin, which must stay) is answered all the
+// same: she giggles and hops, and lands exactly where she stood.
+TEST_F(DressUpTest, ATapThatAsksNothingMakesTheDressedDollGiggleAndHop) {
+    Start(StandardWardrobe());
+    SceneNode* node = world->ActiveScene().CreateNode("Giggle");
+    node->SetActive(false);
+    auto* giggle = node->AddComponent<AudioSource>();
+    giggle->clip = "audio/giggle.wav";
+    giggle->playOnAwake = false;
+    node->SetActive(true);
+    screen->giggleSound = giggle;
+    Vec3 rest = DollAt(0)->Node()->GetPosition();
+
+    TapWorld({2, -3.5f});
+    EXPECT_FALSE(popupUnequipQ->IsActiveSelf());
+    EXPECT_TRUE(giggle->isPlaying());
+    Frame(10);
+    EXPECT_TRUE(screen->IsDollBouncing());
+    EXPECT_GT(DollAt(0)->Node()->GetPosition().y, rest.y + 0.1f);
+    EXPECT_EQ(DollAt(0)->Node()->GetPosition().x, rest.x);
+    Frame(30);
+    EXPECT_FALSE(screen->IsDollBouncing());
+    EXPECT_EQ(DollAt(0)->Node()->GetPosition(), rest);
+
+    world->DestroyImmediate(node);
+    AudioSystem::Shutdown();
 }
 
 } // namespace
