@@ -10,7 +10,8 @@ Deterministic: the same files come out every run.  Outputs:
   content/art/ui/                    buttons, panels, loading screen, logo
   content/art/fx/                    star effects (five families) and background effects
   content/art/toys/                  the background toys (teddy, ball, walker, boy, girl,
-                                     microphone, balloons), at the backgrounds' scale
+                                     microphone, balloons, frog, fish, lanterns), at the
+                                     backgrounds' scale
   content/art/icons/necklaces.svg, blush.svg  (our own group icons; the
                                      other group icons come from tools/fetch_icons.sh)
   tools/wardrobe.json                the manifest the scene generator reads
@@ -261,6 +262,12 @@ def make_ui(faces):
     btn('button_reset', '#ffb35c', U.reset_icon('#ffb35c'))
     btn('music_on', '#7fc8ff', U.note_icon('#7fc8ff'))
     btn('music_off', '#a9b4cc', U.note_icon('#a9b4cc', off=True))
+    # The parents' switch for the tap sounds (the music has its own)
+    btn('sounds_on', '#ffb35c', U.speaker_icon('#ffb35c'))
+    btn('sounds_off', '#a9b4cc', U.speaker_icon('#a9b4cc', off=True))
+    # Behind the "Parents" word, so it reads on every background
+    write(u + 'label_plate.svg', K.document([K.rect(4, 4, 232, 56, rx=28, fill='#ffffff', op=0.88,
+                                                    stroke='#c9d3e0', sw=3)], 240, 64))
     btn('button_close', '#ff7e9c', U.close_icon('#ff7e9c'))
     btn('button_back', '#7fc8ff', U.back_icon('#7fc8ff'))
     btn('button_camera', '#ff9ecb', U.camera_icon('#ff9ecb'))
@@ -303,6 +310,13 @@ def make_toys():
     for i, col in enumerate(T.BALLOON_COLOURS):
         els, w, h = T.balloon(col)
         write('art/toys/balloon%d.svg' % (i + 1), K.document(els, w, h, comment='toy: balloon'))
+    # the castle's, the underwater and the night sky's toys
+    for name, fn in (('frog', T.frog), ('fish', T.fish)):
+        els, w, h = fn()
+        write('art/toys/%s.svg' % name, K.document(els, w, h, comment='toy: %s' % name))
+    for i, col in enumerate(T.LANTERN_COLOURS):
+        els, w, h = T.lantern(col)
+        write('art/toys/lantern%d.svg' % (i + 1), K.document(els, w, h, comment='toy: lantern'))
 
 
 def make_fx():

@@ -8,7 +8,8 @@ Writes, deterministically:
   content/templates/dolls/*.json                 the two dolls and the scene's doll
   content/scenes/Loading.json, GameDressUp.json, Effects.json (the authors' effect scene)
   content/templates/fx/, templates/ui/fps_counter.json   star and background effects, the frame counter
-  content/anim/lock_marker.json, unlock_dialog.json, walker.json, microphone_notes.json
+  content/anim/lock_marker.json, unlock_dialog.json, walker.json, fish_swim.json,
+                                                 microphone_notes.json, reset_turn.json
   content/loc/en.json, fr.json                   the game's terms (other keys are kept)
 
 Tap shapes come from drawing each layer with rsvg-convert; the outputs do not need it.
@@ -84,6 +85,10 @@ PARENTS_BTN = 90
 CORNER_GAP = 8
 
 UI = "art/ui/"
+# The stored switch of every sound but the music ("muz").
+SOUNDS_KEY = "sounds"
+# The dolls as the manifest lists them, for pictures that show both (set by main).
+WARDROBE_DOLLS = []
 CAM = "Main Camera"
 SCREEN = "GameDressUp"
 TEXT_DARK = "#7a4fb8"
@@ -207,15 +212,36 @@ def bouncy(name, pos, w_px, h_px):
 
 WALK_Y = -4.6
 WALK_FROM, WALK_TO = -12.0, 12.0
+# The underwater fish swims across the open water above the sand, behind the dolls.
+SWIM_Y = 2.6
+SWIM_FROM, SWIM_TO = -11.0, 11.0
 
 
-def walker():
+def walker(name="Walker", figure="Person", art="walker", size=(100, 240), start=(WALK_FROM, WALK_Y),
+           anim="anim/walker.json"):
     # The walker's Animator moves the figure; the figure carries the collider and the
     # behaviour, so a tap lands where the figure is.
-    person = node("Person", [toy_sprite("walker", -90), box(100, 240),
-                             comp("Bg5Walkers", anim=ref("Walker", "Animator"), person=ref("Walker/Person"))],
-                  position=(WALK_FROM, WALK_Y, 0))
-    return node("Walker", [comp("Animator", controller="anim/walker.json")], [person])
+    person = node(figure, [toy_sprite(art, -90), box(*size),
+                           comp("Bg5Walkers", anim=ref(name, "Animator"), person=ref(f"{name}/{figure}"))],
+                  position=(start[0], start[1], 0))
+    return node(name, [comp("Animator", controller=anim)], [person])
+
+
+def swimmer():
+    return walker("Swimmer", "Fish", "fish", (140, 90), (SWIM_FROM, SWIM_Y), "anim/fish_swim.json")
+
+
+def frog():
+    # On the castle's path between the dolls' feet.
+    return bouncy("frog", px_to_world(965, 790), 124, 112)
+
+
+def lanterns():
+    # Sky lanterns over the hills and between the dolls; a tap lets one float away.
+    spots = [(-9.6, 0.6), (-0.9, 2.6), (9.4, 1.2)]
+    return [node(f"Lantern{i + 1}", [toy_sprite(f"lantern{i + 1}", -92), box(90, 130),
+                                       comp("Touch_balloons")], position=(x, y, 0))
+            for i, (x, y) in enumerate(spots)]
 
 
 def boy_and_girl():
@@ -267,6 +293,12 @@ def background_toys(item_id):
         return balloons()
     if item_id == "stage":
         return [microphone()]
+    if item_id == "castle":
+        return [frog()]
+    if item_id == "nightsky":
+        return lanterns()
+    if item_id == "underwater":
+        return [swimmer()]
     return []
 
 
@@ -448,6 +480,25 @@ def write_animations():
         "clips": {"Walk": {"length": 1.0, "tracks": [{"path": "Person", "property": "position", "keys": walk_keys}]}},
         "states": {"Walk": {"clip": "Walk", "timeParameter": "PosX"}},
     }
+    # The fish's path, with a gentle rise and fall as it swims.
+    swim_keys = [[round(i / steps, 4), [round(SWIM_FROM + (SWIM_TO - SWIM_FROM) * i / steps, 3),
+                                        round(SWIM_Y + 0.35 * (1 if i % 8 < 4 else -1) * (i % 4) / 4, 3)]]
+                 for i in range(steps + 1)]
+    fish_anim = {
+        "parameters": {"PosX": 0.0},
+        "defaultState": "Swim",
+        "clips": {"Swim": {"length": 1.0, "tracks": [{"path": "Fish", "property": "position", "keys": swim_keys}]}},
+        "states": {"Swim": {"clip": "Swim", "timeParameter": "PosX"}},
+    }
+    # The reset question's two dolls turn round, as a doll does when she changes.
+    turn = {
+        "parameters": {},
+        "defaultState": "Turn",
+        "clips": {"Turn": {"loop": True, "length": 2.4, "tracks": [
+            {"path": "", "property": "scale",
+             "keys": [[0, [1, 1]], [0.6, [1, 1]], [0.9, [0.05, 1]], [1.2, [1, 1]], [2.4, [1, 1]]]}]}},
+        "states": {"Turn": {"clip": "Turn"}},
+    }
     # A note rises from the microphone and fades; at the end the animation switches
     # its animator off through the microphone's AnimDisable.
     notes = {
@@ -468,6 +519,8 @@ def write_animations():
         "states": {"Sing": {"clip": "Sing"}},
     }
     write_json("anim/walker.json", walker_anim)
+    write_json("anim/fish_swim.json", fish_anim)
+    write_json("anim/reset_turn.json", turn)
     write_json("anim/microphone_notes.json", notes)
     write_json("anim/lock_marker.json", lock)
     write_json("anim/unlock_dialog.json", dialog)
@@ -557,9 +610,11 @@ def edge_button(name, anchor, pos, sprite_path, bindings, extra_components=(), c
                        button(*bindings)] + list(extra_components), children)
 
 
-def arrow(name, anchor, pos, direction, method):
+def arrow(name, anchor, pos, direction, method, scroll):
+    # Greyed while its strip is at that end (or shows whole).
     return node(name, [rect(anchor, anchor, (0.5, 0.5), pos, (ARROW, ARROW)),
-                       image(UI + f"arrow_{direction}.svg"), button(screen_call(method))])
+                       image(UI + f"arrow_{direction}.svg"), button(screen_call(method)),
+                       comp("ScrollArrow", scroll=ref(scroll, "ScrollRect"), towardsStart=direction in ("left", "up"))])
 
 
 def group_strip():
@@ -584,14 +639,15 @@ def group_strip():
              horizontal=True, vertical=False, movementType="Elastic", elasticity=0.1, inertia=True,
              decelerationRate=0.2),
     ], [panel])
+    groups_pane = HUD + "/GroupBar/ScrollPaneItemGroups"
     return node("GroupBar", [
         comp("RectTransform", anchorMin=[0, 1], anchorMax=[1, 1], pivot=[0.5, 1],
              anchoredPosition=[(LEFT_W - RIGHT_W) / 2, -4], sizeDelta=[-(LEFT_W + RIGHT_W), TOP_H - 8]),
         image(UI + "group_panel.svg"),
     ], [
-        arrow("BtnGroupsLeft", (0, 0.5), (ARROW / 2 + 10, 0), "left", "ScrollLeftItemGroupsList"),
+        arrow("BtnGroupsLeft", (0, 0.5), (ARROW / 2 + 10, 0), "left", "ScrollLeftItemGroupsList", groups_pane),
         pane,
-        arrow("BtnGroupsRight", (1, 0.5), (-ARROW / 2 - 10, 0), "right", "ScrollRightItemGroupsList"),
+        arrow("BtnGroupsRight", (1, 0.5), (-ARROW / 2 - 10, 0), "right", "ScrollRightItemGroupsList", groups_pane),
     ])
 
 
@@ -638,14 +694,15 @@ def item_strip():
              horizontal=False, vertical=True, movementType="Elastic", elasticity=0.1, inertia=True,
              decelerationRate=0.2),
     ], [panel])
+    items_pane = HUD + "/ItemBar/ScrollPaneItems"
     return node("ItemBar", [
         comp("RectTransform", anchorMin=[1, 0], anchorMax=[1, 1], pivot=[1, 0.5],
              anchoredPosition=[-6, -(TOP_H - 4) / 2], sizeDelta=[RIGHT_W - 12, -(TOP_H + 4)]),
         image(UI + "item_panel.svg"),
     ], [
-        arrow("BtnItemsUp", (0.5, 1), (0, -ARROW / 2 - 8), "up", "ScrollUpItemsList"),
+        arrow("BtnItemsUp", (0.5, 1), (0, -ARROW / 2 - 8), "up", "ScrollUpItemsList", items_pane),
         pane,
-        arrow("BtnItemsDown", (0.5, 0), (0, ARROW / 2 + 8), "down", "ScrollDownItemsList"),
+        arrow("BtnItemsDown", (0.5, 0), (0, ARROW / 2 + 8), "down", "ScrollDownItemsList", items_pane),
     ])
 
 
@@ -678,6 +735,29 @@ def unequip_popup():
                            button(screen_call("OnUnequipItemA", False))]),
             node("BtnYes", [rect(pos=(90, band), size=(104, 104)), image(UI + "button_yes.svg"),
                             button(screen_call("OnUnequipItemA", True))]),
+        ]),
+    ], active=False)
+
+
+def reset_popup():
+    """The reset asks in pictures: the two dolls turning round in their first look, the reset
+    swirl between them, a cross to keep the outfit and a tick to start again."""
+    path = "Canvas/PopupResetQ"
+    w, h = 560, 400
+    portrait = 150
+
+    def doll(i, x, icon):
+        return node(f"Portrait{i}", [rect(pos=(x, 50), size=(portrait, portrait)), image(icon, raycast=False),
+                                 comp("Animator", controller="anim/reset_turn.json")])
+    dolls = [doll(i + 1, x, d["icon"]) for i, (x, d) in enumerate(zip((-165, 165), WARDROBE_DOLLS))]
+    return node("PopupResetQ", [stretch(), dimmer(),
+                                comp("CloseOnBackKey", closeButton=ref(path + "/Panel/BtnNo", "Button"))], [
+        node("Panel", [rect(pos=(0, -10), size=(w, h)), image(UI + "parents_panel.svg")], dolls + [
+            node("Swirl", [rect(pos=(0, 50), size=(110, 110)), image(UI + "button_reset.svg", raycast=False)]),
+            node("BtnNo", [rect(pos=(-100, -110), size=(112, 112)), image(UI + "button_no.svg"),
+                           button(screen_call("OnResetA", False))]),
+            node("BtnYes", [rect(pos=(100, -110), size=(112, 112)), image(UI + "button_yes.svg"),
+                            button(screen_call("OnResetA", True))]),
         ]),
     ], active=False)
 
@@ -768,6 +848,8 @@ def parents_button():
              desktopOnly=[ref("Canvas/PanelParents/Panel/Links/BtnQuit")]),
     ], [
         node("Icon", [rect(pos=(0, 10), size=(60, 60)), image(UI + "button_parents.svg", raycast=False)]),
+        # A light plate under the word: the stage and the night sky are as dark as its letters.
+        node("LabelPlate", [rect(pos=(0, -32), size=(PARENTS_BTN + 6, 28)), image(UI + "label_plate.svg", raycast=False)]),
         node("Label", [rect(pos=(0, -32), size=(PARENTS_BTN + 20, 26)), text(TERMS["en"]["parents_badge"], 16, "#5f6f86"),
                        localized("parents_badge")]),
     ])
@@ -803,12 +885,21 @@ def parents_panel():
     ])
     close = node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-36, -36), (88, 88)), image(UI + "button_close.svg"),
                               button(call(HUD + "/BtnParents", "ParentsCorner", "ClosePanel"))])
+    # The tap sounds' own switch, apart from the music's: the music can go quiet while every
+    # tap still answers.
+    sounds_path = path + "/Panel/BtnSounds"
+    sounds = node("BtnSounds", [rect((0, 1), (0, 1), (0.5, 0.5), (36, -36), (88, 88)), image(UI + "sounds_on.svg"),
+                                button(call(sounds_path, "Music", "BtnSound")),
+                                comp("Music", key=SOUNDS_KEY),
+                                comp("MusicButtonLook", image=ref(sounds_path, "Image"), key=SOUNDS_KEY,
+                                     spriteOn=UI + "sounds_on.svg", spriteOff=UI + "sounds_off.svg")])
     return node("PanelParents", [stretch(), dimmer(), comp("CloseOnBackKey", closeButton=ref(path + "/Panel/BtnClose", "Button"))], [
         node("Panel", [rect(pos=(0, -10), size=(w, h)), image(UI + "parents_panel.svg")], [
             node("Title", [rect(pos=(0, h / 2 - 62), size=(w - 160, 60)), text(TERMS["en"]["parents_title"], 36, TEXT_DARK),
                            localized("parents_title")]),
             links,
             close,
+            sounds,
         ]),
     ], active=False)
 
@@ -996,6 +1087,7 @@ def canvas_root(wardrobe):
         # The stage between the panels: a saved look's picture is cut from here.
         node("StageArea", [stretch((LEFT_W, 0, RIGHT_W, TOP_H))]),
         unequip_popup(),
+        reset_popup(),
         unlock_dialog(),
         screenshot_popup(),
         album_popup(),
@@ -1060,6 +1152,9 @@ def dress_up_scene(wardrobe):
         "dollMarker": ref("DollMarker"),
         "dollMarkerOffset": list(DOLL_FEET),
         "unmarkedLists": [ref("Wardrobe/SceneWardrobe")],
+        "popupResetQ": ref("Canvas/PopupResetQ"),
+        "listPortrait": ref(HUD + "/BtnCycleList/Icon", "Image"),
+        "giggleSound": ref("Sfx/SfxGiggle", "AudioSource"),
     }
     camera = node(CAM, [
         comp("Camera", orthographicSize=9, backgroundColor="#fbe3f1"),
@@ -1100,6 +1195,7 @@ def dress_up_scene(wardrobe):
             comp("ScreenPopupLocalize", popupScreenshot=ref("Canvas/PopupScreenshot"),
                  thumbnail=ref("Canvas/PopupScreenshot/Panel/Frame/Thumbnail", "Image")),
             comp("AudioSource", clip="audio/shutter.wav", loop=False, playOnAwake=False, volume=1),
+            comp("AudioS", key=SOUNDS_KEY),
             comp("CameraFlash", flash=ref("Canvas/Flash", "Image"), shutter=ref(SHOTS, "AudioSource")),
         ]),
         gate_canvas(),
@@ -1205,12 +1301,15 @@ def write_fx_templates():
 
 
 def sfx_root():
-    """A pop for every tap on a button or toy, a sparkle for unlocks; both follow the music switch."""
+    """A pop for every tap on a button or toy, a sparkle for unlocks, a doll's giggle; they
+    follow the parents' sounds switch, not the music's."""
+    def source(name, clip):
+        return node(name, [comp("AudioSource", clip=clip, loop=False, playOnAwake=False, volume=1),
+                           comp("AudioS", key=SOUNDS_KEY)])
     return node("Sfx", [comp("TapSounds", pop=ref("Sfx/SfxPop", "AudioSource"), sparkle=ref("Sfx/SfxSparkle", "AudioSource"))], [
-        node("SfxPop", [comp("AudioSource", clip="audio/pop.wav", loop=False, playOnAwake=False, volume=1),
-                        comp("AudioS")]),
-        node("SfxSparkle", [comp("AudioSource", clip="audio/sparkle.wav", loop=False, playOnAwake=False, volume=1),
-                            comp("AudioS")]),
+        source("SfxPop", "audio/pop.wav"),
+        source("SfxSparkle", "audio/sparkle.wav"),
+        source("SfxGiggle", "audio/giggle.wav"),
     ])
 
 
@@ -1310,6 +1409,7 @@ def write_terms():
 def main():
     with open(os.path.join(ROOT, "tools", "wardrobe.json"), encoding="utf-8") as f:
         wardrobe = Wardrobe(json.load(f))
+    WARDROBE_DOLLS[:] = wardrobe.dolls
     FRAMINGS["hat"] = hat_framing(wardrobe)
     write_item_templates(wardrobe)
     write_doll_templates(wardrobe)

@@ -7,6 +7,7 @@ content/audio/pop.wav      a soft bubble "pop" for taps (0.12 s)
 content/audio/sparkle.wav  a rising twinkle for unlocking an item (0.9 s)
 content/audio/shutter.wav  a camera's two-click shutter for a saved picture (0.25 s)
 content/audio/buzz.wav     a soft low "uh-uh" for a wrong answer at the parental gate (0.32 s)
+content/audio/giggle.wav   a doll's little "hee-hee-hee" when she is tapped (0.6 s)
 All 22050 Hz mono 16-bit, deterministic.
 """
 import math
@@ -106,12 +107,31 @@ def buzz():
     return out
 
 
+def giggle():
+    """Three quick falling syllables of a bright voice: a fundamental with two vowel-like
+    formants, each syllable a little lower and softer, with a tremble."""
+    n = int(0.6 * RATE)
+    out = [0.0] * n
+    for k, (start, length, f0) in enumerate(((0.0, 0.13, 620), (0.17, 0.13, 560), (0.34, 0.17, 500))):
+        s0 = int(start * RATE)
+        ph = 0.0
+        for i in range(int(length * RATE)):
+            t = i / float(RATE)
+            f = f0 * (1 + 0.12 * (1 - t / length)) * (1 + 0.03 * math.sin(2 * math.pi * 28 * t))
+            ph += 2 * math.pi * f / RATE
+            env = min(1.0, i / (0.008 * RATE)) * math.sin(math.pi * min(1.0, t / length)) ** 0.6
+            v = math.sin(ph) + 0.5 * math.sin(2 * ph) + 0.35 * math.sin(3 * ph)
+            out[s0 + i] += env * v * (1.0 - 0.15 * k)
+    return out
+
+
 def main():
     os.makedirs(OUT_DIR, exist_ok=True)
     write_wav('pop.wav', pop())
     write_wav('sparkle.wav', sparkle())
     write_wav('shutter.wav', shutter())
     write_wav('buzz.wav', buzz())
+    write_wav('giggle.wav', giggle())
 
 
 if __name__ == '__main__':

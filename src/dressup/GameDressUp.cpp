@@ -11,6 +11,7 @@
 #include "framework/TouchScreen.h"
 #include "gate/WebLinks.h"
 #include "locks/Locking.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/Camera.h"
@@ -92,11 +93,15 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.field("unmarkedLists", &GameDressUp::unmarkedLists).mark<CanBeEmpty>();
     c.field("lookPictureWidth", &GameDressUp::lookPictureWidth);
     c.field("lookPictureHeight", &GameDressUp::lookPictureHeight);
+    c.field("popupResetQ", &GameDressUp::popupResetQ).mark<CanBeNull>();
+    c.field("listPortrait", &GameDressUp::listPortrait).mark<CanBeNull>();
+    c.field("giggleSound", &GameDressUp::giggleSound).mark<CanBeNull>();
 
     c.method("StartGameWithDoll", &GameDressUp::StartGameWithDoll);
     c.method("SetButtonScaleModeficator", &GameDressUp::SetButtonScaleModeficator);
     c.method("OnItemBtnPressed", &GameDressUp::OnItemBtnPressed);
     c.method("OnBtnResetPressed", &GameDressUp::OnBtnResetPressed);
+    c.method("OnResetA", &GameDressUp::OnResetA);
     c.method("OnBtnMoreGamesPressed", &GameDressUp::OnBtnMoreGamesPressed);
     c.method("OnBtnGiveRatingPressed", &GameDressUp::OnBtnGiveRatingPressed);
     c.method("HideBanner", &GameDressUp::HideBanner);
@@ -164,6 +169,7 @@ void GameDressUp::OnAwake() {
                 self->RefreshLockMarkers(locking->curent_Marker.Get());
         };
     }
+    history.Load();
     ResetDressUp();
     SetShown(restartBtn, false);
     SetShown(dragIcon, false);
@@ -261,6 +267,7 @@ void GameDressUp::InitEquippableItems() {
 void GameDressUp::ResetDressUp() {
     SetShown(popupScreenshot, false);
     SetShown(popupUnequipQ, false);
+    SetShown(popupResetQ, false);
     if (!dollInsteadOfSelector)
         SetShown(panelDollSelection, true); // the selection panel's controls start the game
     else
@@ -443,6 +450,8 @@ void GameDressUp::OnItemBtnPressed(SceneNode* btnItem) {
                 BeginOutfitChange();
                 ToggleItemEquippedState(itemsInSelectedGroup[i], true);
                 EndOutfitChange();
+                // It acts at once; a half-hidden button then comes whole into view.
+                GlideIntoView(itemsGlide, btnItem);
             }
             return;
         }
@@ -458,8 +467,24 @@ bool GameDressUp::CanUnequipItemWithoutReplacement(Ref<EquippableItem> item) con
     return true;
 }
 
+// Both dolls' outfits in one tap is too much to lose by chance: the reset asks first.
 void GameDressUp::OnBtnResetPressed() {
-    // Still at once, as ever; the look before it is one undo away.
+    if (SceneNode* question = popupResetQ.Get()) {
+        question->SetActive(true);
+        return;
+    }
+    ResetOutfit();
+}
+
+void GameDressUp::OnResetA(bool wantsToReset) {
+    SetShown(popupResetQ, false);
+    if (wantsToReset)
+        ResetOutfit();
+}
+
+void GameDressUp::ResetOutfit() {
+    // The look before it is one undo away.
+    EndDollBounce();
     BeginOutfitChange();
     RestoringDollState::Inst().ClearSaved();
     for (auto& doll : dolls)

@@ -18,6 +18,7 @@ class EquippableItemGroup;
 class EquippableItemGroupList;
 class TouchScreen;
 namespace eng {
+class AudioSource;
 class Button;
 class Camera;
 class RectTransform;
@@ -88,6 +89,12 @@ class GameDressUp : public Game {
     // Pixel size of a look's picture.
     int32_t lookPictureWidth = 240;
     int32_t lookPictureHeight = 180;
+    // Asks in pictures before the reset; without it the reset button resets at once.
+    eng::Ref<eng::SceneNode> popupResetQ;
+    // The picture of the doll the panels dress (on the list switch), whichever way she was chosen.
+    eng::Ref<eng::ui::Image> listPortrait;
+    // What a tap on a doll that asks nothing answers with, besides her hop.
+    eng::Ref<eng::AudioSource> giggleSound;
 
     // Outfit commands.
     void StartGameWithDoll(eng::SceneNode* unused);
@@ -96,7 +103,10 @@ class GameDressUp : public Game {
     void SetButtonScaleModeficator(float l);
     void ToggleItemEquippedState(eng::Ref<EquippableItem> item, bool needSave);
     void OnItemBtnPressed(eng::SceneNode* btnItem);
+    // Opens the reset question (or resets at once in a scene without it).
     void OnBtnResetPressed();
+    // The reset question's answer buttons; yes puts both dolls back into the first look.
+    void OnResetA(bool wantsToReset);
     void OnBtnMoreGamesPressed();
     void OnBtnGiveRatingPressed();
     void HideBanner();
@@ -141,6 +151,8 @@ class GameDressUp : public Game {
     // dolls' equip path (stored as a tap stores it), what it does not name comes off unless
     // its slot may not be empty. Names the wardrobe no longer has are skipped and logged.
     void PutOnLook(const std::vector<std::string>& outfit);
+    // The dolls' first look again, as one undoable change.
+    void ResetOutfit();
     bool CanUndo() const { return history.CanUndo(); }
     size_t UndoSteps() const { return history.Size(); }
     // The stored outfit list, as an undo step or a look keeps it.
@@ -164,6 +176,7 @@ class GameDressUp : public Game {
     int32_t SelectedItemGroupIndex() const { return selectedItemGroupIndex; }
     eng::Ref<EquippableItem> DisplayedItemToUnequip() const { return displayedItemToUnequip; }
     eng::Vec3 DefaultCameraPos() const { return defaultCameraPos; }
+    bool IsDollBouncing() const;
     float DefaultCameraOrthoSize() const { return defaultCameraOrthoSize; }
 
   protected:
@@ -213,6 +226,15 @@ class GameDressUp : public Game {
     // Every shown marker but the one leaving, after an unlock.
     void RefreshLockMarkers(eng::SceneNode* leaving);
     void Push(eng::Ref<eng::ScrollRect> scroll, eng::Vec2 amount);
+    // A strip's glide to a new place, so a tap on a half-hidden button is seen to bring it in.
+    struct StripGlide {
+        eng::Ref<eng::ScrollRect> scroll;
+        float from = 0, to = 0;
+        float t = -1; // seconds into the glide; below 0 when still
+    };
+    // Starts a glide that shows the button whole, with a little air; nothing when it already is.
+    void GlideIntoView(StripGlide& glide, eng::SceneNode* btn);
+    void StepGlide(StripGlide& glide);
 
     // Play (GameDressUpPlay.cpp).
     void BeginOutfitChange();
@@ -223,6 +245,12 @@ class GameDressUp : public Game {
     bool DropLandsOnDoll(const Doll& doll, eng::Vec2 screenPos) const;
     void StoreLook(const std::vector<std::string>& outfit, const eng::Image* frame);
     Doll* ViewedDoll() const;
+    // The list whose doll that is, when she is a person the panels can dress; -1 otherwise.
+    int32_t PersonListOf(const Doll* doll) const;
+    // A doll's hop (and giggle) when a tap on her asks nothing.
+    void BounceDoll(Doll& doll);
+    void StepDollBounce();
+    void EndDollBounce();
 
     // Camera and taps (GameDressUpCamera.cpp).
     void SetCameraParamsForItemGroup(int32_t groupIndex);
@@ -267,9 +295,17 @@ class GameDressUp : public Game {
     std::map<std::string, eng::Ref<EquippableItem>> restoreDict;
     // Set once the panels were found; without them no doll start can run.
     bool panelsFound = false;
-    OutfitHistory history;
+    // Stored, so undo outlives a restart.
+    OutfitHistory history{OutfitHistory::DEFAULT_LIMIT, OutfitHistory::STORED_LIST};
     // The outfit before the change in progress.
     std::vector<std::string> outfitBeforeChange;
     int outfitChangeDepth = 0;
     eng::Ref<EquippableItem> draggedItem;
+    StripGlide groupsGlide;
+    StripGlide itemsGlide;
+    struct DollBounce {
+        eng::Ref<Doll> doll;
+        eng::Vec3 restPosition;
+        float t = -1;
+    } bounce;
 };

@@ -117,14 +117,27 @@ void GameDressUp::HandleOnTouchDownEvent(Vec3 tapPos) {
             if (n->GetComponentAt(i)->GetTypeInfo().FindMethod(TapDispatcher::METHOD))
                 return;
     displayedItemToUnequip = EquippableItem::GetEquippableItemToWhichSpriteBelongs(sprite);
+    Doll* tapped = nullptr;
+    for (SceneNode* n = sprite ? sprite->Node() : nullptr; n && !tapped; n = n->GetParent())
+        tapped = n->GetComponent<Doll>();
+    int32_t tappedList = PersonListOf(tapped);
+    // A tap on the doll the panels do not dress makes her the dressed one, and asks nothing.
+    if (tappedList >= 0 && tapped != ViewedDoll()) {
+        displayedItemToUnequip.Reset();
+        EndDollBounce(); // the marker goes under her feet, not under a hop
+        ViewItemGroupList(tappedList);
+        BounceDoll(*tapped);
+        return;
+    }
     EquippableItem* item = displayedItemToUnequip.Get();
-    if (!item)
+    Doll* doll = item ? DollOf(*item) : nullptr;
+    if (!item || !doll || !doll->HasDisplayedItemEquipped(displayedItemToUnequip) ||
+        !CanUnequipItemWithoutReplacement(displayedItemToUnequip)) {
+        // Her body, or a piece that must stay: she giggles instead of doing nothing.
+        if (tappedList >= 0)
+            BounceDoll(*tapped);
         return;
-    Doll* doll = DollOf(*item);
-    if (!doll || !doll->HasDisplayedItemEquipped(displayedItemToUnequip))
-        return;
-    if (!CanUnequipItemWithoutReplacement(displayedItemToUnequip))
-        return;
+    }
     if (SceneNode* popup = popupUnequipQ.Get())
         popup->SetActive(true);
     SpriteRef icon;

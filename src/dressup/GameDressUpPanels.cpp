@@ -8,6 +8,7 @@
 #include "locks/Locking.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/ui/Button.h"
@@ -70,6 +71,9 @@ void GameDressUp::ViewItemGroupList(int32_t index) {
     viewedItemGroupListIndex = index;
     auto* list = itemGroupsLists[size_t(index)].Get();
     viewedItemGroups = list ? list->groups : std::vector<Ref<EquippableItemGroup>>{};
+    // However she was chosen (the switch, a tap on her, a reset), the portrait shows her.
+    if (ui::Image* portrait = listPortrait.Get(); portrait && list)
+        portrait->sprite = list->icon;
     PopulateItemGroupsButtons();
     if (!viewedItemGroups.empty())
         SelectItemGroup(0);
@@ -83,8 +87,10 @@ void GameDressUp::OnItemGroupBtnPressed(SceneNode* btnItemGroup) {
     for (size_t i = 0; i < btnItemGroups.size(); ++i)
         if (btnItemGroups[i].Get() == btnItemGroup) {
             // Only buttons of existing groups are shown, but a binding can be pressed by code.
-            if (i < viewedItemGroups.size())
+            if (i < viewedItemGroups.size()) {
                 SelectItemGroup(int32_t(i));
+                GlideIntoView(groupsGlide, btnItemGroup);
+            }
             return;
         }
 }
@@ -115,6 +121,7 @@ void GameDressUp::AdjustItemGroupsPanelSize() {
 }
 
 void GameDressUp::ResetItemGroupsScrollPane() {
+    groupsGlide.t = -1;
     ScrollToStart(scrollPaneItemGroups.Get());
 }
 
@@ -243,8 +250,12 @@ void GameDressUp::FillItemButtonsNearView() {
 
 void GameDressUp::Update() {
     Game::Update(); // the back key
-    if (panelsFound)
-        FillItemButtonsNearView();
+    StepDollBounce();
+    if (!panelsFound)
+        return;
+    StepGlide(groupsGlide);
+    StepGlide(itemsGlide);
+    FillItemButtonsNearView();
 }
 
 void GameDressUp::RefreshEquipStateOfItemsPanel() {
@@ -279,6 +290,7 @@ void GameDressUp::AdjustItemsPanelSize() {
 }
 
 void GameDressUp::ResetItemsScrollPane() {
+    itemsGlide.t = -1;
     ScrollToStart(scrollPaneItems.Get());
     if (auto* content = panelItems ? panelItems->GetComponent<RectTransform>() : nullptr)
         itemsScrollStart = content->anchoredPosition;
@@ -392,8 +404,74 @@ void GameDressUp::Push(Ref<ScrollRect> scroll, Vec2 amount) {
     ScrollRect* s = scroll.Get();
     if (!s)
         return;
+    // An arrow takes over from a glide that was bringing a button in.
+    for (StripGlide* glide : {&groupsGlide, &itemsGlide})
+        if (glide->scroll.Get() == s)
+            glide->t = -1;
     CorrectScrollPos(s);
     s->velocity = s->velocity + amount;
+}
+
+namespace {
+
+// How long a strip takes to bring a half-hidden button in, and the air left around it.
+constexpr float GLIDE_SEC = 0.3f;
+constexpr float GLIDE_AIR = 8.0f; // canvas units
+
+} // namespace
+
+void GameDressUp::GlideIntoView(StripGlide& glide, SceneNode* btn) {
+    ScrollRect* scroll = (&glide == &groupsGlide ? scrollPaneItemGroups : scrollPaneItems).Get();
+    auto* button = btn ? btn->GetComponent<RectTransform>() : nullptr;
+    RectTransform* view = !scroll                  ? nullptr
+                          : scroll->viewport.Get() ? scroll->viewport.Get()
+                                                   : scroll->GetComponent<RectTransform>();
+    RectTransform* content = scroll ? scroll->content.Get() : nullptr;
+    if (!button || !view || !content)
+        return;
+    const bool across = scroll->horizontal;
+    Rect v = view->GetScreenRect(), b = button->GetScreenRect();
+    Rect local = view->GetRect();
+    float viewUnits = across ? local.width : local.height;
+    float viewPixels = across ? v.width : v.height;
+    float overflow = (across ? content->GetRect().width : content->GetRect().height) - viewUnits;
+    if (!(viewUnits > 0) || !(viewPixels > 0) || !(overflow > 0.5f))
+        return;                           // the whole strip shows: nothing to bring in
+    float scale = viewPixels / viewUnits; // pixels per canvas unit
+    float air = GLIDE_AIR * scale;
+    float lo = across ? v.x : v.y, hi = lo + viewPixels;
+    float bLo = (across ? b.x : b.y) - air, bHi = (across ? b.x + b.width : b.y + b.height) + air;
+    // Along the axis's own direction: how far the view must move to hold the button whole.
+    float d = bLo < lo ? bLo - lo : bHi > hi ? bHi - hi : 0.f;
+    if (d == 0)
+        return;
+    float now = across ? scroll->horizontalNormalizedPosition() : scroll->verticalNormalizedPosition();
+    glide.scroll = scroll;
+    glide.from = now;
+    glide.to = std::clamp(now + d / scale / overflow, 0.f, 1.f);
+    glide.t = 0;
+    scroll->StopMovement();
+}
+
+void GameDressUp::StepGlide(StripGlide& glide) {
+    ScrollRect* scroll = glide.scroll.Get();
+    if (glide.t < 0 || !scroll)
+        return;
+    if (scroll->IsDragging()) { // the finger has the strip now
+        glide.t = -1;
+        return;
+    }
+    glide.t += Time::unscaledDeltaTime();
+    float k = std::min(1.f, glide.t / GLIDE_SEC);
+    float eased = k * k * (3 - 2 * k);
+    float at = glide.from + (glide.to - glide.from) * eased;
+    scroll->StopMovement();
+    if (scroll->horizontal)
+        scroll->SetHorizontalNormalizedPosition(at);
+    else
+        scroll->SetVerticalNormalizedPosition(at);
+    if (k >= 1)
+        glide.t = -1;
 }
 
 void GameDressUp::ScrollUpItemGroupsList() {

@@ -2,6 +2,8 @@
 // the doll being dressed. Every outfit change here goes through the dolls' own equip path,
 // so the stored outfit follows exactly as it does for a tap.
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 
@@ -9,7 +11,9 @@
 #include "dressup/GameDressUp.h"
 #include "dressup/Sparkle.h"
 #include "locks/Locking.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
@@ -110,6 +114,64 @@ Doll* GameDressUp::ViewedDoll() const {
         return nullptr;
     auto* list = itemGroupsLists[size_t(viewedItemGroupListIndex)].Get();
     return list ? list->instDoll.Get() : nullptr;
+}
+
+int32_t GameDressUp::PersonListOf(const Doll* doll) const {
+    if (!doll)
+        return -1;
+    for (size_t l = 0; l < itemGroupsLists.size(); ++l) {
+        auto* list = itemGroupsLists[l].Get();
+        if (!list || list->instDoll.Get() != doll)
+            continue;
+        bool unmarked = std::any_of(unmarkedLists.begin(), unmarkedLists.end(),
+                                    [&](const auto& other) { return other.SameHandle(itemGroupsLists[l]); });
+        return unmarked ? -1 : int32_t(l);
+    }
+    return -1;
+}
+
+namespace {
+
+// The hop of a doll answering a tap: how high (world units) and how long (seconds).
+constexpr float DOLL_HOP_HEIGHT = 0.45f;
+constexpr float DOLL_HOP_SEC = 0.45f;
+
+} // namespace
+
+void GameDressUp::BounceDoll(Doll& doll) {
+    if (bounce.doll.Get() != &doll)
+        EndDollBounce();
+    if (bounce.t < 0)
+        bounce.restPosition = doll.Node()->GetPosition();
+    bounce.doll = &doll;
+    bounce.t = 0;
+    if (AudioSource* giggle = giggleSound.Get(); giggle && giggle->IsActiveAndEnabled())
+        giggle->Play();
+}
+
+bool GameDressUp::IsDollBouncing() const {
+    return bounce.t >= 0 && bounce.doll;
+}
+
+void GameDressUp::StepDollBounce() {
+    Doll* doll = bounce.doll.Get();
+    if (bounce.t < 0 || !doll)
+        return;
+    bounce.t += Time::deltaTime();
+    if (bounce.t >= DOLL_HOP_SEC) {
+        EndDollBounce();
+        return;
+    }
+    float k = bounce.t / DOLL_HOP_SEC;
+    float lift = std::sin(k * std::numbers::pi_v<float>);
+    doll->Node()->SetPosition(bounce.restPosition + Vec3{0, DOLL_HOP_HEIGHT * lift, 0});
+}
+
+void GameDressUp::EndDollBounce() {
+    if (Doll* doll = bounce.doll.Get(); doll && bounce.t >= 0)
+        doll->Node()->SetPosition(bounce.restPosition);
+    bounce.t = -1;
+    bounce.doll.Reset();
 }
 
 void GameDressUp::OnBtnSurprisePressed() {

@@ -7,13 +7,14 @@
 
 void AudioS::Describe(eng::ClassBuilder<AudioS>& c) {
     c.base<eng::Behaviour>();
+    c.field("key", &AudioS::key);
 }
 
 void AudioS::Update() {
     auto* source = GetComponent<eng::AudioSource>();
     if (!source)
         return;
-    float volume = eng::PrefsStore::GetInt(Music::MUSIC_KEY, 1) != 0 ? 1.0f : 0.0f;
+    float volume = eng::PrefsStore::GetInt(key, 1) != 0 ? 1.0f : 0.0f;
     if (source->volume != volume)
         source->SetVolume(volume);
 }

@@ -22,5 +22,5 @@ void GirlBoyBg6::OnMouseDown() {
     if (auto* boy = boytext.Get())
         boy->text = HEART;
     if (auto* girl = girltext.Get())
-        girl->text = count > 10 ? HEART : NO;
+        girl->text = count > 10 ? HEART : SHY;
 }

@@ -8,13 +8,14 @@ void MusicButtonLook::Describe(eng::ClassBuilder<MusicButtonLook>& c) {
     c.field("image", &MusicButtonLook::image);
     c.field("spriteOn", &MusicButtonLook::spriteOn);
     c.field("spriteOff", &MusicButtonLook::spriteOff);
+    c.field("key", &MusicButtonLook::key);
 }
 
 void MusicButtonLook::Update() {
     auto* img = image.Get();
     if (!img)
         return;
-    bool on = eng::PrefsStore::GetInt(Music::MUSIC_KEY, 1) != 0;
+    bool on = eng::PrefsStore::GetInt(key, 1) != 0;
     const eng::SpriteRef& want = on ? spriteOn : spriteOff;
     if (want && img->sprite != want)
         img->sprite = want;

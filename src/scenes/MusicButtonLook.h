@@ -1,6 +1,9 @@
 #pragma once
+#include <string>
+
 #include "platform/core/Behaviour.h"
 #include "platform/ui/Image.h"
+#include "scenes/Music.h"
 
 // Shows the music button as on or off, following the stored switch as AudioS does,
 // so the picture is right from the first frame and after every press.
@@ -12,6 +15,8 @@ class MusicButtonLook : public eng::Behaviour {
     eng::Ref<eng::UiImage> image;
     eng::SpriteRef spriteOn;
     eng::SpriteRef spriteOff;
+    // The stored switch it shows.
+    std::string key = Music::MUSIC_KEY;
 
   protected:
     void Update() override;

@@ -8,6 +8,8 @@
 #include "dressup/DressUpFixture.h"
 #include "dressup/GameDressUp.h"
 #include "framework/TouchScreen.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/prefs/PrefsStore.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "wardrobe/Doll.h"
 #include "wardrobe/EquippableItem.h"
 
 using namespace eng;
@@ -133,19 +136,26 @@ TEST_F(DressUpTest, ATouchOnARemovableWornItemAsksAboutTheFrontmostOne) {
         Vec3 at;
         std::optional<std::string> asked; // the popup's item, if it shows
         std::string found;                // what the touch found, shown or not
+        int32_t viewed = 0;               // the list the panels show before the touch
+        int32_t viewedAfter = 0;          // and after it
     };
     const std::vector<Case> cases = {
         {"the doll's body", {2, 1.5f}, std::nullopt, ""},
         {"empty scenery", {-1, 4}, std::nullopt, ""},
         {"the skin, whose slot must not be empty", {2, -3.5f}, std::nullopt, "Skin/Skin1"},
         {"the hair over the dress", {2, -1}, "Hair/Hair1", "Hair/Hair1"},
-        {"the shoes over the other doll's background", {-3, -1}, "Shoes/Shoes1", "Shoes/Shoes1"},
+        {"the shoes over the other doll's background", {-3, -1}, "Shoes/Shoes1", "Shoes/Shoes1", 1, 1},
+        // The other doll's piece chooses her instead of asking.
+        {"the shoes of the doll the panels do not dress", {-3, -1}, std::nullopt, "", 0, 1},
+        {"the hair of the doll the panels do not dress", {2, -1}, std::nullopt, "", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PrefsStore::DeleteAll();
         Start(StandardWardrobe());
+        screen->ViewItemGroupList(c.viewed);
         TapWorld(c.at);
+        EXPECT_EQ(screen->ViewedItemGroupListIndex(), c.viewedAfter);
         EXPECT_EQ(popupUnequipQ->IsActiveSelf(), c.asked.has_value());
         auto found = screen->DisplayedItemToUnequip();
         EXPECT_EQ(found ? found->templateId : "", c.found);
@@ -261,6 +271,38 @@ TEST_F(DressUpTest, OnlyAPressOutsideTheUiAsksAndDraggingChangesNothing) {
     EXPECT_EQ(touch->OnTouchDownEvent.HandlerCount(), 1u);
     TapWorld({2, -1});
     EXPECT_TRUE(popupUnequipQ->IsActiveSelf());
+}
+
+} // namespace
+
+namespace {
+
+// A tap on the dressed doll that asks nothing (her skin, which must stay) is answered all the
+// same: she giggles and hops, and lands exactly where she stood.
+TEST_F(DressUpTest, ATapThatAsksNothingMakesTheDressedDollGiggleAndHop) {
+    Start(StandardWardrobe());
+    SceneNode* node = world->ActiveScene().CreateNode("Giggle");
+    node->SetActive(false);
+    auto* giggle = node->AddComponent<AudioSource>();
+    giggle->clip = "audio/giggle.wav";
+    giggle->playOnAwake = false;
+    node->SetActive(true);
+    screen->giggleSound = giggle;
+    Vec3 rest = DollAt(0)->Node()->GetPosition();
+
+    TapWorld({2, -3.5f});
+    EXPECT_FALSE(popupUnequipQ->IsActiveSelf());
+    EXPECT_TRUE(giggle->isPlaying());
+    Frame(10);
+    EXPECT_TRUE(screen->IsDollBouncing());
+    EXPECT_GT(DollAt(0)->Node()->GetPosition().y, rest.y + 0.1f);
+    EXPECT_EQ(DollAt(0)->Node()->GetPosition().x, rest.x);
+    Frame(30);
+    EXPECT_FALSE(screen->IsDollBouncing());
+    EXPECT_EQ(DollAt(0)->Node()->GetPosition(), rest);
+
+    world->DestroyImmediate(node);
+    AudioSystem::Shutdown();
 }
 
 } // namespace

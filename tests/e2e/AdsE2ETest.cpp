@@ -185,7 +185,8 @@ TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdOnlyWhereItsCloseButtonShowsAndNothingB
     };
     const std::string OPEN_REWARDED = OPEN_LOCK + "click Canvas/DialogUnlock/Panel/BtnYes\nseconds 1.5\n";
     // A new outfit asks for an interstitial once half a minute has gone by.
-    const std::string OPEN_INTERSTITIAL = "seconds 25\nclick BtnReset\nframes 3\n";
+    const std::string OPEN_INTERSTITIAL =
+        "seconds 25\nclick BtnReset\nframes 2\nclick Canvas/PopupResetQ/Panel/BtnYes\nframes 3\n";
     const Case cases[] = {
         {"rewarded, before its reward", OPEN_REWARDED, {}, "rewarded", "seconds 1\n", false, false},
         {"rewarded, reward earned", OPEN_REWARDED, {}, "rewarded", "ad watch\nframes 3\n", true, true},

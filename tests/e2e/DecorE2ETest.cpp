@@ -149,7 +149,8 @@ TEST(DecorE2ETest, EveryToyAnswersATapAndAnUnlockEndsWithStarsAndTheItemOn) {
 
     json kids = tree("kids.json");
     EXPECT_EQ((*Component(*FindInTree(kids, "BoyText"), "TextMesh"))["text"], "\u2665");
-    EXPECT_EQ((*Component(*FindInTree(kids, "GirlText"), "TextMesh"))["text"], "X");
+    EXPECT_EQ((*Component(*FindInTree(kids, "GirlText"), "TextMesh"))["text"], "\u263A")
+        << "the girl smiles at the first taps";
 
     json candy = tree("candy.json");
     const json* candyland = FindInTree(candy, "candyland");

@@ -244,7 +244,7 @@ TEST(GameE2ETest, ALookSavedInTheAlbumComesBackAndResetsAndDragsAreUndoable) {
                          "dump prefs " +
                          out.File("restored.json") +
                          "\n"
-                         "click BtnReset\n"
+                         "click BtnReset\nframes 2\nclick Canvas/PopupResetQ/Panel/BtnYes\n"
                          "frames 2\n"
                          "dump prefs " +
                          out.File("reset.json") +

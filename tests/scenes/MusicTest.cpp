@@ -62,20 +62,23 @@ TEST_F(MusicTest, FollowingSourcesGoSilentAndBackToFullVolumeOnTheNextFrame) {
     PrefsStore::SetInt("muz", 5);
     World world;
     auto* button = world.ActiveScene().CreateNode("BtnSound")->AddComponent<Music>();
-    auto makeSource = [&](const char* name, bool follows, float volume) {
+    // The parents' switch for tap sounds: its own key, apart from the music's.
+    auto* sounds = world.ActiveScene().CreateNode("BtnSounds")->AddComponent<Music>();
+    sounds->key = Music::SOUNDS_KEY;
+    auto makeSource = [&](const char* name, const char* follows, float volume) {
         SceneNode* node = world.ActiveScene().CreateNode(name);
         node->SetActive(false); // no clip to play on wake
         auto* source = node->AddComponent<AudioSource>();
         source->playOnAwake = false;
         source->volume = volume;
         if (follows)
-            node->AddComponent<AudioS>();
+            node->AddComponent<AudioS>()->key = follows;
         node->SetActive(true);
         return Ref<AudioSource>(source);
     };
-    auto music = makeSource("Music", true, 0.3f);
-    auto toy = makeSource("ToySound", true, 1);
-    auto other = makeSource("Other", false, 0.3f);
+    auto music = makeSource("Music", Music::MUSIC_KEY, 0.3f);
+    auto toy = makeSource("ToySound", Music::SOUNDS_KEY, 1);
+    auto other = makeSource("Other", nullptr, 0.3f);
 
     world.Step(1 / 60.f);
     EXPECT_EQ(music->volume, 1) << "5 counts as on; full volume, not the scene's 0.3";
@@ -83,12 +86,19 @@ TEST_F(MusicTest, FollowingSourcesGoSilentAndBackToFullVolumeOnTheNextFrame) {
     EXPECT_EQ(PrefsStore::GetInt("muz"), 0);
     world.Step(1 / 60.f);
     EXPECT_EQ(music->volume, 0);
+    EXPECT_EQ(toy->volume, 1) << "the music's switch leaves the tap sounds on";
+    sounds->BtnSound();
+    EXPECT_EQ(PrefsStore::GetInt(Music::SOUNDS_KEY), 0);
+    world.Step(1 / 60.f);
     EXPECT_EQ(toy->volume, 0);
     button->BtnSound();
     world.Step(1 / 60.f);
     EXPECT_EQ(music->volume, 1);
+    EXPECT_EQ(toy->volume, 0) << "and the music's back leaves them off";
+    sounds->BtnSound();
+    world.Step(1 / 60.f);
     EXPECT_EQ(toy->volume, 1);
-    EXPECT_EQ(other->volume, 0.3f) << "a source without AudioS ignores the switch";
+    EXPECT_EQ(other->volume, 0.3f) << "a source without AudioS ignores the switches";
 }
 
 } // namespace

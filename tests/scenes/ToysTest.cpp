@@ -145,7 +145,7 @@ TEST_F(ToysTest, TheGirlSaysNoToTheFirstTenTapsAndAHeartFromTheEleventh) {
     struct Case {
         int tap;
         std::string girl;
-    } cases[] = {{1, "X"}, {10, "X"}, {11, "\u2665"}, {12, "\u2665"}};
+    } cases[] = {{1, GirlBoyBg6::SHY}, {10, GirlBoyBg6::SHY}, {11, "\u2665"}, {12, "\u2665"}};
     int done = 0;
     for (auto& c : cases) {
         while (done < c.tap)

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneNode.h"
+#include "platform/prefs/PrefsStore.h"
 #include "wardrobe/OutfitHistory.h"
 #include "wardrobe/WardrobeClasses.h"
 
@@ -99,6 +101,40 @@ TEST(OutfitHistoryTest, KeepsTheNewestStepsUpToItsLimit) {
     EXPECT_EQ(*history.Pop(), std::vector<std::string>{"A/2"});
     EXPECT_FALSE(history.CanUndo());
     EXPECT_GE(OutfitHistory::DEFAULT_LIMIT, 20u);
+}
+
+// Undo outlives a restart: a new history over the same store finds the steps again, the
+// newest up to its limit, and a damaged step is dropped rather than put on.
+TEST(OutfitHistoryTest, StoredStepsComeBackInANewHistory) {
+    PrefsStore::OpenInMemory();
+    {
+        OutfitHistory history(5, "Steps");
+        history.Push({"A/1", "B/1"});
+        history.Push({}); // a bare doll
+        history.Push({"A/2"});
+        EXPECT_EQ(PrefsStore::GetString("alst_Steps_0"), "A/1|B/1");
+    }
+    OutfitHistory again(2, "Steps");
+    again.Load();
+    ASSERT_EQ(again.Size(), 2u) << "the newest two";
+    EXPECT_EQ(*again.Pop(), std::vector<std::string>{"A/2"});
+    EXPECT_EQ(PrefsStore::GetInt("alst_Steps_cnt"), 1) << "a pop is stored at once";
+    EXPECT_EQ(*again.Pop(), std::vector<std::string>{});
+    EXPECT_FALSE(again.CanUndo());
+
+    PrefsStore::SetInt("alst_Steps_cnt", 3);
+    PrefsStore::SetString("alst_Steps_0", "A/1");
+    PrefsStore::SetString("alst_Steps_1", "A/1|broken");
+    PrefsStore::SetString("alst_Steps_2", "B/2|A/3");
+    LogCapture log;
+    OutfitHistory damaged(OutfitHistory::DEFAULT_LIMIT, "Steps");
+    damaged.Load();
+    EXPECT_EQ(log.Warnings().size(), 1u);
+    EXPECT_EQ(damaged.Size(), 2u);
+    EXPECT_EQ(PrefsStore::GetInt("alst_Steps_cnt"), 2) << "stored again without it";
+    EXPECT_EQ(*damaged.Pop(), (std::vector<std::string>{"B/2", "A/3"}));
+    EXPECT_EQ(*damaged.Pop(), std::vector<std::string>{"A/1"});
+    PrefsStore::Close();
 }
 
 } // namespace

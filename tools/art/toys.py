@@ -112,3 +112,60 @@ def balloon(col):
 
 
 BALLOON_COLOURS = ('#ff7eb6', '#7fc8ff', '#fff27a', '#9be5c6', '#c8a8ff')
+
+
+def frog():
+    """The castle's frog prince, sitting on the path with his little crown."""
+    w, h = 130, 120
+    cx = 65
+    g = '#8fd87a'
+    els = [ellipse(cx, 92, 50, 24, fill=g, stroke=_o(g), sw=4)]
+    for dx in (-26, 26):
+        els.append(ellipse(cx + dx, 104, 16, 9, fill=g, stroke=_o(g), sw=3))
+    els.append(ellipse(cx, 68, 42, 30, fill=g, stroke=_o(g), sw=4))
+    for dx in (-20, 20):
+        els.append(circle(cx + dx, 44, 14, fill=g, stroke=_o(g), sw=4))
+        els.append(circle(cx + dx, 44, 8, fill='#ffffff'))
+        els.append(circle(cx + dx + 2, 45, 4.5, fill='#3b2340'))
+    els.append(path(Path().M(cx - 16, 74).Q(cx, 88, cx + 16, 74), stroke='#3b2340', sw=4))
+    for dx in (-26, 26):
+        els.append(ellipse(cx + dx, 76, 7, 4, fill='#ff9ecb', op=0.6))
+    crown = round_poly([(cx - 16, 34), (cx - 18, 14), (cx - 8, 24), (cx, 8), (cx + 8, 24), (cx + 18, 14), (cx + 16, 34)], 3)
+    els.append(path(crown, fill='#ffd54a', stroke=_o('#ffd54a'), sw=3))
+    els.append(circle(cx, 26, 3.5, fill='#ff7eb6'))
+    return els, w, h
+
+
+def fish():
+    """A round fish facing right that swims to and fro; the scene turns it at each end."""
+    w, h = 150, 100
+    col = '#ffb35c'
+    els = [polygon([(30, 50), (6, 26), (6, 74)], fill=col, stroke=_o(col), sw=4),
+           ellipse(78, 50, 50, 34, fill=col, stroke=_o(col), sw=4),
+           path(Path().M(70, 18).Q(86, 4, 100, 20), fill=col, stroke=_o(col), sw=4),
+           path(Path().M(60, 24).Q(54, 50, 60, 76), stroke=lighten(col, 0.3), sw=5),
+           circle(106, 44, 9, fill='#ffffff', stroke=_o(col), sw=2),
+           circle(108, 45, 4.5, fill='#3b2340'),
+           path(Path().M(110, 62).Q(118, 66, 124, 58), stroke='#d9546f', sw=3),
+           ellipse(80, 34, 14, 7, fill='#ffffff', op=0.5)]
+    return els, w, h
+
+
+def lantern(col):
+    """A paper sky lantern with its warm light; it floats away when tapped."""
+    w, h = 100, 140
+    cx = 50
+    glow = '#fff2a8'
+    body = round_poly([(cx - 30, 20), (cx + 30, 20), (cx + 36, 100), (cx - 36, 100)], 14)
+    els = [circle(cx, 70, 46, fill=glow, op=0.35),
+           path(body, fill=col, stroke=_o(col), sw=4),
+           path(Path().M(cx - 12, 24).L(cx - 14, 96), stroke=lighten(col, 0.35), sw=3),
+           path(Path().M(cx + 12, 24).L(cx + 14, 96), stroke=lighten(col, 0.35), sw=3),
+           rect(cx - 26, 100, 52, 10, rx=4, fill=darken(col, 0.15), stroke=_o(col), sw=3),
+           ellipse(cx, 116, 9, 12, fill='#ffd54a'),
+           ellipse(cx, 118, 4, 6, fill='#ffffff'),
+           ellipse(cx - 12, 44, 6, 14, fill='#ffffff', op=0.5)]
+    return els, w, h
+
+
+LANTERN_COLOURS = ('#ff9ecb', '#ffb35c', '#c8a8ff')

@@ -75,6 +75,17 @@ def note_icon(col, off=False):
     return els
 
 
+def speaker_icon(col, off=False):
+    o = _o(col)
+    els = [path(round_poly([(30, 52), (46, 52), (70, 32), (70, 96), (46, 76), (30, 76)], 4), fill='#ffffff', stroke=o, sw=3)]
+    if off:
+        els += _white_stroke(Path().M(80, 50).L(104, 78), 9, under=o) + _white_stroke(Path().M(104, 50).L(80, 78), 9, under=o)
+    else:
+        els += _white_stroke(Path().M(82, 50).Q(92, 64, 82, 78), 8, under=o)
+        els += _white_stroke(Path().M(92, 40).Q(110, 64, 92, 88), 8, under=o)
+    return els
+
+
 def close_icon(col):
     return cross_icon(col)
 
