@@ -33,6 +33,7 @@ HEADER = "// Made by tools/gen_scenes.py from tools/wardrobe.json: change the ge
 # wider ones, so a doll's height in world units decides how much of the screen it takes.
 DOLL_PPU = 64            # doll canvas 400 x 900 px -> 6.25 x 14.06 units
 BACKGROUND_PPU = 45      # 2000 x 1000 px -> 44.4 x 22.2 units: covers 4:3 at size 11 and 2:1 at size 9
+BACKGROUND_W = 2000      # wider screens see its mirror images at its sides
 CAMERA_Z = -10
 # Doll centres: between the left button column, the group strip on top and the item
 # column on the right (see the canvas layout below).
@@ -96,8 +97,8 @@ TERMS = {
         "unequip_question": "Take it off?",
         "unlock_offer": "Watch a <color=#ff6fb0>video</color> to unlock it!",
         "unlock_wait": "The video is on its way...",
-        # The product name follows in single quotes.
-        "ScreenSuccessed": "Picture saved to the album ",
+        # The folder the picture is in follows in single quotes.
+        "ScreenSuccessed": "Picture saved in the folder ",
         "ScreenFailed": "The picture could not be saved.",
         "gate_question": "Grown-ups, tap these numbers:",
         "gate_one": "one",
@@ -117,7 +118,7 @@ TERMS = {
         "unequip_question": "On l'enlève ?",
         "unlock_offer": "Regarde une <color=#ff6fb0>vidéo</color> pour le débloquer !",
         "unlock_wait": "La vidéo arrive...",
-        "ScreenSuccessed": "Photo enregistrée dans l'album ",
+        "ScreenSuccessed": "Photo enregistrée dans le dossier ",
         "ScreenFailed": "La photo n'a pas pu être enregistrée.",
         "gate_question": "Pour les grands, touchez ces nombres :",
         "gate_one": "un",
@@ -173,8 +174,17 @@ def dynamic_layer(name, layer, ppu):
     node's scale gives the layer its size."""
     path = "Assets/Resources/" + layer["sprite"][len(RESOURCES):]
     k = round(100 / ppu, 6)
+
+    def picture(extra_name, x):
+        # Beside the picture, its mirror image: screens wider than 2:1 see the scene go on
+        # to their edges, seamlessly, instead of bars.
+        return node(name + extra_name, [comp("SpriteRenderer", sortingOrder=layer["order"], flipX=True),
+                                        comp("DynamicSprite", texturePath=path)],
+                    position=(x, 0, 0))
+
+    width = BACKGROUND_W / 100
     return node(name, [comp("SpriteRenderer", sortingOrder=layer["order"]), comp("DynamicSprite", texturePath=path)],
-                scale=(k, k, 1))
+                [picture("MirrorLeft", -width), picture("MirrorRight", width)], scale=(k, k, 1))
 
 
 # ---------------------------------------------------------------- background toys
@@ -692,8 +702,12 @@ def screenshot_popup():
     path = "Canvas/PopupScreenshot"
     w, h = 600, 470
     thumb_w, thumb_h = 320, 180
-    ok = node("BtnClose", [rect(pos=(0, -h / 2 + 78), size=(100, 100)), image(UI + "button_yes.svg"),
+    ok = node("BtnClose", [rect(pos=(70, -h / 2 + 78), size=(100, 100)), image(UI + "button_yes.svg"),
                            button(call(SHOTS, "ScreenPopupLocalize", "CloseScreenshotStatusPopup"))])
+    # The photo is in the game's album too: its button beside OK opens it there.
+    album = node("BtnAlbum", [rect(pos=(-70, -h / 2 + 78), size=(100, 100)), image(UI + "button_album.svg"),
+                              button(call(SHOTS, "ScreenPopupLocalize", "CloseScreenshotStatusPopup"),
+                                     call("Canvas/PopupAlbum", "AlbumScreen", "Open"))])
     frame = node("Frame", [rect(pos=(0, 25), size=(thumb_w + 16, thumb_h + 16)), image(color="#ffffff", raycast=False)], [
         node("Thumbnail", [rect(size=(thumb_w, thumb_h)), image(raycast=False, preserveAspect=True)], active=False),
     ])
@@ -703,6 +717,7 @@ def screenshot_popup():
             node("Text", [rect(pos=(0, h / 2 - 78), size=(w - 90, 90)),
                           text(TERMS["en"]["ScreenFailed"], 27, TEXT_DARK)]),
             frame,
+            album,
             ok,
         ]),
     ], active=False)
@@ -968,7 +983,9 @@ def canvas_root(wardrobe):
              btnNo=ref(dialog + "/Panel/BtnNo", "Button"), btnYes=ref(dialog + "/Panel/BtnYes", "Button"),
              dialog=ref(dialog)),
         # The banner covers the bottom edge: the buttons down there move up while it shows.
-        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")]),
+        # The stage's framings keep above it too: the feet, the shoes and the doll marker show whole.
+        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")],
+             stageCamera=ref(CAM, "Camera")),
     ]
     return node("Canvas", components, children)
 
@@ -1013,6 +1030,7 @@ def dress_up_scene(wardrobe):
         wardrobe_root(wardrobe),
         canvas_root(wardrobe),
         node("EventSystem", [comp("EventSystem")]),
+        turn_device_canvas(),
         # Drawn over the background and under the doll.
         node("DollMarker", [comp("SpriteRenderer", sprite=sprite(UI + "doll_marker.svg", 40), sortingOrder=2)]),
         node("SurpriseSparkle", [comp("SpriteRenderer", sprite=sprite(UI + "sparkle_burst.svg", 28), sortingOrder=200),
@@ -1036,7 +1054,10 @@ def dress_up_scene(wardrobe):
         ]),
         node(SHOTS, [
             # One picture the width of a 720p screen, in the screen's own shape.
-            comp("ScreenshotManager", sizes=[[1280, 0]], onCaptured=[call(SHOTS, "CameraFlash", "Play")]),
+            # A photo of the stage alone: no buttons, no banner.
+            comp("ScreenshotManager", sizes=[[1280, 0]], stageOnly=True,
+                 onCaptured=[call(SHOTS, "CameraFlash", "Play")]),
+            comp("PhotosInAlbum", screen=ref(CAM, SCREEN)),
             comp("ScreenPopupLocalize", popupScreenshot=ref("Canvas/PopupScreenshot"),
                  thumbnail=ref("Canvas/PopupScreenshot/Panel/Frame/Thumbnail", "Image")),
             comp("AudioSource", clip="audio/shutter.wav", loop=False, playOnAwake=False, volume=1),
@@ -1197,6 +1218,22 @@ def effects_scene():
 
 # ---------------------------------------------------------------- the loading scene
 
+def turn_device_canvas():
+    """Over everything while the screen is upright: a picture asking to turn the device. It
+    takes every tap, so nothing behind it changes unseen."""
+    return node("TurnDevice", [
+        comp("Canvas", sortingOrder=900),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[720, 1280], matchWidthOrHeight=0),
+        comp("GraphicRaycaster"),
+        comp("PortraitHint", hint=ref("TurnDevice/Hint")),
+    ], [
+        node("Hint", [stretch(), image(color="#fbe3f1")], [
+            node("Picture", [rect(size=(560, 560)), image(UI + "turn_device.svg", raycast=False, preserveAspect=True)],
+                 [], active=True),
+        ], active=False),
+    ])
+
+
 def loading_scene():
     frame_w = 640
     s = frame_w / 1000
@@ -1224,6 +1261,7 @@ def loading_scene():
              tag="MainCamera"),
         canvas,
         node("Loader", [comp("Loading", fill=ref("Canvas/Bar/Fill", "Image"))]),
+        turn_device_canvas(),
     ]
     write_json("scenes/Loading.json", {"roots": roots})
 

@@ -3,6 +3,7 @@
 #include "dressup/AlbumScreen.h"
 #include "dressup/GameDressUp.h"
 #include "dressup/ItemDragSource.h"
+#include "dressup/PhotosInAlbum.h"
 #include "dressup/Sparkle.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
@@ -20,4 +21,5 @@ void RegisterDressupClasses() {
     eng::ClassRegistry::Register<ItemDragSource>();
     eng::ClassRegistry::Register<AlbumScreen>();
     eng::ClassRegistry::Register<LookButton>();
+    eng::ClassRegistry::Register<PhotosInAlbum>();
 }

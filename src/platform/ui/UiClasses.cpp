@@ -11,6 +11,7 @@
 #include "platform/ui/LayoutGroup.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/PortraitHint.h"
 #include "platform/ui/SafeAreaFitter.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
@@ -57,6 +58,7 @@ void RegisterUiClasses() {
     ClassRegistry::Register<VerticalLayoutGroup>();
     ClassRegistry::Register<GridLayoutGroup>();
     ClassRegistry::Register<SafeAreaFitter>();
+    ClassRegistry::Register<PortraitHint>();
 }
 
 } // namespace eng
