@@ -74,8 +74,10 @@ HUD = "Canvas/SafeArea"
 PLAY_BTN, PLAY_STEP, PLAY_TOP = 92, 100, 545
 LOOK_W, LOOK_H = 180, 135     # a look's picture in the album grid: four fit a 4:3 screen
 LOOK_COLUMNS = 4
-# From a doll's origin to the ground under her feet.
-DOLL_FEET = (0, -6.75, 0)
+# From a doll's origin to the middle of the glow under her feet (her soles are 6.75 below it).
+# The glow (1.9 units high) sits round the soles, high enough that the stage's framing, which
+# ends 0.63 below the feet on the widest screens, shows it whole above the banner.
+MARKER_OFFSET = (0, -6.4, 0)
 
 # The grown-ups' corner button: a small picture in a tap target that stays at least 72
 # units when the edge buttons shrink to 0.8 on 4:3 screens. It sits in the stage's top
@@ -1017,7 +1019,7 @@ def dress_up_scene(wardrobe):
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
         "dragIcon": ref("Canvas/DragIcon"),
         "dollMarker": ref("DollMarker"),
-        "dollMarkerOffset": list(DOLL_FEET),
+        "dollMarkerOffset": list(MARKER_OFFSET),
         "unmarkedLists": [ref("Wardrobe/SceneWardrobe")],
     }
     camera = node(CAM, [
@@ -1228,8 +1230,8 @@ def turn_device_canvas():
         comp("PortraitHint", hint=ref("TurnDevice/Hint")),
     ], [
         node("Hint", [stretch(), image(color="#fbe3f1")], [
-            node("Picture", [rect(size=(560, 560)), image(UI + "turn_device.svg", raycast=False, preserveAspect=True)],
-                 [], active=True),
+            node("TurnPicture", [rect(size=(560, 560)),
+                                 image(UI + "turn_device.svg", raycast=False, preserveAspect=True)]),
         ], active=False),
     ])
 

@@ -19,8 +19,8 @@ void BannerSpace::Describe(eng::ClassBuilder<BannerSpace>& c) {
 void BannerSpace::Update() {
     if (eng::Camera* cam = stageCamera.Get()) {
         float target = BannerAds::VisibleHeight();
-        float step = cameraGlideSec > 0 ? std::max(target, cam->bottomInset) * eng::Time::unscaledDeltaTime() /
-                                              cameraGlideSec
+        float step = cameraGlideSec > 0 ? std::max(target, cam->bottomInset) *
+                                              eng::Time::unscaledDeltaTime() / cameraGlideSec
                                         : 1e9f;
         float d = target - cam->bottomInset;
         cam->bottomInset = std::fabs(d) <= step ? target : cam->bottomInset + (d > 0 ? step : -step);

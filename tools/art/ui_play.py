@@ -66,7 +66,7 @@ def look_placeholder(w=240, h=180):
             circle(w / 2, h / 2 + 2, 7, fill='#d8c2e6')]
 
 
-def doll_marker(w=256, h=96):
+def doll_marker(w=256, h=76):
     """A soft glow with a small heart under the dressed doll's feet."""
     return [ellipse(w / 2, h / 2, w / 2 - 4, h / 2 - 6, fill='#ffe0f0', op=0.55),
             ellipse(w / 2, h / 2, w / 2 - 30, h / 2 - 18, fill='#ffc2e0', op=0.75),

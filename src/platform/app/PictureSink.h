@@ -11,8 +11,8 @@ namespace eng {
 class PictureSink {
   public:
     struct Kept {
-        std::string path;  // where it went; empty when it was not kept
-        std::string error; // why not, naming the place
+        std::string path;    // where it went; empty when it was not kept
+        std::string error;   // why not, naming the place
         int errorNumber = 0; // the system's error number, 0 when the failure was not the system's
     };
     virtual ~PictureSink() = default;

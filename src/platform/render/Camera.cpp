@@ -14,6 +14,7 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
     c.field("backgroundColor", &Camera::backgroundColor);
     c.field("depth", &Camera::depth);
     c.field("clearFlags", &Camera::clearFlags);
+    c.field("bottomInset", &Camera::bottomInset).nonSerialized();
 }
 
 float Camera::aspect() const {

@@ -238,8 +238,8 @@ void RenderSystem::RenderFrame(World& world) {
 
     // Someone else drawing on the renderer, or a screen capture waiting, also needs a frame.
     bool same = skipUnchanged && !forceNext && afterFrame.empty() && afterStage.empty() &&
-                !renderer.WantsAnotherFrame() &&
-                renderer.FramesBegun() == framesBegunAfterLast && recording->Same(*shown);
+                !renderer.WantsAnotherFrame() && renderer.FramesBegun() == framesBegunAfterLast &&
+                recording->Same(*shown);
     if (same) {
         renderer.FrameSkipped();
         return;

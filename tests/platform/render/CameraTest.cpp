@@ -64,9 +64,9 @@ TEST_F(CameraTest, ABottomInsetKeepsTheFramingAboveItAndTheViewGoesOnBelow) {
         Vec3 screen;
     };
     const Case cases[] = {
-        {{1, 7, 0}, {640, 720, 10}},  // the framing's top stays at the screen's top
-        {{1, -3, 0}, {640, 80, 10}},  // its bottom sits on the inset
-        {{1, 2, 0}, {640, 400, 10}},  // its middle in the middle of what is left
+        {{1, 7, 0}, {640, 720, 10}},    // the framing's top stays at the screen's top
+        {{1, -3, 0}, {640, 80, 10}},    // its bottom sits on the inset
+        {{1, 2, 0}, {640, 400, 10}},    // its middle in the middle of what is left
         {{1, -4.25f, 0}, {640, 0, 10}}, // and the world goes on under the inset
         {{11, 2, 0}, {1280, 400, 10}},
     };

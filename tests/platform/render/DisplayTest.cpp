@@ -242,9 +242,9 @@ TEST(FitContentTest, KeepsTheShapeBetweenTheNarrowestAndTheWidest) {
     };
     // An upright window is all content (the game covers it with its turn-the-device picture).
     const Case cases[] = {
-        {1280, 720, {0, 0, 1280, 720}},  {960, 720, {0, 0, 960, 720}},     {1440, 720, {0, 0, 1440, 720}},
+        {1280, 720, {0, 0, 1280, 720}},   {960, 720, {0, 0, 960, 720}},     {1440, 720, {0, 0, 1440, 720}},
         {2400, 1080, {0, 0, 2400, 1080}}, {2000, 600, {250, 0, 1500, 600}}, {800, 800, {0, 100, 800, 600}},
-        {720, 1280, {0, 0, 720, 1280}},  {1, 100, {0, 0, 1, 100}},         {100, 1, {48, 0, 3, 1}},
+        {720, 1280, {0, 0, 720, 1280}},   {1, 100, {0, 0, 1, 100}},         {100, 1, {48, 0, 3, 1}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitContent(c.w, c.h, 4.0f / 3.0f, 2.5f), c.expected) << c.w << "x" << c.h;
