@@ -234,6 +234,14 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
         << "the request only";
     EXPECT_TRUE(Shown(json::parse(ReadFile(out.File("saved.json"))), "PopupScreenshot"));
     EXPECT_EQ(pictures.Names("Dolly_Dress_Up_").size(), 1u);
+    auto albumPictures = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(data.File("looks"), ec))
+            n += e.path().filename().string().starts_with("look-");
+        return n;
+    };
+    EXPECT_EQ(albumPictures(), 1u) << "the saved photo is in the album; the refused taps put nothing there";
 
     // The pictures folder cannot be made: the failure text, and the log says where and why.
     const std::string blocked = pictures.File("blocked") + "/Pictures";
@@ -257,6 +265,7 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
         logged |=
             line["level"] == "warning" && line["text"].get<std::string>().find(blocked) != std::string::npos;
     EXPECT_TRUE(logged) << "the warning names the folder";
+    EXPECT_EQ(albumPictures(), 1u) << "a photo that was not saved went into the album";
 }
 
 TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButtons) {
