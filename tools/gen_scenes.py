@@ -1248,8 +1248,13 @@ def loading_scene():
         comp("Canvas"),
         comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
     ], [
-        # 2:1 at the canvas's fixed height: it covers every screen from 4:3 to 2:1.
-        node("Background", [rect(size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)]),
+        # 2:1 at the canvas's fixed height: it covers every screen from 4:3 to 2:1, and its
+        # mirror images at its sides the wider ones.
+        node("Background", [rect(size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)], [
+            node("Mirror" + side, [rect(pos=(x, 0), size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)],
+                 scale=(-1, 1, 1))
+            for side, x in (("Left", -1440), ("Right", 1440))
+        ]),
         node("Logo", [rect(pos=(0, 95), size=(760, 380)), image(UI + "logo.svg", raycast=False, preserveAspect=True)]),
         node("Title", [rect(pos=(0, -110), size=(900, 90)), text(TERMS["en"]["game_title"], 58, TEXT_DARK), localized("game_title")]),
         bar,

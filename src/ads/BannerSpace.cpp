@@ -19,9 +19,12 @@ void BannerSpace::Describe(eng::ClassBuilder<BannerSpace>& c) {
 void BannerSpace::Update() {
     if (eng::Camera* cam = stageCamera.Get()) {
         float target = BannerAds::VisibleHeight();
-        float step = cameraGlideSec > 0 ? std::max(target, cam->bottomInset) *
-                                              eng::Time::unscaledDeltaTime() / cameraGlideSec
-                                        : 1e9f;
+        if (target != glideTarget) {
+            glideTarget = target;
+            glideSpan = std::fabs(target - cam->bottomInset);
+        }
+        // At an even pace, the whole way in cameraGlideSec.
+        float step = cameraGlideSec > 0 ? glideSpan * eng::Time::unscaledDeltaTime() / cameraGlideSec : 1e9f;
         float d = target - cam->bottomInset;
         cam->bottomInset = std::fabs(d) <= step ? target : cam->bottomInset + (d > 0 ? step : -step);
     }

@@ -27,4 +27,7 @@ class BannerSpace : public eng::Behaviour {
 
   private:
     std::vector<float> applied; // canvas units each node is moved up by now
+    // The camera's inset being glided to, and the whole distance of that glide.
+    float glideTarget = 0;
+    float glideSpan = 0;
 };
