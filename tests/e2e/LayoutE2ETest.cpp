@@ -117,6 +117,12 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
          {160, 0, 2120, 1080}},
         {"squarer than 4:3", 900, 800, {0, 0, 900, 800}, {0, 0, 900, 675}, {0, 0, 900, 675}},
         {"a very wide window", 2000, 600, {0, 0, 2000, 600}, {0, 0, 1500, 600}, {150, 0, 1200, 600}},
+        {"a notch in the bar of a window wider than 5:2",
+         3000,
+         1000,
+         {200, 0, 2800, 1000},
+         {0, 0, 2500, 1000},
+         {250, 0, 2000, 1000}},
     };
     TempDir data, out;
     std::string script = "size 1280 720\nsafe-area 88 0 1104 720\n" + PAST_LOADING;
