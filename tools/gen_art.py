@@ -280,8 +280,9 @@ def make_ui(faces):
     write(u + 'look_frame.svg', K.document(P.look_frame(), 240, 180))
     write(u + 'look_placeholder.svg', K.document(P.look_placeholder(), 240, 180))
     write(u + 'look_not_saved.svg', K.document(P.look_not_saved(), 240, 180))
-    write(u + 'doll_marker.svg', K.document(P.doll_marker(), 256, 96))
+    write(u + 'doll_marker.svg', K.document(P.doll_marker(), 256, 76))
     write(u + 'sparkle_burst.svg', K.document(P.sparkle_burst(), 256, 256))
+    write(u + 'turn_device.svg', K.document(P.turn_device(), 512, 512))
     # The grown-ups' corner and the parental gate: calmer colours than the child's buttons.
     btn('button_parents', '#9fb3c8', U.gear_icon('#9fb3c8'))
     btn('button_digit', '#b89cff', [])

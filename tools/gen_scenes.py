@@ -34,6 +34,7 @@ HEADER = "// Made by tools/gen_scenes.py from tools/wardrobe.json: change the ge
 # wider ones, so a doll's height in world units decides how much of the screen it takes.
 DOLL_PPU = 64            # doll canvas 400 x 900 px -> 6.25 x 14.06 units
 BACKGROUND_PPU = 45      # 2000 x 1000 px -> 44.4 x 22.2 units: covers 4:3 at size 11 and 2:1 at size 9
+BACKGROUND_W = 2000      # wider screens see its mirror images at its sides
 CAMERA_Z = -10
 # Doll centres: between the left button column, the group strip on top and the item
 # column on the right (see the canvas layout below).
@@ -74,8 +75,10 @@ HUD = "Canvas/SafeArea"
 PLAY_BTN, PLAY_STEP, PLAY_TOP = 92, 100, 545
 LOOK_W, LOOK_H = 180, 135     # a look's picture in the album grid: four fit a 4:3 screen
 LOOK_COLUMNS = 4
-# From a doll's origin to the ground under her feet.
-DOLL_FEET = (0, -6.75, 0)
+# From a doll's origin to the middle of the glow under her feet (her soles are 6.75 below it).
+# The glow (1.9 units high) sits round the soles, high enough that the stage's framing, which
+# ends 0.63 below the feet on the widest screens, shows it whole above the banner.
+MARKER_OFFSET = (0, -6.4, 0)
 
 # The grown-ups' corner button: a small picture in a tap target that stays at least 72
 # units when the edge buttons shrink to 0.8 on 4:3 screens. It sits in the stage's top
@@ -102,8 +105,8 @@ TERMS = {
         "unlock_offer": "Watch a <color=#ff6fb0>video</color> to unlock it!",
         "unlock_wait": "Just a little wait...",
         "unlock_again": "Still locked! Try again?",
-        # The product name follows in single quotes.
-        "ScreenSuccessed": "Picture saved to the album ",
+        # The folder the picture is in follows in single quotes.
+        "ScreenSuccessed": "Picture saved in the folder ",
         "ScreenFailed": "The picture could not be saved.",
         "gate_question": "Grown-ups, tap these numbers:",
         "gate_one": "one",
@@ -124,7 +127,7 @@ TERMS = {
         "unlock_offer": "Regarde une <color=#ff6fb0>vidéo</color> pour le débloquer !",
         "unlock_wait": "Encore un petit instant...",
         "unlock_again": "Toujours fermé ! On réessaie ?",
-        "ScreenSuccessed": "Photo enregistrée dans l'album ",
+        "ScreenSuccessed": "Photo enregistrée dans le dossier ",
         "ScreenFailed": "La photo n'a pas pu être enregistrée.",
         "gate_question": "Pour les grands, touchez ces nombres :",
         "gate_one": "un",
@@ -180,8 +183,17 @@ def dynamic_layer(name, layer, ppu):
     node's scale gives the layer its size."""
     path = "Assets/Resources/" + layer["sprite"][len(RESOURCES):]
     k = round(100 / ppu, 6)
+
+    def picture(extra_name, x):
+        # Beside the picture, its mirror image: screens wider than 2:1 see the scene go on
+        # to their edges, seamlessly, instead of bars.
+        return node(name + extra_name, [comp("SpriteRenderer", sortingOrder=layer["order"], flipX=True),
+                                        comp("DynamicSprite", texturePath=path)],
+                    position=(x, 0, 0))
+
+    width = BACKGROUND_W / 100
     return node(name, [comp("SpriteRenderer", sortingOrder=layer["order"]), comp("DynamicSprite", texturePath=path)],
-                scale=(k, k, 1))
+                [picture("MirrorLeft", -width), picture("MirrorRight", width)], scale=(k, k, 1))
 
 
 # ---------------------------------------------------------------- background toys
@@ -812,8 +824,12 @@ def screenshot_popup():
     path = "Canvas/PopupScreenshot"
     w, h = 600, 470
     thumb_w, thumb_h = 320, 180
-    ok = node("BtnClose", [rect(pos=(0, -h / 2 + 78), size=(100, 100)), image(UI + "button_yes.svg"),
+    ok = node("BtnClose", [rect(pos=(70, -h / 2 + 78), size=(100, 100)), image(UI + "button_yes.svg"),
                            button(call(SHOTS, "ScreenPopupLocalize", "CloseScreenshotStatusPopup"))])
+    # The photo is in the game's album too: its button beside OK opens it there.
+    album = node("BtnAlbum", [rect(pos=(-70, -h / 2 + 78), size=(100, 100)), image(UI + "button_album.svg"),
+                              button(call(SHOTS, "ScreenPopupLocalize", "CloseScreenshotStatusPopup"),
+                                     call("Canvas/PopupAlbum", "AlbumScreen", "Open"))])
     frame = node("Frame", [rect(pos=(0, 25), size=(thumb_w + 16, thumb_h + 16)), image(color="#ffffff", raycast=False)], [
         node("Thumbnail", [rect(size=(thumb_w, thumb_h)), image(raycast=False, preserveAspect=True)], active=False),
     ])
@@ -823,6 +839,7 @@ def screenshot_popup():
             node("Text", [rect(pos=(0, h / 2 - 78), size=(w - 90, 90)),
                           text(TERMS["en"]["ScreenFailed"], 27, TEXT_DARK)]),
             frame,
+            album,
             ok,
         ]),
     ], active=False)
@@ -1108,7 +1125,9 @@ def canvas_root(wardrobe):
              btnNo=ref(dialog + "/Panel/BtnNo", "Button"), btnYes=ref(dialog + "/Panel/BtnYes", "Button"),
              dialog=ref(dialog), countdown=ref(dialog + "/Panel/Countdown/Text", "Text")),
         # The banner covers the bottom edge: the buttons down there move up while it shows.
-        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")]),
+        # The stage's framings keep above it too: the feet, the shoes and the doll marker show whole.
+        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")],
+             stageCamera=ref(CAM, "Camera")),
     ]
     return node("Canvas", components, children)
 
@@ -1150,7 +1169,7 @@ def dress_up_scene(wardrobe):
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
         "dragIcon": ref("Canvas/DragIcon"),
         "dollMarker": ref("DollMarker"),
-        "dollMarkerOffset": list(DOLL_FEET),
+        "dollMarkerOffset": list(MARKER_OFFSET),
         "unmarkedLists": [ref("Wardrobe/SceneWardrobe")],
         "popupResetQ": ref("Canvas/PopupResetQ"),
         "listPortrait": ref(HUD + "/BtnCycleList/Icon", "Image"),
@@ -1166,6 +1185,7 @@ def dress_up_scene(wardrobe):
         wardrobe_root(wardrobe),
         canvas_root(wardrobe),
         node("EventSystem", [comp("EventSystem")]),
+        turn_device_canvas(),
         # Drawn over the background and under the doll.
         node("DollMarker", [comp("SpriteRenderer", sprite=sprite(UI + "doll_marker.svg", 40), sortingOrder=2)]),
         node("SurpriseSparkle", [comp("SpriteRenderer", sprite=sprite(UI + "sparkle_burst.svg", 28), sortingOrder=200),
@@ -1191,7 +1211,10 @@ def dress_up_scene(wardrobe):
         ]),
         node(SHOTS, [
             # One picture the width of a 720p screen, in the screen's own shape.
-            comp("ScreenshotManager", sizes=[[1280, 0]], onCaptured=[call(SHOTS, "CameraFlash", "Play")]),
+            # A photo of the stage alone: no buttons, no banner.
+            comp("ScreenshotManager", sizes=[[1280, 0]], stageOnly=True,
+                 onCaptured=[call(SHOTS, "CameraFlash", "Play")]),
+            comp("PhotosInAlbum", screen=ref(CAM, SCREEN)),
             comp("ScreenPopupLocalize", popupScreenshot=ref("Canvas/PopupScreenshot"),
                  thumbnail=ref("Canvas/PopupScreenshot/Panel/Frame/Thumbnail", "Image")),
             comp("AudioSource", clip="audio/shutter.wav", loop=False, playOnAwake=False, volume=1),
@@ -1357,6 +1380,22 @@ def effects_scene():
 
 # ---------------------------------------------------------------- the loading scene
 
+def turn_device_canvas():
+    """Over everything while the screen is upright: a picture asking to turn the device. It
+    takes every tap, so nothing behind it changes unseen."""
+    return node("TurnDevice", [
+        comp("Canvas", sortingOrder=900),
+        comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=[720, 1280], matchWidthOrHeight=0),
+        comp("GraphicRaycaster"),
+        comp("PortraitHint", hint=ref("TurnDevice/Hint")),
+    ], [
+        node("Hint", [stretch(), image(color="#fbe3f1")], [
+            node("TurnPicture", [rect(size=(560, 560)),
+                                 image(UI + "turn_device.svg", raycast=False, preserveAspect=True)]),
+        ], active=False),
+    ])
+
+
 def loading_scene():
     frame_w = 640
     s = frame_w / 1000
@@ -1369,8 +1408,13 @@ def loading_scene():
         comp("Canvas"),
         comp("CanvasScaler", uiScaleMode="ScaleWithScreenSize", referenceResolution=list(REF_RES), matchWidthOrHeight=1),
     ], [
-        # 2:1 at the canvas's fixed height: it covers every screen from 4:3 to 2:1.
-        node("Background", [rect(size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)]),
+        # 2:1 at the canvas's fixed height: it covers every screen from 4:3 to 2:1, and its
+        # mirror images at its sides the wider ones.
+        node("Background", [rect(size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)], [
+            node("Mirror" + side, [rect(pos=(x, 0), size=(1440, 720)), image(UI + "loading_bg.svg", raycast=False)],
+                 scale=(-1, 1, 1))
+            for side, x in (("Left", -1440), ("Right", 1440))
+        ]),
         node("Logo", [rect(pos=(0, 95), size=(760, 380)), image(UI + "logo.svg", raycast=False, preserveAspect=True)]),
         node("Title", [rect(pos=(0, -110), size=(900, 90)), text(TERMS["en"]["game_title"], 58, TEXT_DARK), localized("game_title")]),
         bar,
@@ -1384,6 +1428,7 @@ def loading_scene():
              tag="MainCamera"),
         canvas,
         node("Loader", [comp("Loading", fill=ref("Canvas/Bar/Fill", "Image"))]),
+        turn_device_canvas(),
     ]
     write_json("scenes/Loading.json", {"roots": roots})
 

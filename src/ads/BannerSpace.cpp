@@ -4,15 +4,30 @@
 #include <cmath>
 
 #include "ads/BannerAds.h"
+#include "framework/Markers.h"
+#include "platform/core/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
 void BannerSpace::Describe(eng::ClassBuilder<BannerSpace>& c) {
     c.base<eng::Behaviour>();
     c.field("bottomRow", &BannerSpace::bottomRow);
+    c.field("stageCamera", &BannerSpace::stageCamera).mark<CanBeNull>();
+    c.field("cameraGlideSec", &BannerSpace::cameraGlideSec);
 }
 
 void BannerSpace::Update() {
+    if (eng::Camera* cam = stageCamera.Get()) {
+        float target = BannerAds::VisibleHeight();
+        if (target != glideTarget) {
+            glideTarget = target;
+            glideSpan = std::fabs(target - cam->bottomInset);
+        }
+        // At an even pace, the whole way in cameraGlideSec.
+        float step = cameraGlideSec > 0 ? glideSpan * eng::Time::unscaledDeltaTime() / cameraGlideSec : 1e9f;
+        float d = target - cam->bottomInset;
+        cam->bottomInset = std::fabs(d) <= step ? target : cam->bottomInset + (d > 0 ? step : -step);
+    }
     eng::Canvas* canvas = eng::Canvas::Of(Node());
     float scale = canvas ? canvas->scaleFactor() : 1.f;
     if (scale <= 0)

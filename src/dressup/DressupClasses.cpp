@@ -4,6 +4,7 @@
 #include "dressup/GameDressUp.h"
 #include "dressup/ItemDragSource.h"
 #include "dressup/ScrollArrow.h"
+#include "dressup/PhotosInAlbum.h"
 #include "dressup/Sparkle.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
@@ -22,4 +23,5 @@ void RegisterDressupClasses() {
     eng::ClassRegistry::Register<AlbumScreen>();
     eng::ClassRegistry::Register<LookButton>();
     eng::ClassRegistry::Register<ScrollArrow>();
+    eng::ClassRegistry::Register<PhotosInAlbum>();
 }

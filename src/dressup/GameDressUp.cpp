@@ -130,8 +130,8 @@ void GameDressUp::OnAwake() {
     InterstitialAds::Show();
 
     // Only a left inset counts: that is how notched phones report a notch on either side
-    // in landscape.
-    if (Screen::safeArea().x > 0) {
+    // in landscape. A notch beside the laid-out part of a wide screen covers none of it.
+    if (Screen::safeLayoutArea().x > Screen::layoutArea().x) {
         for (auto& ref : buttonSafeRight)
             if (SceneNode* n = ref.Get())
                 n->SetPosition(n->GetPosition() - Vec3{SAFE_AREA_SHIFT, 0, 0});

@@ -147,6 +147,9 @@ class GameDressUp : public Game {
     void OnBtnAlbumPressed();
     // Saves without asking, the picture cut from the next frame drawn (none without a renderer).
     void SaveLook();
+    // Saves the outfit as a look with its picture cut from the stage part of `frame` (a whole
+    // screen's picture; none when null), and tells the album.
+    void StoreLook(const std::vector<std::string>& outfit, const eng::Image* frame);
     // Puts a saved look on, as one undoable change: what the look names goes on through the
     // dolls' equip path (stored as a tap stores it), what it does not name comes off unless
     // its slot may not be empty. Names the wardrobe no longer has are skipped and logged.
@@ -243,7 +246,6 @@ class GameDressUp : public Game {
     void PutOnOutfit(const std::vector<std::string>& outfit);
     void UpdateDollMarker();
     bool DropLandsOnDoll(const Doll& doll, eng::Vec2 screenPos) const;
-    void StoreLook(const std::vector<std::string>& outfit, const eng::Image* frame);
     Doll* ViewedDoll() const;
     // The list whose doll that is, when she is a person the panels can dress; -1 otherwise.
     int32_t PersonListOf(const Doll* doll) const;

@@ -73,10 +73,13 @@ void ScreenPopupLocalize::ShowScreenshotStatusPopup(const std::string& msg) {
         text->text = msg;
 }
 
-void ScreenPopupLocalize::ExportSuccessCallback(const std::string&) {
+void ScreenPopupLocalize::ExportSuccessCallback(const std::string& path) {
     msgLoc = {TERM_SUCCESS};
-    // The term's text carries any space before the name.
-    ShowScreenshotStatusPopup(Localization::Get(msgLoc) + "'" + Application::ProductName() + "'");
+    // Where the picture really is (on a desktop its folder); the product name when no
+    // manager says. The term's text carries any space before it.
+    ScreenshotManager* manager = listenedTo.Get();
+    std::string place = manager && !path.empty() ? manager->PlaceOf(path) : Application::ProductName();
+    ShowScreenshotStatusPopup(Localization::Get(msgLoc) + "'" + place + "'");
     ShowThumbnail(true);
 }
 

@@ -19,6 +19,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -346,11 +347,25 @@ TEST_F(AdsTest, BannerHidesAndShowsWithoutANewRequestAndTheBottomRowKeepsClearOf
     column->sizeDelta = {178, -134};
     auto* space = canvas->AddComponent<BannerSpace>();
     space->bottomRow = {button->NodeRef(), column->NodeRef()};
+    auto* stage = world->ActiveScene().CreateNode("Main Camera")->AddComponent<Camera>();
+    space->stageCamera = stage;
     const Rect columnBefore = column->GetScreenRect();
+    // The stage's framing glides out of the banner's way, and back when it goes.
+    auto glided = [&](float inset) {
+        Frame();
+        bool between = stage->bottomInset > 0 && stage->bottomInset < 50;
+        for (int i = 0; i < 30; ++i)
+            Frame();
+        return between && stage->bottomInset == inset;
+    };
 
     ASSERT_TRUE(Until([] { return BannerAds::VisibleHeight() > 0; }));
     Frame();
     EXPECT_EQ(BannerAds::VisibleHeight(), 50) << "the smart banner at 720 pixels of height";
+    EXPECT_GT(stage->bottomInset, 0);
+    for (int i = 0; i < 30; ++i)
+        Frame();
+    EXPECT_EQ(stage->bottomInset, 50) << "the stage's framing keeps above the banner";
     // The button's bottom (18) clears the banner by the gap; the column gives up its bottom.
     EXPECT_EQ(button->GetScreenRect().y, 50 + BannerSpace::GAP);
     EXPECT_NEAR(column->GetScreenRect().y, 50 + BannerSpace::GAP, 0.01);
@@ -359,7 +374,7 @@ TEST_F(AdsTest, BannerHidesAndShowsWithoutANewRequestAndTheBottomRowKeepsClearOf
         << "the stretched column keeps its top";
 
     BannerAds::Hide();
-    Frame();
+    EXPECT_TRUE(glided(0)) << stage->bottomInset;
     EXPECT_EQ(BannerAds::VisibleHeight(), 0);
     EXPECT_EQ(button->anchoredPosition.y, 68);
     EXPECT_EQ(column->GetScreenRect().y, columnBefore.y);

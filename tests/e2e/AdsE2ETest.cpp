@@ -273,7 +273,7 @@ TEST(AdsE2ETest, PhotosAndAlbumLooksLeaveTheBannerOut) {
     for (auto& entry : std::filesystem::recursive_directory_iterator(data.Path()))
         if (entry.path().filename().string().starts_with("look-") && entry.path().extension() == ".png")
             saved.push_back(entry.path().string());
-    ASSERT_EQ(saved.size(), 2u) << "a photo and a look";
+    ASSERT_EQ(saved.size(), 3u) << "a photo, its copy in the album and a look";
     for (auto& path : saved) {
         SCOPED_TRACE(path);
         auto picture = eng::LoadImageFile(path);

@@ -92,17 +92,37 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
     struct Case {
         const char* what;
         int width, height;
-        Box safe;   // in screen pixels
+        Box safe;   // in the window's pixels, as the system reports it
         Box screen; // where the content is drawn
+        Box fit;    // what the buttons may use, in the content's pixels
     };
     // A notch on the left, a cutout on the right, both, and windows of the wrong shape
-    // (resized while the game runs: the layout must follow).
+    // (resized while the game runs: the layout must follow). Past 2:1 the stage fills the
+    // screen and the buttons keep to the 2:1 middle; a notch beside it moves nothing.
     const Case cases[] = {
-        {"notch and cutout at 16:9", 1280, 720, {88, 0, 1104, 720}, {0, 0, 1280, 720}},
-        {"notch and cutout at 2:1", 1440, 720, {88, 0, 1264, 720}, {0, 0, 1440, 720}},
-        {"cutout on the right at 4:3", 960, 720, {0, 0, 880, 720}, {0, 0, 960, 720}},
-        {"a portrait window", 720, 1280, {0, 0, 720, 540}, {0, 0, 720, 540}},
-        {"a very wide window", 2000, 600, {0, 0, 1200, 600}, {0, 0, 1200, 600}},
+        {"notch and cutout at 16:9", 1280, 720, {88, 0, 1104, 720}, {0, 0, 1280, 720}, {88, 0, 1104, 720}},
+        {"notch and cutout at 2:1", 1440, 720, {88, 0, 1264, 720}, {0, 0, 1440, 720}, {88, 0, 1264, 720}},
+        {"cutout on the right at 4:3", 960, 720, {0, 0, 880, 720}, {0, 0, 960, 720}, {0, 0, 880, 720}},
+        {"20:9 with a notch beside the layout",
+         2400,
+         1080,
+         {80, 0, 2320, 1080},
+         {0, 0, 2400, 1080},
+         {120, 0, 2160, 1080}},
+        {"20:9 with a notch reaching into it",
+         2400,
+         1080,
+         {160, 0, 2240, 1080},
+         {0, 0, 2400, 1080},
+         {160, 0, 2120, 1080}},
+        {"squarer than 4:3", 900, 800, {0, 0, 900, 800}, {0, 0, 900, 675}, {0, 0, 900, 675}},
+        {"a very wide window", 2000, 600, {0, 0, 2000, 600}, {0, 0, 1500, 600}, {150, 0, 1200, 600}},
+        {"a notch in the bar of a window wider than 5:2",
+         3000,
+         1000,
+         {200, 0, 2800, 1000},
+         {0, 0, 2500, 1000},
+         {250, 0, 2000, 1000}},
     };
     TempDir data, out;
     std::string script = "size 1280 720\nsafe-area 88 0 1104 720\n" + PAST_LOADING;
@@ -139,10 +159,16 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
         for (const Shown& b : buttons) {
             EXPECT_GE(b.whole.w / unit, MIN_TAP - 0.5f) << b.path;
             EXPECT_GE(b.whole.h / unit, MIN_TAP - 0.5f) << b.path;
-            EXPECT_GE(b.visible.x, c.safe.x - 0.5f) << b.path << " reaches into the left inset";
-            EXPECT_LE(b.visible.Right(), c.safe.x + c.safe.w + 0.5f)
+            EXPECT_GE(b.visible.x, c.fit.x - 0.5f) << b.path << " reaches into the left inset";
+            EXPECT_LE(b.visible.Right(), c.fit.x + c.fit.w + 0.5f)
                 << b.path << " reaches into the right inset";
         }
+        // The buttons' frame is exactly what the notch leaves of the layout: not pushed further in.
+        const json* hud = Find(canvas, "SafeArea");
+        ASSERT_TRUE(hud);
+        Box fitted = BoxOf(*hud);
+        EXPECT_NEAR(fitted.x, c.fit.x, 1);
+        EXPECT_NEAR(fitted.w, c.fit.w, 1);
 
         // The edge buttons, notch shift included, leave the strips alone, and the group
         // strip keeps room for its buttons.

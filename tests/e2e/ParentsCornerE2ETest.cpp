@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
 
@@ -204,16 +205,17 @@ TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
     EXPECT_FALSE(Shown(android, "BtnQuit"));
 }
 
-TEST(ParentsCornerE2ETest, TheCameraSavesAPictureAndShowsIt) {
+TEST(ParentsCornerE2ETest, TheCameraSavesAPhotoOfTheStageSaysItsFolderAndPutsItInTheAlbum) {
     TempDir data, out, pictures;
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
-    auto run = RunScript(data, "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                               "dump tree " +
+    auto run = RunScript(data, "seconds 2\nscreenshot " + out.File("screen.png") +
+                                   "\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                                   "dump tree " +
                                    out.File("popup.json") +
                                    "\n"
-                                   "click Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\n"
+                                   "click Canvas/PopupScreenshot/Panel/BtnAlbum\nframes 2\n"
                                    "dump tree " +
-                                   out.File("closed.json") +
+                                   out.File("album.json") +
                                    "\n"
                                    "dump log " +
                                    out.File("log.json") + "\n");
@@ -229,8 +231,42 @@ TEST(ParentsCornerE2ETest, TheCameraSavesAPictureAndShowsIt) {
     EXPECT_TRUE(Shown(popup, "Thumbnail"));
     const json* panel = FindInTree(popup, "PopupScreenshot");
     ASSERT_NE(panel, nullptr);
-    EXPECT_EQ(TextOfNode(FindBelow(*panel, "Text"), "Text"), "Picture saved to the album 'Dolly Dress Up'");
-    EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("closed.json"))), "PopupScreenshot"));
+    // Where the file really is: its folder.
+    std::string folder = std::filesystem::path(pictures.Path()).lexically_normal().string();
+    EXPECT_EQ(TextOfNode(FindBelow(*panel, "Text"), "Text"), "Picture saved in the folder '" + folder + "'");
+
+    // The photo is the stage alone: where the screen shows buttons and the banner, the photo
+    // shows the stage; elsewhere the two are one picture.
+    auto photo = eng::LoadImageFile(pictures.File(saved[0]));
+    auto screen = eng::LoadImageFile(out.File("screen.png"));
+    ASSERT_TRUE(photo && screen);
+    ASSERT_EQ(photo->width, screen->width);
+    ASSERT_EQ(photo->height, screen->height);
+    auto at = [](const eng::Image& im, int x, int y) {
+        size_t i = (size_t(im.height - 1 - y) * size_t(im.width) + size_t(x)) * 4;
+        return std::vector<int>{im.rgba[i], im.rgba[i + 1], im.rgba[i + 2]};
+    };
+    auto apart = [](const std::vector<int>& a, const std::vector<int>& b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    json before = json::parse(ReadFile(out.File("popup.json")));
+    for (const char* button : {"BtnMusic", "BtnReset", "BtnCamera", "BtnAlbum", "BtnItemsUp"}) {
+        const json* n = FindInTree(before, button);
+        ASSERT_TRUE(n && n->contains("screenRect")) << button;
+        auto r = (*n)["screenRect"];
+        int x = int(r[0].get<float>() + r[2].get<float>() / 2),
+            y = int(r[1].get<float>() + r[3].get<float>() / 2);
+        EXPECT_GT(apart(at(*photo, x, y), at(*screen, x, y)), 40) << button << " is in the photo";
+    }
+    EXPECT_GT(apart(at(*photo, 640, 25), at(*screen, 640, 25)), 40) << "the banner is in the photo";
+    EXPECT_LT(apart(at(*photo, 640, 360), at(*screen, 640, 360)), 24) << "the photo is not of the stage";
+
+    // Offered in the game's album too, beside the saved looks.
+    json album = json::parse(ReadFile(out.File("album.json")));
+    EXPECT_FALSE(Shown(album, "PopupScreenshot"));
+    EXPECT_TRUE(Shown(album, "PopupAlbum"));
+    EXPECT_TRUE(Shown(album, "BtnLook0")) << "the photo is not in the album";
+    EXPECT_FALSE(Shown(album, "EmptyHint"));
     for (auto& line : json::parse(ReadFile(out.File("log.json"))))
         EXPECT_NE(line["level"], "error") << line["text"];
 }
@@ -255,6 +291,14 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
         << "the request only";
     EXPECT_TRUE(Shown(json::parse(ReadFile(out.File("saved.json"))), "PopupScreenshot"));
     EXPECT_EQ(pictures.Names("Dolly_Dress_Up_").size(), 1u);
+    auto albumPictures = [&] {
+        size_t n = 0;
+        std::error_code ec;
+        for (auto& e : std::filesystem::directory_iterator(data.File("looks"), ec))
+            n += e.path().filename().string().starts_with("look-");
+        return n;
+    };
+    EXPECT_EQ(albumPictures(), 1u) << "the saved photo is in the album; the refused taps put nothing there";
 
     // The pictures folder cannot be made: the failure text, and the log says where and why.
     const std::string blocked = pictures.File("blocked") + "/Pictures";
@@ -278,6 +322,7 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
         logged |=
             line["level"] == "warning" && line["text"].get<std::string>().find(blocked) != std::string::npos;
     EXPECT_TRUE(logged) << "the warning names the folder";
+    EXPECT_EQ(albumPictures(), 1u) << "a photo that was not saved went into the album";
 }
 
 TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButtons) {

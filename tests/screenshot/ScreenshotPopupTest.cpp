@@ -111,8 +111,10 @@ class ScreenshotPopupTest : public ::testing::Test {
             names.push_back(e.path().filename().string());
         return names;
     }
+    // The message names the folder the picture is in.
     std::string Saved() const {
-        return Localization::Get("ScreenSuccessed") + "'" + Application::ProductName() + "'";
+        return Localization::Get("ScreenSuccessed") + "'" +
+               fs::path(folder.Path() + "/Pictures").lexically_normal().string() + "'";
     }
 
     testsupport::TempDir folder;
@@ -155,7 +157,8 @@ TEST_F(ScreenshotPopupTest, TheFirstTapAsksForThePermissionAndTheNextOneSavesWit
 
     EXPECT_TRUE(popupNode->IsActiveSelf());
     EXPECT_EQ(text->text, Saved());
-    EXPECT_NE(text->text.find("'Dolly Dress Up'"), std::string::npos) << text->text;
+    EXPECT_EQ(fs::path(saved.at(0)).parent_path().lexically_normal(),
+              fs::path(folder.Path() + "/Pictures").lexically_normal());
     EXPECT_EQ(popup->ShownTerm(), "ScreenSuccessed");
     ASSERT_TRUE(thumb->Node()->IsActiveSelf());
     ASSERT_TRUE(thumb->sprite && thumb->sprite->texture);
@@ -165,6 +168,65 @@ TEST_F(ScreenshotPopupTest, TheFirstTapAsksForThePermissionAndTheNextOneSavesWit
         Frame();
     EXPECT_FALSE(flash->IsPlaying());
     EXPECT_FALSE(flash->flash->Node()->IsActiveSelf()) << "the flash is gone after a moment";
+}
+
+TEST_F(ScreenshotPopupTest, AStagePhotoLeavesTheUiAndTheAdsOutAndTheScreenStaysWhole) {
+    // Everything over the stage (the UI, the banner) is drawn as overlays: here a green one.
+    int overlay = render->AddOverlay([](Renderer& r) {
+        const Vec2 quad[4] = {{0, 0}, {40, 0}, {40, 30}, {0, 30}};
+        r.DrawQuad(nullptr, {0, 0, 1, 1}, quad, {0, 1, 0, 1});
+    });
+    manager->stageOnly = true;
+    std::vector<Image> captured;
+    manager->AddCaptureListener([&](const Image& frame) { captured.push_back(frame); });
+    Tap();
+    ASSERT_EQ(saved.size(), 1u);
+    auto picture = LoadImageFile(saved[0]);
+    ASSERT_TRUE(picture);
+    const uint8_t* middle = &picture->rgba[size_t((15 * 40 + 20) * 4)];
+    EXPECT_EQ(middle[0], 255) << "the stage's orange";
+    EXPECT_LT(middle[1], 140) << "the overlay is in the photo";
+    ASSERT_EQ(captured.size(), 1u) << "the listeners see the frame once, before it is written";
+    EXPECT_EQ(captured[0].rgba, picture->rgba);
+    Image shown = renderer->ReadPixels();
+    EXPECT_EQ(shown.rgba[size_t((15 * 40 + 20) * 4) + 1], 255) << "the screen itself lost its overlay";
+    render->RemoveOverlay(overlay);
+}
+
+// Another platform keeps its pictures elsewhere (a browser's downloads) and says so its own way.
+TEST_F(ScreenshotPopupTest, AnInstalledSinkKeepsThePictureAndNamesThePlace) {
+    struct Downloads : PictureSink {
+        std::vector<std::string> names;
+        Kept Keep(const Image& picture, const std::string& base) override {
+            names.push_back(base + " " + std::to_string(picture.width));
+            return {"downloads/" + base + ".png", "", 0};
+        }
+        std::string PlaceOf(const std::string&) const override { return "Downloads"; }
+    };
+    auto sink = std::make_shared<Downloads>();
+    manager->SetPicturesFolder("");
+    PictureSink::Install(sink);
+    Tap();
+    PictureSink::Install(nullptr);
+    ASSERT_EQ(sink->names.size(), 1u);
+    EXPECT_EQ(sink->names[0].substr(0, 14), "Dolly_Dress_Up");
+    EXPECT_TRUE(Pictures().empty()) << "nothing written to the folder";
+    EXPECT_EQ(text->text, Localization::Get("ScreenSuccessed") + "'Downloads'");
+}
+
+TEST(FolderPictureSinkTest, ThePlaceIsTheFilesFolderWithTheHomeFolderShort) {
+    const char* home = std::getenv("HOME");
+    std::string saved = home ? home : "";
+    ::setenv("HOME", "/home/anna", 1);
+    FolderPictureSink sink("/somewhere");
+    EXPECT_EQ(sink.PlaceOf("/home/anna/Pictures/Dolly.png"), "~/Pictures");
+    EXPECT_EQ(sink.PlaceOf("/home/annabel/Pictures/Dolly.png"), "/home/annabel/Pictures");
+    EXPECT_EQ(sink.PlaceOf("/tmp/x/../shots/Dolly.png"), "/tmp/shots");
+    EXPECT_EQ(sink.PlaceOf("Dolly.png"), "/somewhere") << "no folder in the path: the sink's own";
+    if (home)
+        ::setenv("HOME", saved.c_str(), 1);
+    else
+        ::unsetenv("HOME");
 }
 
 TEST_F(ScreenshotPopupTest, TwoSizesGiveTwoNoticesAndTheLastOneShows) {

@@ -74,7 +74,7 @@ def look_not_saved(w=240, h=180):
             path(cross, stroke='#ffffff', sw=30), path(cross, stroke='#f0506e', sw=20)]
 
 
-def doll_marker(w=256, h=96):
+def doll_marker(w=256, h=76):
     """A soft glow with a small heart under the dressed doll's feet."""
     return [ellipse(w / 2, h / 2, w / 2 - 4, h / 2 - 6, fill='#ffe0f0', op=0.55),
             ellipse(w / 2, h / 2, w / 2 - 30, h / 2 - 18, fill='#ffc2e0', op=0.75),
@@ -94,3 +94,24 @@ def sparkle_burst(size=256):
 
 def flash(size=64):
     return [rect(0, 0, size, size, fill='#ffffff')]
+
+
+def turn_device(w=512, h=512):
+    """A phone standing upright, a curved arrow, and the same phone lying on its side, smiling:
+    turn the device (no words, for children who cannot read)."""
+    o = '#8a63c9'
+
+    def phone(x, y, pw, ph, smile):
+        els = [rect(x, y, pw, ph, rx=22, fill='#ffffff', stroke=o, sw=10),
+               rect(x + 16, y + 16, pw - 32, ph - 32, rx=10, fill='#ffd6ec' if smile else '#e6ddf5')]
+        if smile:
+            cx, cy = x + pw / 2, y + ph / 2
+            els += [circle(cx - 26, cy - 10, 8, fill=o), circle(cx + 26, cy - 10, 8, fill=o),
+                    path(Path().M(cx - 28, cy + 14).Q(cx, cy + 40, cx + 28, cy + 14), stroke=o, sw=8)]
+        return els
+
+    arrow = Path().M(150, 96).Q(330, 40, 400, 190)
+    return (phone(40, 150, 150, 250, False) +
+            [path(arrow, stroke=o, sw=26), path(arrow, stroke='#ffb3d9', sw=14),
+             path(round_poly([(370, 180), (420, 230), (440, 160)], 6), fill='#ffb3d9', stroke=o, sw=6)] +
+            phone(200, 290, 280, 170, True))

@@ -99,10 +99,18 @@ HouseAdScreen::Layout HouseAdScreen::LayoutFor(const HouseAdService::View& v, in
     l.close = Square({W - corner * 0.8f, H - corner * 0.8f}, corner);
     l.countdown = Square({corner * 0.8f, H - corner * 0.8f}, corner);
     float bh = v.banner ? v.bannerHeight : HouseAdService::SmartBannerHeight(height);
-    l.banner = {0, 0, W, bh};
-    l.bannerIcon = Square({bh * 0.6f, bh / 2}, bh - 8);
-    l.bannerGetIt = {W - bh * 2.8f - 6, 4, bh * 2.8f, bh - 8};
-    l.bannerTitle = {bh * 1.2f, 2, std::max(0.f, l.bannerGetIt.x - bh * 1.3f), bh - 4};
+    // Inside the safe area, as a phone places its banner: nothing of it under a notch.
+    Rect safe = Intersect(Screen::safeArea(), Rect{0, 0, W, H});
+    if (safe.width <= 0)
+        safe = {0, 0, W, H};
+    // Upright, the game shows only its picture asking to turn the device; the banner waits.
+    if (H > W)
+        safe.width = 0;
+    const float bx = safe.x, bw = safe.width;
+    l.banner = {bx, 0, bw, bh};
+    l.bannerIcon = Square({bx + bh * 0.6f, bh / 2}, bh - 8);
+    l.bannerGetIt = {bx + bw - bh * 2.8f - 6, 4, bh * 2.8f, bh - 8};
+    l.bannerTitle = {bx + bh * 1.2f, 2, std::max(0.f, l.bannerGetIt.x - bx - bh * 1.3f), bh - 4};
     return l;
 }
 
@@ -145,7 +153,7 @@ void HouseAdScreen::BeforeFrame() {
                 Nudge();
         }
         Input::Reset(); // the game sees nothing while the ad covers it
-    } else if (view.banner && press && l.banner.Contains(*press)) {
+    } else if (view.banner && press && l.banner.width > 0 && l.banner.Contains(*press)) {
         if (l.bannerGetIt.Contains(*press))
             if (auto* c = Creative(view.bannerCreative)) {
                 service.TapBanner();
@@ -247,7 +255,7 @@ void HouseAdScreen::DrawFullScreen(Renderer& r, const Layout& l) {
 
 void HouseAdScreen::DrawBanner(Renderer& r, const Layout& l) {
     Fill(r, l.banner, BANNER_BACK);
-    Fill(r, {0, l.banner.height - 2, l.banner.width, 2}, BANNER_EDGE);
+    Fill(r, {l.banner.x, l.banner.height - 2, l.banner.width, 2}, BANNER_EDGE);
     if (const HouseAdCreative* c = Creative(view.bannerCreative)) {
         DrawPicture(r, c->picture, l.bannerIcon);
         DrawText(r, c->title, l.bannerTitle, TITLE_DARK);
@@ -265,7 +273,7 @@ void HouseAdScreen::Draw(Renderer& r) {
     view = service.Snapshot();
     Layout l = LayoutFor(view, r.Width(), r.Height());
     ++draws;
-    if (view.banner && !view.open)
+    if (view.banner && !view.open && l.banner.width > 0)
         DrawBanner(r, l);
     if (view.open)
         DrawFullScreen(r, l);

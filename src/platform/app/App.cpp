@@ -1,6 +1,7 @@
 #include "platform/app/App.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -70,17 +71,29 @@ using json = nlohmann::json;
 
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 
-// UI nodes also say where they are on the screen, so that scripts can check the layout.
-void AddScreenRects(const SceneNode& node, json& out) {
+// UI nodes and pictures on the stage also say where they are on the screen, so that scripts
+// can check the layout and what the stage's camera shows.
+void AddScreenRects(const SceneNode& node, json& out, Camera* camera) {
     if (auto* rt = node.GetComponent<RectTransform>()) {
         Rect r = rt->GetScreenRect();
         out["screenRect"] = {r.x, r.y, r.width, r.height};
+    } else if (auto* sr = node.GetComponent<SpriteRenderer>(); sr && camera && sr->sprite) {
+        Vec3 corners[4];
+        if (sr->WorldCorners(corners)) {
+            float lox = 1e30f, loy = 1e30f, hix = -1e30f, hiy = -1e30f;
+            for (const Vec3& c : corners) {
+                Vec3 p = camera->WorldToScreenPoint(c);
+                lox = std::min(lox, p.x), hix = std::max(hix, p.x);
+                loy = std::min(loy, p.y), hiy = std::max(hiy, p.y);
+            }
+            out["screenRect"] = {lox, loy, hix - lox, hiy - loy};
+        }
     }
     json& children = out["children"];
     size_t i = 0;
     for (auto& child : node.Children())
         if (i < children.size())
-            AddScreenRects(*child, children[i++]);
+            AddScreenRects(*child, children[i++], camera);
 }
 
 json DumpTree(const World& world) {
@@ -89,7 +102,7 @@ json DumpTree(const World& world) {
         json roots = json::array();
         for (SceneNode* r : s->Roots()) {
             roots.push_back(FieldCodec::DumpNode(*r));
-            AddScreenRects(*r, roots.back());
+            AddScreenRects(*r, roots.back(), Camera::main());
         }
         scenes.push_back({{"name", s->Name()}, {"roots", std::move(roots)}});
     }

@@ -155,7 +155,7 @@ std::string AppUsage(const std::string& program) {
   --content DIR           use another content folder
   --data-dir DIR          keep the player's data in DIR
   --size WxH              window or screen size in pixels (default 1280x720)
-  --safe-area X,Y,W,H     simulate a screen notch: the part of the screen the game may use
+  --safe-area X,Y,W,H     simulate a screen notch: the part of the window the game may use
   --platform NAME         desktop (default), android or ios: simulate the phone paths
   --lang CODE             language of the texts (default: the system's, else English)
   --deny-permission NAME  refuse a runtime permission the first time it is asked for

@@ -29,7 +29,7 @@ struct Written {
     Image thumbnail;
 };
 
-Written WritePicture(const Image& frame, Vec2 size, const std::string& folder, const std::string& base) {
+Written WritePicture(const Image& frame, Vec2 size, PictureSink& sink, const std::string& base) {
     int w = int(std::lround(size.x));
     int h = size.y > 0 ? int(std::lround(size.y)) : int(std::lround(double(w) * frame.height / frame.width));
     if (w <= 0 || h <= 0)
@@ -39,11 +39,10 @@ Written WritePicture(const Image& frame, Vec2 size, const std::string& folder, c
                     " pixels cannot be made",
                 {}};
     Image picture = (w == frame.width && h == frame.height) ? frame : ResizeToFill(frame, w, h);
-    std::string why;
-    int number = 0;
-    std::string path = SaveUniquePng(picture, folder, base, &why, &number);
-    if (path.empty())
-        return {false, IsPermissionError(number), why, {}};
+    PictureSink::Kept kept = sink.Keep(picture, base);
+    if (kept.path.empty())
+        return {false, IsPermissionError(kept.errorNumber), kept.error, {}};
+    const std::string& path = kept.path;
     float scale = float(ScreenshotManager::THUMBNAIL_SIDE) / float(std::max(w, h));
     Image thumb = scale < 1 ? ResizeImage(picture, std::max(1, int(std::lround(w * scale))),
                                           std::max(1, int(std::lround(h * scale))))
@@ -60,6 +59,7 @@ void ScreenshotManager::Describe(ClassBuilder<ScreenshotManager>& c) {
     c.field("onExportFailure", &ScreenshotManager::onExportFailure);
     c.field("onExportFailurePermission", &ScreenshotManager::onExportFailurePermission);
     c.field("onCaptured", &ScreenshotManager::onCaptured);
+    c.field("stageOnly", &ScreenshotManager::stageOnly);
     c.method("TakeScreenshot", &ScreenshotManager::TakeScreenshot);
     c.method("Capture", &ScreenshotManager::Capture);
 }
@@ -70,6 +70,20 @@ ScreenshotManager::~ScreenshotManager() {
 
 std::string ScreenshotManager::PicturesFolder() const {
     return picturesFolder.empty() ? Application::PicturesFolder() : picturesFolder;
+}
+
+std::shared_ptr<PictureSink> ScreenshotManager::Sink() const {
+    if (!picturesFolder.empty())
+        return std::make_shared<FolderPictureSink>(picturesFolder);
+    std::shared_ptr<PictureSink> sink = PictureSink::Current();
+    // The pictures folder is looked up here, on the main thread, not by the writer.
+    if (auto* folder = dynamic_cast<FolderPictureSink*>(sink.get()))
+        return std::make_shared<FolderPictureSink>(folder->Folder());
+    return sink;
+}
+
+std::string ScreenshotManager::PlaceOf(const std::string& path) const {
+    return (usedSink ? usedSink : Sink())->PlaceOf(path);
 }
 
 void ScreenshotManager::TakeScreenshot() {
@@ -84,10 +98,14 @@ void ScreenshotManager::TakeScreenshot() {
         return;
     }
     Ref<ScreenshotManager> self(this);
-    rs->RunAfterNextFrame([self](Renderer& r) {
+    auto capture = [self](Renderer& r) {
         if (auto* m = self.Get())
             m->CaptureFrom(r);
-    });
+    };
+    if (stageOnly)
+        rs->RunAfterNextStage(capture);
+    else
+        rs->RunAfterNextFrame(capture);
 }
 
 void ScreenshotManager::CaptureFrom(Renderer& renderer) {
@@ -112,13 +130,17 @@ void ScreenshotManager::Save(Image frame) {
     std::vector<Vec2> targets = sizes;
     if (targets.empty())
         targets.push_back({float(frame.width), float(frame.height)});
-    std::string folder = PicturesFolder();
+    std::shared_ptr<PictureSink> sink = Sink();
+    usedSink = sink;
     std::string base = ScreenshotBaseName(Application::ProductName(), clock ? clock() : std::time(nullptr));
     Ref<ScreenshotManager> self(this);
+    for (auto& l : std::vector<Listener>(listeners))
+        if (l.onCapture)
+            GuardedCall("screenshot listener", [&] { l.onCapture(frame); });
     writes.push_back(
-        std::async(std::launch::async, [self, frame = std::move(frame), targets, folder, base]() mutable {
+        std::async(std::launch::async, [self, frame = std::move(frame), targets, sink, base]() mutable {
             for (size_t i = 0; i < targets.size(); ++i) {
-                auto written = std::make_shared<Written>(WritePicture(frame, targets[i], folder, base));
+                auto written = std::make_shared<Written>(WritePicture(frame, targets[i], *sink, base));
                 // A whole screen of pixels: let go once the last picture is written, not with
                 // this task when the next picture is taken.
                 if (i + 1 == targets.size())
@@ -171,17 +193,22 @@ void ScreenshotManager::Notify(Result result, const std::string& text) {
 }
 
 int ScreenshotManager::AddSuccessListener(std::function<void(const std::string&)> listener) {
-    listeners.push_back({nextListenerId, std::move(listener), nullptr, nullptr});
+    listeners.push_back({nextListenerId, std::move(listener), nullptr, nullptr, nullptr});
     return nextListenerId++;
 }
 
 int ScreenshotManager::AddFailureListener(std::function<void(const std::string&)> listener) {
-    listeners.push_back({nextListenerId, nullptr, std::move(listener), nullptr});
+    listeners.push_back({nextListenerId, nullptr, std::move(listener), nullptr, nullptr});
     return nextListenerId++;
 }
 
 int ScreenshotManager::AddPermissionFailureListener(std::function<void(const std::string&)> listener) {
-    listeners.push_back({nextListenerId, nullptr, nullptr, std::move(listener)});
+    listeners.push_back({nextListenerId, nullptr, nullptr, std::move(listener), nullptr});
+    return nextListenerId++;
+}
+
+int ScreenshotManager::AddCaptureListener(std::function<void(const Image& frame)> listener) {
+    listeners.push_back({nextListenerId, nullptr, nullptr, nullptr, std::move(listener)});
     return nextListenerId++;
 }
 

@@ -5,15 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/app/PictureSink.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/render/Renderer.h"
 
 namespace eng {
 
-// Saves the current picture to the player's pictures folder, one PNG per configured
-// size, named after the product and the time ("Dolly_Dress_Up_2026-12-23_13-05-01.png",
-// then "-2", "-3" ... rather than overwrite anything).
+// Saves the current picture through the platform's PictureSink (on a desktop the player's
+// pictures folder), one PNG per configured size, named after the product and the time
+// ("Dolly_Dress_Up_2026-12-23_13-05-01.png", then "-2", "-3" ... rather than overwrite
+// anything). With stageOnly the picture is what the cameras show, without UI or ads.
 //
 // The frame is read on the main thread; scaling and writing happen on a worker, so
 // the tap does not stall the game. Each picture's outcome comes back on the main
@@ -43,6 +45,8 @@ class ScreenshotManager : public Behaviour {
     // Right after the frame's pixels were read, before anything is written: what the
     // picture shows is settled, so a flash may start.
     SceneEvent onCaptured;
+    // The stage alone: the frame as the cameras drew it, before the UI and the ads.
+    bool stageOnly = false;
 
     // Captures the frame now being drawn, once complete (the UI included), from the
     // current RenderSystem. Fails (with a notice) when nothing is drawing.
@@ -56,6 +60,8 @@ class ScreenshotManager : public Behaviour {
     int AddSuccessListener(std::function<void(const std::string& path)> listener);
     int AddFailureListener(std::function<void(const std::string& reason)> listener);
     int AddPermissionFailureListener(std::function<void(const std::string& reason)> listener);
+    // Called on the main thread with the whole frame just read, before it is written.
+    int AddCaptureListener(std::function<void(const Image& frame)> listener);
     void RemoveListener(int id);
     size_t ListenerCount() const { return listeners.size(); }
 
@@ -66,6 +72,8 @@ class ScreenshotManager : public Behaviour {
     // "" (the default) means Application::PicturesFolder().
     void SetPicturesFolder(std::string folder) { picturesFolder = std::move(folder); }
     std::string PicturesFolder() const;
+    // Where the player finds a picture this manager saved at `path` (the sink's words).
+    std::string PlaceOf(const std::string& path) const;
     // The time that names the pictures; the wall clock unless set.
     void SetClock(std::function<std::time_t()> now) { clock = std::move(now); }
 
@@ -86,7 +94,10 @@ class ScreenshotManager : public Behaviour {
         std::function<void(const std::string&)> onSuccess;
         std::function<void(const std::string&)> onFailure;
         std::function<void(const std::string&)> onPermissionFailure;
+        std::function<void(const Image&)> onCapture;
     };
+    std::shared_ptr<PictureSink> Sink() const;
+    std::shared_ptr<PictureSink> usedSink;
     Image lastThumbnail;
     std::vector<Listener> listeners;
     int nextListenerId = 1;

@@ -53,6 +53,16 @@ struct Rect {
     constexpr bool operator==(const Rect&) const = default;
 };
 
+// The overlap of two rectangles; empty (zero size) at the nearer corner when they do not meet.
+inline Rect Intersect(const Rect& a, const Rect& b) {
+    float x0 = a.x > b.x ? a.x : b.x, y0 = a.y > b.y ? a.y : b.y;
+    float ax1 = a.x + a.width, bx1 = b.x + b.width, ay1 = a.y + a.height, by1 = b.y + b.height;
+    float x1 = ax1 < bx1 ? ax1 : bx1, y1 = ay1 < by1 ? ay1 : by1;
+    if (x1 <= x0 || y1 <= y0)
+        return {x0, y0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
 inline float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }

@@ -14,6 +14,7 @@ void Camera::Describe(ClassBuilder<Camera>& c) {
     c.field("backgroundColor", &Camera::backgroundColor);
     c.field("depth", &Camera::depth);
     c.field("clearFlags", &Camera::clearFlags);
+    c.field("bottomInset", &Camera::bottomInset).nonSerialized();
 }
 
 float Camera::aspect() const {
@@ -28,17 +29,31 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return WorldToScreenPoint(world, Screen::width(), Screen::height());
 }
 
+namespace {
+
+// The height in pixels that the framing fills: the screen above the inset, never under a
+// tenth of the screen.
+float FramedHeight(int h, float inset) {
+    return std::max(float(h) - std::max(inset, 0.f), float(h) * 0.1f);
+}
+
+} // namespace
+
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen, int w, int h) const {
     Vec3 eye = Node() ? Node()->GetPosition() : Vec3{};
-    float unitsPerPixel = h > 0 ? 2 * orthographicSize / float(h) : 0;
-    return {eye.x + (screen.x - w * 0.5f) * unitsPerPixel, eye.y + (screen.y - h * 0.5f) * unitsPerPixel,
+    float framed = FramedHeight(h, bottomInset);
+    float unitsPerPixel = h > 0 ? 2 * orthographicSize / framed : 0;
+    float middle = float(h) - framed * 0.5f;
+    return {eye.x + (screen.x - w * 0.5f) * unitsPerPixel, eye.y + (screen.y - middle) * unitsPerPixel,
             eye.z + screen.z};
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world, int w, int h) const {
     Vec3 eye = Node() ? Node()->GetPosition() : Vec3{};
-    float pixelsPerUnit = orthographicSize > 0 ? float(h) / (2 * orthographicSize) : 0;
-    return {w * 0.5f + (world.x - eye.x) * pixelsPerUnit, h * 0.5f + (world.y - eye.y) * pixelsPerUnit,
+    float framed = FramedHeight(h, bottomInset);
+    float pixelsPerUnit = orthographicSize > 0 ? framed / (2 * orthographicSize) : 0;
+    float middle = float(h) - framed * 0.5f;
+    return {w * 0.5f + (world.x - eye.x) * pixelsPerUnit, middle + (world.y - eye.y) * pixelsPerUnit,
             world.z - eye.z};
 }
 

@@ -21,6 +21,10 @@ class Camera : public Behaviour {
     float depth = 0; // cameras draw from low depth to high
     // Nothing: drawn over what the cameras before it drew.
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
+    // Screen pixels along the bottom edge that something covers (the banner): the framing
+    // (the node's place and orthographicSize) fills the screen above them, and the view
+    // goes on below, under the cover. Set by the game each frame, never stored.
+    float bottomInset = 0;
 
     // Screen pixels with the origin at the bottom left; z is the distance in front of
     // the camera. Screen size from Screen.

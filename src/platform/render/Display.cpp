@@ -25,6 +25,8 @@ ContentArea FitContent(int width, int height, float narrowestAspect, float wides
     if (width <= 0 || height <= 0)
         return a;
     float aspect = float(width) / float(height);
+    if (height > width)
+        return a; // covered by the picture asking to turn the device, not letterboxed
     if (aspect < narrowestAspect)
         a.height = std::max(1, int(std::lround(float(width) / narrowestAspect)));
     else if (aspect > widestAspect)
@@ -55,9 +57,7 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
     std::unique_ptr<Display> d(new Display());
     d->narrowestAspect = options.narrowestAspect;
     d->widestAspect = options.widestAspect;
-    d->windowWidth = options.width;
-    d->windowHeight = options.height;
-    d->content = FitContent(options.width, options.height, options.narrowestAspect, options.widestAspect);
+    d->PlaceContent(options.width, options.height);
     if (options.headless)
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
@@ -101,10 +101,16 @@ void Display::PumpEvents() {
         HandleEvent(e);
 }
 
-void Display::OnResized(int width, int height) {
+void Display::PlaceContent(int width, int height) {
     windowWidth = width;
     windowHeight = height;
     content = FitContent(width, height, narrowestAspect, widestAspect);
+    // The system reports the safe area in the window's pixels; the game reads it in its own.
+    Screen::SetContentOffset({float(content.x), float(height - content.y - content.height)});
+}
+
+void Display::OnResized(int width, int height) {
+    PlaceContent(width, height);
     renderer->Resize(content.width, content.height);
     Screen::SetSize(renderer->Width(), renderer->Height());
 }

@@ -17,10 +17,12 @@ struct DisplayOptions {
     int height = 720;
     bool headless = false; // no window: SDL's dummy video driver and an off-screen frame
     std::string title = "Dolly Dress Up";
-    // The shapes (width / height) the game's content may take; a window narrower or
-    // wider shows the content at the nearest of them, centred, with black bars around.
+    // The shapes (width / height) the game's content may take; a landscape window narrower
+    // or wider shows the content at the nearest of them, centred, with black bars around.
+    // Between 2:1 and the widest the stage fills the sides (the buttons stay as at 2:1). A
+    // portrait window is all content: the game asks, in a picture, to turn the device.
     float narrowestAspect = 4.0f / 3.0f;
-    float widestAspect = 2.0f;
+    float widestAspect = 2.5f;
 };
 
 // Where the content sits in a window, in window pixels from its top left.
@@ -31,7 +33,8 @@ struct ContentArea {
     int height = 0;
     bool operator==(const ContentArea&) const = default;
 };
-// The largest centred area of a width x height window whose shape lies between the two.
+// The largest centred area of a width x height window whose shape lies between the two; a
+// portrait (taller than wide) window whole.
 ContentArea FitContent(int width, int height, float narrowestAspect, float widestAspect);
 
 // Where the game shows its frames and hears its player: a resizable window, or
@@ -72,6 +75,7 @@ class Display {
 
   private:
     Display() = default;
+    void PlaceContent(int width, int height);
     int FingerIndex(int64_t sdlFinger, bool allocate);
 
     SDL_Window* window = nullptr;
@@ -81,7 +85,7 @@ class Display {
     std::function<void()> closeCallback;
     std::map<int64_t, int> fingers; // SDL finger id -> our finger number
     float narrowestAspect = 4.0f / 3.0f;
-    float widestAspect = 2.0f;
+    float widestAspect = 2.5f;
     int windowWidth = 0;
     int windowHeight = 0;
     ContentArea content;

@@ -52,15 +52,18 @@ struct RenderSystem::Recording final : Renderer {
     std::vector<Step> steps;
     std::vector<Vertex> vertices;
     std::vector<int> indices;
+    size_t stageSteps = 0; // the cameras' steps; the overlays' follow
 
     explicit Recording(Renderer& r) : target(r) {}
     void SwapContents(Recording& o) {
         std::swap(width, o.width), std::swap(height, o.height), std::swap(clear, o.clear);
         steps.swap(o.steps), vertices.swap(o.vertices), indices.swap(o.indices);
+        std::swap(stageSteps, o.stageSteps);
     }
     void Reset() {
         width = target.Width(), height = target.Height();
         steps.clear(), vertices.clear(), indices.clear();
+        stageSteps = 0;
     }
     int Width() const override { return target.Width(); }
     int Height() const override { return target.Height(); }
@@ -97,7 +100,8 @@ struct RenderSystem::Recording final : Renderer {
                 std::memcmp(indices.data(), o.indices.data(), indices.size() * sizeof(int)) == 0);
     }
 
-    void DrawInto(Renderer& r) const {
+    // `atStage` runs once the cameras' steps are drawn, before the overlays'.
+    void DrawInto(Renderer& r, const std::function<void()>& atStage = nullptr) const {
         std::vector<Vertex> v;
         std::vector<int> idx;
         // Pictures first made at their size, together; then the frame.
@@ -105,7 +109,12 @@ struct RenderSystem::Recording final : Renderer {
             if (!announcing)
                 r.BeginFrame(clear);
             size_t vAt = 0, iAt = 0;
-            for (const Step& s : steps) {
+            for (size_t at = 0; at < steps.size(); ++at) {
+                const Step& s = steps[at];
+                if (!announcing && atStage && at == stageSteps) {
+                    r.SetClip({});
+                    atStage();
+                }
                 if (s.clip) {
                     if (!announcing)
                         r.SetClip(s.rect);
@@ -123,6 +132,8 @@ struct RenderSystem::Recording final : Renderer {
             }
             if (announcing)
                 r.MakeAnnounced();
+            else if (atStage && stageSteps >= steps.size())
+                atStage();
         }
     }
 };
@@ -211,6 +222,7 @@ void RenderSystem::RenderFrame(World& world) {
         }
     }
 
+    recording->stageSteps = recording->steps.size();
     // Taken by value: an overlay may add or remove overlays.
     std::vector<Overlay> ordered = overlays;
     std::stable_sort(ordered.begin(), ordered.end(),
@@ -225,14 +237,24 @@ void RenderSystem::RenderFrame(World& world) {
     out.SetClip({});
 
     // Someone else drawing on the renderer, or a screen capture waiting, also needs a frame.
-    bool same = skipUnchanged && !forceNext && afterFrame.empty() && !renderer.WantsAnotherFrame() &&
-                renderer.FramesBegun() == framesBegunAfterLast && recording->Same(*shown);
+    bool same = skipUnchanged && !forceNext && afterFrame.empty() && afterStage.empty() &&
+                !renderer.WantsAnotherFrame() && renderer.FramesBegun() == framesBegunAfterLast &&
+                recording->Same(*shown);
     if (same) {
         renderer.FrameSkipped();
         return;
     }
     forceNext = false;
-    recording->DrawInto(renderer);
+    if (afterStage.empty()) {
+        recording->DrawInto(renderer);
+    } else {
+        auto stageTasks = std::move(afterStage);
+        afterStage.clear();
+        recording->DrawInto(renderer, [&] {
+            for (auto& t : stageTasks)
+                GuardedCall("after-stage task", [&] { t(renderer); });
+        });
+    }
 
     auto tasks = std::move(afterFrame);
     afterFrame.clear();
@@ -259,6 +281,10 @@ void RenderSystem::RemoveOverlay(int id) {
 
 void RenderSystem::RunAfterNextFrame(std::function<void(Renderer&)> task) {
     afterFrame.push_back(std::move(task));
+}
+
+void RenderSystem::RunAfterNextStage(std::function<void(Renderer&)> task) {
+    afterStage.push_back(std::move(task));
 }
 
 } // namespace eng

@@ -57,8 +57,12 @@ class RenderSystem {
     // Runs once after the next frame is drawn, overlays included, before it is shown:
     // the moment to ReadPixels for a screen capture.
     void RunAfterNextFrame(std::function<void(Renderer&)> task);
-    // Whether the frame being drawn is to be captured (a task waits for it).
+    // Whether the frame being drawn is to be captured whole (a task waits for it).
     bool CaptureWaiting() const { return !afterFrame.empty(); }
+    // Runs once during the next frame, when the cameras have drawn and no overlay (no UI, no
+    // ad) has yet: the moment to ReadPixels for a photo of the stage alone. The frame then
+    // goes on and is shown whole.
+    void RunAfterNextStage(std::function<void(Renderer&)> task);
 
     // Off: every frame is drawn (for measuring the full cost).
     void SetSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
@@ -86,6 +90,7 @@ class RenderSystem {
     std::vector<Overlay> overlays;
     int nextOverlayId = 1;
     std::vector<std::function<void(Renderer&)>> afterFrame;
+    std::vector<std::function<void(Renderer&)>> afterStage;
     FrameStats stats;
     RenderSystem* previous = nullptr;
     bool skipUnchanged = true;

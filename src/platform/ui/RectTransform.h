@@ -55,7 +55,5 @@ class RectTransform : public Component {
 };
 
 Rect BoundsOf(const std::array<Vec2, 4>& corners);
-// The overlap of two rectangles; zero-sized when they do not meet.
-Rect Intersect(const Rect& a, const Rect& b);
 
 } // namespace eng

@@ -26,10 +26,9 @@ void SafeAreaFitter::Fit() {
     const float w = float(Screen::width()), h = float(Screen::height());
     if (!rect || w <= 0 || h <= 0)
         return;
-    // A safe area reaching past the screen (a stale one after a resize) is cut to it.
-    Rect safe = Intersect(Screen::safeArea(), Rect{0, 0, w, h});
-    if (safe.width <= 0 || safe.height <= 0)
-        safe = {0, 0, w, h};
+    // In the game's own pixels: a notch in the stage's extension beyond 2:1 (or in the
+    // bars) covers nothing of the layout and moves nothing.
+    Rect safe = Screen::safeLayoutArea();
     Vec2 lo{safe.x / w, safe.y / h}, hi{(safe.x + safe.width) / w, (safe.y + safe.height) / h};
     if (rect->anchorMin == lo && rect->anchorMax == hi && rect->sizeDelta == Vec2{} &&
         rect->anchoredPosition == Vec2{})

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/LayoutGroup.h"
+#include "platform/ui/PortraitHint.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/SafeAreaFitter.h"
@@ -57,6 +58,7 @@ void RegisterUiClasses() {
     ClassRegistry::Register<VerticalLayoutGroup>();
     ClassRegistry::Register<GridLayoutGroup>();
     ClassRegistry::Register<SafeAreaFitter>();
+    ClassRegistry::Register<PortraitHint>();
 }
 
 } // namespace eng

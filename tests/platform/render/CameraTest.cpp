@@ -55,6 +55,34 @@ TEST_F(CameraTest, ScreenAndWorldPointsMapBothWays) {
     EXPECT_NEAR(view.Center().x, 1, 1e-4);
 }
 
+TEST_F(CameraTest, ABottomInsetKeepsTheFramingAboveItAndTheViewGoesOnBelow) {
+    Camera* cam = AddCamera("Main", {1, 2, -10});
+    cam->orthographicSize = 5;
+    cam->bottomInset = 80; // 640 pixels above it show the 10 units: 64 per unit
+    struct Case {
+        Vec3 world;
+        Vec3 screen;
+    };
+    const Case cases[] = {
+        {{1, 7, 0}, {640, 720, 10}},    // the framing's top stays at the screen's top
+        {{1, -3, 0}, {640, 80, 10}},    // its bottom sits on the inset
+        {{1, 2, 0}, {640, 400, 10}},    // its middle in the middle of what is left
+        {{1, -4.25f, 0}, {640, 0, 10}}, // and the world goes on under the inset
+        {{11, 2, 0}, {1280, 400, 10}},
+    };
+    for (const Case& c : cases) {
+        Vec3 s = cam->WorldToScreenPoint(c.world);
+        EXPECT_NEAR(s.x, c.screen.x, 1e-3) << c.world.x << "," << c.world.y;
+        EXPECT_NEAR(s.y, c.screen.y, 1e-3) << c.world.x << "," << c.world.y;
+        Vec3 w = cam->ScreenToWorldPoint(c.screen);
+        EXPECT_NEAR(w.x, c.world.x, 1e-4);
+        EXPECT_NEAR(w.y, c.world.y, 1e-4);
+    }
+    Rect view = cam->WorldView(1280, 720);
+    EXPECT_NEAR(view.y, -4.25f, 1e-4);
+    EXPECT_NEAR(view.y + view.height, 7, 1e-4);
+}
+
 TEST_F(CameraTest, MainIsTheFirstActiveTaggedCameraElseTheFirstActive) {
     EXPECT_EQ(Camera::main(), nullptr);
     Camera* plain = AddCamera("Plain");

@@ -240,21 +240,23 @@ TEST(FitContentTest, KeepsTheShapeBetweenTheNarrowestAndTheWidest) {
         int w, h;
         ContentArea expected;
     };
+    // An upright window is all content (the game covers it with its turn-the-device picture).
     const Case cases[] = {
-        {1280, 720, {0, 0, 1280, 720}},  {960, 720, {0, 0, 960, 720}},     {1440, 720, {0, 0, 1440, 720}},
-        {720, 1280, {0, 370, 720, 540}}, {2000, 600, {400, 0, 1200, 600}}, {800, 800, {0, 100, 800, 600}},
-        {1, 100, {0, 49, 1, 1}},
+        {1280, 720, {0, 0, 1280, 720}},   {960, 720, {0, 0, 960, 720}},     {1440, 720, {0, 0, 1440, 720}},
+        {2400, 1080, {0, 0, 2400, 1080}}, {2000, 600, {250, 0, 1500, 600}}, {800, 800, {0, 100, 800, 600}},
+        {720, 1280, {0, 0, 720, 1280}},   {1, 100, {0, 0, 1, 100}},         {100, 1, {48, 0, 3, 1}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FitContent(c.w, c.h, 4.0f / 3.0f, 2.0f), c.expected) << c.w << "x" << c.h;
+        EXPECT_EQ(FitContent(c.w, c.h, 4.0f / 3.0f, 2.5f), c.expected) << c.w << "x" << c.h;
 }
 
 TEST_F(DisplayTest, AWindowOfTheWrongShapeIsLetterboxedAndInputLandsInTheContent) {
-    auto d = OpenWindow(60, 120); // portrait: the content is 60 x 45, 37 pixels down
+    auto d = OpenWindow(60, 56); // squarer than 4:3: the content is 60 x 45, 5 pixels down
     ASSERT_TRUE(d);
-    EXPECT_EQ(d->Content(), (ContentArea{0, 37, 60, 45}));
+    EXPECT_EQ(d->Content(), (ContentArea{0, 5, 60, 45}));
     EXPECT_EQ(Screen::width(), 60);
     EXPECT_EQ(Screen::height(), 45);
+    EXPECT_EQ(Screen::ContentOffset(), (Vec2{0, 6})) << "from the window's bottom left";
     Renderer& r = d->GetRenderer();
     EXPECT_EQ(r.Width(), 60);
     EXPECT_EQ(r.Height(), 45);
@@ -270,27 +272,31 @@ TEST_F(DisplayTest, AWindowOfTheWrongShapeIsLetterboxedAndInputLandsInTheContent
                           shown->pitch, SDL_PIXELFORMAT_ARGB8888, &v, 4);
         return v & 0xffffff;
     };
-    EXPECT_EQ(pixel(30, 10), 0x000000u) << "a bar above";
-    EXPECT_EQ(pixel(30, 60), 0xff0000u) << "the content";
-    EXPECT_EQ(pixel(30, 110), 0x000000u) << "a bar below";
+    EXPECT_EQ(pixel(30, 2), 0x000000u) << "a bar above";
+    EXPECT_EQ(pixel(30, 28), 0xff0000u) << "the content";
+    EXPECT_EQ(pixel(30, 53), 0x000000u) << "a bar below";
 
     // The top left of the content, by mouse and by finger.
-    d->HandleEvent(Mouse(SDL_MOUSEMOTION, 0, 37));
+    d->HandleEvent(Mouse(SDL_MOUSEMOTION, 0, 5));
     EXPECT_EQ(Input::mousePosition(), (Vec3{0.5f, 44.5f, 0}));
-    d->HandleEvent(Finger(SDL_FINGERDOWN, 3, 0.5f, 81.0f / 120.0f));
+    d->HandleEvent(Finger(SDL_FINGERDOWN, 3, 0.5f, 49.0f / 56.0f));
     ASSERT_EQ(Input::touchCount(), 1);
     EXPECT_EQ(Input::GetTouch(0).position, (Vec2{30, 1}));
 
     SDL_Event resize{};
     resize.type = SDL_WINDOWEVENT;
     resize.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    resize.window.data1 = 300;
-    resize.window.data2 = 100; // too wide: 200 x 100 in the middle
+    resize.window.data1 = 400;
+    resize.window.data2 = 100; // wider than the widest: 250 x 100 in the middle
     d->HandleEvent(resize);
-    EXPECT_EQ(d->Content(), (ContentArea{50, 0, 200, 100}));
-    EXPECT_EQ(Screen::width(), 200);
-    d->HandleEvent(Mouse(SDL_MOUSEMOTION, 50, 99));
+    EXPECT_EQ(d->Content(), (ContentArea{75, 0, 250, 100}));
+    EXPECT_EQ(Screen::width(), 250);
+    d->HandleEvent(Mouse(SDL_MOUSEMOTION, 75, 99));
     EXPECT_EQ(Input::mousePosition(), (Vec3{0.5f, 0.5f, 0}));
+    // A notch reported in the window's pixels, read in the game's: 75 of its 100 are in the bar.
+    Screen::SetSafeArea({100, 0, 300, 100});
+    EXPECT_EQ(Screen::safeArea(), (Rect{25, 0, 225, 100}));
+    Screen::ClearSafeArea();
 }
 
 TEST_F(DisplayTest, PumpEventsHandsOverWhatSdlQueued) {
