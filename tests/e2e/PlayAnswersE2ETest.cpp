@@ -10,6 +10,7 @@
 
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/ImageIO.h"
+#include "support/ParentGate.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
 
@@ -324,12 +325,20 @@ TEST(PlayAnswersE2ETest, TheMusicSwitchLeavesTapSoundsToTheParentsSoundsSwitch) 
     auto volume = [](const json& tree, const std::string& name) {
         return Fields(Node(tree, name), "AudioSource")["volume"].get<float>();
     };
-    auto run =
-        Play(data, START + "click BtnMusic\nframes 3\ndump tree " + f("music_off.json") + "\ndump prefs " +
-                       f("music_off_prefs.json") +
-                       "\nclick BtnParents\nframes 2\nclick Canvas/PanelParents/Panel/BtnSounds\nframes 3\n"
-                       "dump tree " +
-                       f("sounds_off.json") + "\ndump prefs " + f("sounds_off_prefs.json") + "\nquit\n");
+    // The panel opens through the gate: a first run, seeded as the second, reads its question.
+    const std::string start = "seed 1234\n" + START;
+    auto run = Play(data, start + "click BtnParents\nframes 2\ndump tree " + f("gate.json") + "\nquit\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const json gate = Load(out, "gate.json");
+    const json* message = FindInTree(gate, "Message");
+    ASSERT_NE(message, nullptr);
+    const std::string answer = GateAnswerOf(Fields(*message, "Text")["text"]);
+    ASSERT_EQ(answer.size(), 3u);
+    run = Play(data, start + "click BtnMusic\nframes 3\ndump tree " + f("music_off.json") + "\ndump prefs " +
+                         f("music_off_prefs.json") + "\nclick BtnParents\nframes 2\n" +
+                         GateAnswerLines(answer) +
+                         "click Canvas/PanelParents/Panel/BtnSounds\nframes 3\ndump tree " +
+                         f("sounds_off.json") + "\ndump prefs " + f("sounds_off_prefs.json") + "\nquit\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json musicOff = Load(out, "music_off.json");
     EXPECT_EQ(volume(musicOff, "Music"), 0.f);
