@@ -153,6 +153,8 @@ void GameDressUp::OnAwake() {
     if (!panelsFound)
         return; // each missing part was logged; without the panels no game can start
 
+    groupsGlide.scroll = scrollPaneItemGroups;
+    itemsGlide.scroll = scrollPaneItems;
     btnItemGroups.push_back(btnItemGroup0);
     btnItemGroups.push_back(btnItemGroup1);
     btnItems.push_back(btnItem0);

@@ -231,7 +231,7 @@ class GameDressUp : public Game {
     void Push(eng::Ref<eng::ScrollRect> scroll, eng::Vec2 amount);
     // A strip's glide to a new place, so a tap on a half-hidden button is seen to bring it in.
     struct StripGlide {
-        eng::Ref<eng::ScrollRect> scroll;
+        eng::Ref<eng::ScrollRect> scroll; // set once the panels are found
         float from = 0, to = 0;
         float t = -1; // seconds into the glide; below 0 when still
     };

@@ -421,7 +421,7 @@ constexpr float GLIDE_AIR = 8.0f; // canvas units
 } // namespace
 
 void GameDressUp::GlideIntoView(StripGlide& glide, SceneNode* btn) {
-    ScrollRect* scroll = (&glide == &groupsGlide ? scrollPaneItemGroups : scrollPaneItems).Get();
+    ScrollRect* scroll = glide.scroll.Get();
     auto* button = btn ? btn->GetComponent<RectTransform>() : nullptr;
     RectTransform* view = !scroll                  ? nullptr
                           : scroll->viewport.Get() ? scroll->viewport.Get()
@@ -446,7 +446,6 @@ void GameDressUp::GlideIntoView(StripGlide& glide, SceneNode* btn) {
     if (d == 0)
         return;
     float now = across ? scroll->horizontalNormalizedPosition() : scroll->verticalNormalizedPosition();
-    glide.scroll = scroll;
     glide.from = now;
     glide.to = std::clamp(now + d / scale / overflow, 0.f, 1.f);
     glide.t = 0;
