@@ -237,4 +237,18 @@ TEST(HardeningTest, WhatIsNotAFileIsRefusedByNameAndTheGameRunsOn) {
         << flood.err;
 }
 
+// A scene named on the command line or in a script is found as every content file is: a name that
+// leads out of the content folder is refused by name.
+TEST(HardeningTest, AScenePathOutOfTheContentFolderIsRefused) {
+    TempDir data;
+    auto run = RunScript(data.Path(), "scene ../../../../../../etc/hostname\nframes 1\n");
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("not a path inside the content folder"), std::string::npos) << run.err;
+    auto flag = RunGame(
+        {"--content", CONTENT, "--data-dir", data.Path(), "--scene", "../../etc/hostname", "--script", "-"},
+        "frames 1\n");
+    EXPECT_NE(flag.exitCode, 0);
+    EXPECT_NE(flag.err.find("not a path inside the content folder"), std::string::npos) << flag.err;
+}
+
 } // namespace

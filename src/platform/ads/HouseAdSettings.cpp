@@ -200,8 +200,12 @@ HouseAdCatalog HouseAdCatalog::Parse(const std::string& text, const std::string&
             !NeedText(item, "picture", where, cr.picture, error) ||
             !NeedText(item, "store", where, cr.store, error))
             return fail(error);
-        if (!cr.store.starts_with("https://"))
-            return fail(where + "/store: must be an https:// address");
+        // The address goes to the link opener as it is: nothing in it may end or bend that line.
+        const bool plain = std::none_of(cr.store.begin(), cr.store.end(), [](char ch) {
+            return static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7f;
+        });
+        if (!cr.store.starts_with("https://") || !plain)
+            return fail(where + "/store: must be an https:// address without spaces or control characters");
         auto video = item.find("video");
         if (video == item.end())
             return fail(where + "/video: missing");
@@ -231,6 +235,9 @@ HouseAdCatalog HouseAdCatalog::Parse(const std::string& text, const std::string&
         pictures.push_back(cr.picture);
         if (!cr.scroll.empty())
             pictures.push_back(cr.scroll);
+        for (auto& p : pictures)
+            if (ContentRelativePath(p).empty())
+                return fail(where + ": the picture " + p + " is not a path inside the content folder");
         std::string missing;
         for (auto& p : pictures) {
             std::error_code ec;

@@ -1,5 +1,7 @@
 #include "platform/anim/Animator.h"
 
+#include "platform/scene/ContentFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -117,10 +119,15 @@ const AnimatorController* Animator::Loaded() const {
     ++entries;
     if (controller.empty())
         return nullptr;
-    std::string full = S().folder + "/" + controller;
+    const std::string inside = ContentFile::Normalize(controller);
+    if (inside.empty()) {
+        Log::Error(controller + ": not a path inside the content folder");
+        return nullptr;
+    }
+    std::string full = S().folder + "/" + inside;
     auto it = S().cache.find(full);
     if (it == S().cache.end()) {
-        auto parsed = AnimatorController::Load(S().folder, controller);
+        auto parsed = AnimatorController::Load(S().folder, inside);
         for (auto& e : parsed.errors)
             Log::Error(e.ToString());
         it = S().cache.emplace(full, parsed.controller).first;

@@ -1,5 +1,9 @@
 #include "platform/audio/AudioSystem.h"
 
+#include <sys/stat.h>
+
+#include "platform/core/SafeFile.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <dlfcn.h>
@@ -91,8 +95,16 @@ Mix_Chunk* Clip(const std::string& path) {
     State& s = S();
     auto it = s.clips.find(path);
     if (it == s.clips.end()) {
-        Mix_Chunk* chunk = Mix_LoadWAV((s.folder + "/" + path).c_str());
-        if (!chunk)
+        // Only a plain file inside the content folder: never a path out of it, a pipe or a device.
+        const std::string inside = ContentRelativePath(path);
+        const std::string full = s.folder + "/" + inside;
+        struct stat st;
+        Mix_Chunk* chunk = nullptr;
+        if (inside.empty())
+            Log::Warning("Sound " + path + " cannot be played: not a path inside the content folder");
+        else if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            Log::Warning("Sound " + path + " cannot be played: not a file");
+        else if (!(chunk = Mix_LoadWAV(full.c_str())))
             Log::Warning("Sound " + path + " cannot be played: " + Mix_GetError());
         it = s.clips.emplace(path, chunk).first;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -64,6 +65,20 @@ bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::st
     return WriteFileReplacing(
         path, [&](std::FILE* f) { return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size(); },
         error);
+}
+
+std::string ContentRelativePath(const std::string& path) {
+    if (path.empty())
+        return {};
+    std::filesystem::path p(path);
+    if (p.is_absolute())
+        return {};
+    std::filesystem::path n = p.lexically_normal();
+    if (n.empty() || n == ".")
+        return {};
+    if (auto first = n.begin(); first != n.end() && *first == "..")
+        return {};
+    return n.generic_string();
 }
 
 namespace {

@@ -14,6 +14,10 @@ bool WriteFileReplacing(const std::string& path, const std::function<bool(std::F
                         std::string& error);
 bool WriteFileReplacing(const std::string& path, std::string_view bytes, std::string& error);
 
+// A path inside a content folder, relative and without "." or ".." steps ("a/../b" is "b"); empty
+// when it is absolute, empty or would leave the folder.
+std::string ContentRelativePath(const std::string& path);
+
 // Reads a whole file of at most maxBytes into text. Only a plain file is opened (never a folder, a
 // pipe or a device, which could block or read without end), close-on-exec; false with error naming
 // the file when it is not one, is larger, or cannot be read.

@@ -36,18 +36,7 @@ void ScanTemplates(const nlohmann::json& j, int depth, std::vector<std::string>&
 } // namespace
 
 std::string ContentFile::Normalize(const std::string& path) {
-    if (path.empty())
-        return {};
-    fs::path p(path);
-    if (p.is_absolute())
-        return {};
-    fs::path n = p.lexically_normal();
-    if (n.empty() || n == ".")
-        return {};
-    auto first = n.begin();
-    if (first != n.end() && *first == "..")
-        return {};
-    return n.generic_string();
+    return ContentRelativePath(path);
 }
 
 std::string ContentFile::FullPath(const std::string& folder, const std::string& path) {
@@ -65,7 +54,12 @@ ParsedFile ContentFile::Parse(const std::string& path, std::string_view text) {
 }
 
 ParsedFile ContentFile::Read(const std::string& folder, const std::string& path) {
-    std::string full = FullPath(folder, path);
+    if (Normalize(path).empty()) {
+        ParsedFile out;
+        out.errors.push_back({path, "", "not a path inside the content folder"});
+        return out;
+    }
+    std::string full = FullPath(folder, Normalize(path));
     std::error_code ec;
     if (!fs::is_regular_file(full, ec)) {
         ParsedFile out;

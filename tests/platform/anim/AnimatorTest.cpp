@@ -227,6 +227,18 @@ TEST_F(AnimatorTest, EnablingStartsAgainWhileDisabledOrPausedTimeStandsStill) {
     EXPECT_EQ(a->CurrentState(), "Idle");
 }
 
+// A controller is found as every content file is: a path out of the content folder is refused.
+TEST_F(AnimatorTest, AControllerOutsideTheContentFolderIsRefused) {
+    LogCapture log;
+    Animator* outside = Marker("../fixtures/anim/marker.json");
+    Animator* inside = Marker("anim/../anim/marker.json");
+    Frame();
+    EXPECT_EQ(outside->Controller(), nullptr);
+    EXPECT_NE(inside->Controller(), nullptr);
+    EXPECT_EQ(log.Errors(),
+              std::vector<std::string>{"../fixtures/anim/marker.json: not a path inside the content folder"});
+}
+
 TEST_F(AnimatorTest, ProblemsAreReportedOnce) {
     LogCapture log;
     Animator* b1 = Marker("anim/broken.json");

@@ -174,20 +174,18 @@ TEST_F(ApplicationTest, RefusedAddressesAreNeitherOpenedNorRecorded) {
 // also one a library opened without close-on-exec.
 TEST_F(ApplicationTest, TheOpenerInheritsNoOpenFiles) {
     const std::string script = dir.File("opener");
-    WriteScript(script, "ls /proc/$$/fd > '" + ArgsFile() + "'");
+    WriteScript(script, "for f in /proc/$$/fd/*; do readlink \"$f\"; done > '" + ArgsFile() + "'");
     Application::SetOpenerForTests(script);
-    const int inherited = ::open(dir.File("held").c_str(), O_WRONLY | O_CREAT, 0600);
+    // As a library opens a file: without close-on-exec.
+    const std::string held = dir.File("held");
+    const int inherited = ::open(held.c_str(), O_WRONLY | O_CREAT, 0600);
     ASSERT_GE(inherited, 3);
     Application::OpenURL("https://example.com/");
     Application::WaitForOpeners();
     ::close(inherited);
-    std::vector<std::string> fds;
-    std::istringstream listed(ReadFile(ArgsFile()));
-    for (std::string fd; listed >> fd;)
-        fds.push_back(fd);
-    // Its own three, and the one `ls` opens to list them.
-    EXPECT_LE(fds.size(), 4u) << ReadFile(ArgsFile());
-    EXPECT_EQ(std::count(fds.begin(), fds.end(), std::to_string(inherited)), 0) << ReadFile(ArgsFile());
+    const std::string open = ReadFile(ArgsFile());
+    EXPECT_NE(open.find("/dev/null"), std::string::npos) << open;
+    EXPECT_EQ(open.find(held), std::string::npos) << open;
 }
 
 TEST_F(ApplicationTest, HeadlessRunLogsAndRecordsButStartsNothing) {

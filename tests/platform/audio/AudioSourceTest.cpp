@@ -203,6 +203,11 @@ TEST_F(AudioSourceTest, ClipsThatCannotPlayWarnOnceByName) {
         {"audio/tone.ogg", true},
         {"audio/missing.ogg", false},
         {"audio/notasound.wav", false},
+        // Paths are read as every content path is: inside the content folder only, files only.
+        {"audio/../audio/tone.wav", true},
+        {"../fixtures/audio/tone.wav", false},
+        {TEST_FIXTURES_DIR "/audio/tone.wav", false},
+        {"audio", false},
     };
     for (auto& c : cases) {
         LogCapture log;
