@@ -98,6 +98,13 @@ if (typeof document !== 'undefined') {
       if (lang) ENV.LANG = lang.replace('-', '_') + '.UTF-8';
       FS.mkdir('/pictures');
       mountData();
+      // A lost WebGL context (a phone freeing its GPU for another app) comes back only when
+      // its loss is taken; the game then draws every picture again.
+      var canvas = Module.canvas;
+      if (canvas) {
+        canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); }, false);
+        canvas.addEventListener('webglcontextrestored', function () { Module._dressup_context_restored(); }, false);
+      }
     }]);
 
     // The data folder is IndexedDB, read in full before the game starts. A browser that
