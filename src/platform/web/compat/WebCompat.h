@@ -19,7 +19,8 @@ template <class F> int ShortestText(char* text, int size, F value, char style) {
     const int most = style == 'f' ? 340 : single ? 9 : 17;
     for (int digits = style == 'f' ? 0 : 1; digits <= most; ++digits) {
         const char format[] = {'%', '.', '*', style, 0};
-        const int n = std::snprintf(text, size_t(size), format, style == 'e' ? digits - 1 : digits, double(value));
+        const int n =
+            std::snprintf(text, size_t(size), format, style == 'e' ? digits - 1 : digits, double(value));
         if (n < 0 || n >= size)
             return 0;
         const F back = single ? F(std::strtof(text, nullptr)) : F(std::strtod(text, nullptr));

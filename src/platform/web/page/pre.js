@@ -92,6 +92,8 @@ if (typeof document !== 'undefined') {
     // Where the game looks for its folders and its language.
     Module.preRun = (Module.preRun || []).concat([function () {
       ENV.SDL_VIDEODRIVER = 'emscripten';
+      // The game hears touches as touches; SDL's copy of each as a mouse click would tap twice.
+      ENV.SDL_TOUCH_MOUSE_EVENTS = '0';
       ENV.XDG_DATA_HOME = DATA;
       ENV.XDG_PICTURES_DIR = '/pictures';
       var lang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
