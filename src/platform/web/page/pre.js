@@ -138,7 +138,10 @@ if (typeof document !== 'undefined') {
     // row, once), and at once when the page is hidden or left, so a closed tab loses nothing.
     var dirty = false, syncing = false, timer = null, firstDirty = 0;
     var QUIET_MS = 250, LONGEST_MS = 2000;
-    function underData(path) { return typeof path === 'string' && path.indexOf(DATA + '/') === 0; }
+    // The log is written as the game goes: it is kept with the next change, not on its own.
+    function underData(path) {
+      return typeof path === 'string' && path.indexOf(DATA + '/') === 0 && !/\.log$/.test(path);
+    }
     function changed(path) {
       if (!underData(path)) return;
       var now = Date.now();
