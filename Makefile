@@ -8,6 +8,7 @@ TSAN_BUILD ?= build-tsan
 THREAD_TESTS = test_platform_render:RenderSystemTest.PicturesNewToTheFrame* test_platform_core:MainThreadTest.* test_locks:LocksTest.ReadyAd* test_screenshot:ScreenshotPopupTest.* test_platform_ads:HouseAdServiceTest.* test_ads:AdsTest.*
 BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD ?= build-web
 # Seconds per fuzz target in `make fuzz`.
 FUZZ_SECONDS ?= 60
 FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads
@@ -15,7 +16,7 @@ FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads
 SOAK_KILLS ?= 200
 SOAK_SECONDS ?= 600
 
-.PHONY: all deps build run test test-threads bench check format format-check clean
+.PHONY: all deps build run test test-threads bench check format format-check clean web web-run
 
 all: build
 
@@ -48,6 +49,21 @@ test-threads: deps
 	  echo "== $$bin under ThreadSanitizer ($$filter)"; \
 	  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/bin/$$bin --gtest_filter="$$filter"; \
 	done
+
+# The browser build: the game, its packed content and its page in $(WEB_BUILD)/. The libraries
+# are built once from Debian's sources (scripts/build-web-libs) and kept outside the tree.
+# emscripten's node tools need NODE_PATH.
+web:
+	@scripts/install-deps --web >/dev/null
+	@export NODE_PATH=/usr/share/nodejs; libs=$$(scripts/build-web-libs --prefix) && \
+	  if ! grep -qs "DRESSUP_WEB_LIBS:PATH=$$libs$$" $(WEB_BUILD)/CMakeCache.txt; then \
+	    emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+	      -DDRESSUP_TESTS=OFF -DDRESSUP_WEB_LIBS=$$libs >/dev/null; fi && \
+	  cmake --build $(WEB_BUILD) -j $(JOBS)
+
+# Serves $(WEB_BUILD) on 127.0.0.1 with the isolation headers its threads need, and prints the address.
+web-run: web
+	scripts/serve-web $(WEB_BUILD)
 
 # The Google Benchmark programs, then the whole-process table (bench/process_bench.py runs
 # bench_dressup itself, and the window and the peer game under Xvfb), then peak memory
@@ -93,4 +109,4 @@ soak: build
 	tests/soak/monkey.py $(BUILD)/bin/dressup --seconds $(SOAK_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(TEST_BUILD) $(TSAN_BUILD) $(BENCH_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

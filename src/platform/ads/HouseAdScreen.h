@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/ads/HouseAdService.h"
@@ -71,7 +72,10 @@ class HouseAdScreen {
     struct TextKey {
         std::string text;
         int width, height;
-        auto operator<=>(const TextKey&) const = default;
+        // Spelled out: a defaulted <=> over a string is deleted in the browser's C++ library.
+        bool operator<(const TextKey& o) const {
+            return std::tie(text, width, height) < std::tie(o.text, o.width, o.height);
+        }
     };
     // Texts as drawn, kept while they are on the screen: a window resized or a countdown ticking
     // makes new ones, and those of an earlier frame go at the end of the next one drawn.

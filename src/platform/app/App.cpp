@@ -59,6 +59,9 @@
 #include "platform/scene/TemplateLibrary.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/FontRegistry.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiClasses.h"
 #include "platform/ui/UiRenderer.h"
@@ -397,13 +400,39 @@ int App::Run() {
         return code;
     int code = 0;
     {
-        Session s;
-        s.headless = options.headless;
-        code = OpenSession(s);
+        auto s = std::make_unique<Session>();
+        s->headless = options.headless;
+        code = OpenSession(*s);
+#ifdef __EMSCRIPTEN__
+        // The browser runs the frames, one each time it paints: the session outlives this call
+        // (and main's), so the frames use nothing of this object.
+        if (code == 0 && !options.headless && options.script.empty()) {
+            web::RunFrames(
+                [s = std::shared_ptr<Session>(std::move(s)), last = SDL_GetPerformanceCounter()]() mutable {
+                    web::FollowPageSize(s->display->NativeWindow());
+                    const ContentArea& c = s->display->Content();
+                    web::FollowSafeArea(c.x, c.y, c.width, c.height);
+                    Uint64 now = SDL_GetPerformanceCounter();
+                    float dt = float(double(now - last) / double(SDL_GetPerformanceFrequency()));
+                    last = now;
+                    s->Frame(std::min(dt, 0.1f));
+                    web::FrameDone(s->render->LastFrame().drawn);
+                    if (!s->stop)
+                        return true;
+                    s.reset();
+                    PrefsStore::Close();
+                    AudioSystem::Shutdown();
+                    Log::CloseFile();
+                    Application::UnlockDataFolder();
+                    return false;
+                });
+            return 0;
+        }
+#endif
         if (code == 0)
-            code = Loop(s);
+            code = Loop(*s);
         if (code == 0)
-            code = s.failure;
+            code = s->failure;
     }
     StopServices();
     return code;
@@ -507,6 +536,11 @@ int App::OpenSession(Session& s) {
     d.width = options.width;
     d.height = options.height;
     d.headless = options.headless;
+#ifdef __EMSCRIPTEN__
+    // The page decides the size: all of it, in device pixels.
+    if (!d.headless)
+        web::PagePixelSize(d.width, d.height);
+#endif
     d.title = Application::ProductName();
     s.display = Display::Open(d, error);
     if (!s.display) {

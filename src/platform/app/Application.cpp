@@ -1,6 +1,9 @@
 #include "platform/app/Application.h"
 
 #include "platform/core/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 #include <atomic>
 #include <cctype>
@@ -94,6 +97,11 @@ void ReportFinished(const Opener& opener, int status) {
 
 // Starts the opener with the address as its only argument: no shell, so nothing in it is interpreted.
 void Spawn(AppState& s, const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // A new tab, opened within the tap that asked for it.
+    (void)s;
+    web::OpenInNewTab(url);
+#else
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     // Keeps the opener off the terminal the game may have been started from.
@@ -124,6 +132,7 @@ void Spawn(AppState& s, const std::string& url) {
         return;
     }
     s.running.push_back({pid, url});
+#endif
 }
 
 // Collects finished openers; with wait set, waits for each.

@@ -48,6 +48,9 @@ extern "C" void QuietAlsa(const char*, int, const char*, int, const char*, ...) 
 // machine without a sound card is every start. SDL loads the library itself, so its
 // message hook is reached through the loaded copy rather than linked.
 void SilenceAlsa() {
+#ifdef __EMSCRIPTEN__
+    return; // no ALSA, and dlopen would end the page
+#endif
     void* lib = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
     if (!lib)
         return;

@@ -333,6 +333,16 @@ OpenResult LoadReadOnly(StoreState& s, const std::string& path) {
 
 enum class Mode { ReadWrite, ReadOnly, Memory };
 
+#ifdef __EMSCRIPTEN__
+// The browser keeps the data folder in IndexedDB as whole files, written after each change: a
+// write-ahead log would grow with every change and be written out whole each time.
+constexpr const char* JOURNAL_MODE = "PRAGMA journal_mode=MEMORY";
+constexpr const char* JOURNAL_ANSWER = "memory";
+#else
+constexpr const char* JOURNAL_MODE = "PRAGMA journal_mode=WAL";
+constexpr const char* JOURNAL_ANSWER = "wal";
+#endif
+
 // Opens path (":memory:" for no file) and loads it into the mirror. On failure nothing stays open.
 OpenResult TryOpen(StoreState& s, const std::string& path, Mode mode) {
     s.path = path;
@@ -350,9 +360,9 @@ OpenResult TryOpen(StoreState& s, const std::string& path, Mode mode) {
         result = [&]() -> OpenResult {
             std::string answer;
             // The first statement reads the header, so this is where a file of garbage shows itself.
-            if (int r = ExecFirst(s.db, "PRAGMA journal_mode=WAL", answer); r != SQLITE_OK)
+            if (int r = ExecFirst(s.db, JOURNAL_MODE, answer); r != SQLITE_OK)
                 return Failure(s.db, r, "setting the journal mode");
-            if (!inMemory && answer != "wal")
+            if (!inMemory && answer != JOURNAL_ANSWER)
                 Log::Warning("PrefsStore: " + path + " cannot use a write-ahead log (journal mode " + answer +
                              ")");
             if (int r = ExecFirst(s.db, "PRAGMA synchronous=NORMAL", answer); r != SQLITE_OK)

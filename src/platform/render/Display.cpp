@@ -70,8 +70,15 @@ std::unique_ptr<Display> Display::Open(const DisplayOptions& options, std::strin
     }
     d->videoStarted = true;
     if (!options.headless) {
+#ifdef __EMSCRIPTEN__
+        // The page's size is followed in device pixels by the browser's frame loop; SDL's own
+        // resizing would make the canvas one pixel per CSS pixel.
+        const Uint32 flags = 0;
+#else
+        const Uint32 flags = SDL_WINDOW_RESIZABLE;
+#endif
         d->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                     options.width, options.height, SDL_WINDOW_RESIZABLE);
+                                     options.width, options.height, flags);
         if (!d->window) {
             error = NoDisplayMessage(std::string("the window could not be opened: ") + SDL_GetError());
             return nullptr;

@@ -17,6 +17,14 @@ namespace eng {
 
 class SdlTexture;
 
+// The browser's main thread must never wait on another (the page would stall): there the frame
+// makes its pictures alone.
+#ifdef __EMSCRIPTEN__
+inline constexpr int PICTURE_MAKERS = 1;
+#else
+inline constexpr int PICTURE_MAKERS = 4;
+#endif
+
 // The drawing path of the game, over SDL's renderers. Headless: SDL's software
 // renderer drawing into a frame surface of our own (screenshots, golden pictures).
 // In a window: SDL's accelerated renderer with vsync, textures uploaded once; where
@@ -49,7 +57,7 @@ class SdlRenderer final : public Renderer {
     void Announce(const Texture* texture, const std::vector<Vertex>& vertices,
                   const std::vector<int>& indices) override;
     // Makes the announced sizes on up to `MAKERS` threads; the frame waits for them.
-    static constexpr int MAKERS = 4;
+    static constexpr int MAKERS = PICTURE_MAKERS;
     void MakeAnnounced() override;
 
     Image ReadPixels() override;
