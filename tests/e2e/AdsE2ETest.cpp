@@ -19,7 +19,8 @@ using json = nlohmann::json;
 namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
-const std::string PAST_LOADING = "seconds 6.5\n";
+// The dress-up screen, a second and a half after it came: the ads have started and the banner is up.
+const std::string PAST_LOADING = "wait scene GameDressUp\nseconds 1.5\n";
 // Group 3 of the first doll is the hair; its third item is lockable.
 const std::string KEY = "Lock2Group3number_doll0";
 // The banner at the bottom leaves the third item half hidden: the strip is scrolled down first.

@@ -35,7 +35,7 @@ TEST(AlbumLayoutE2ETest, TheLookToDeleteSitsInsideTheDiscOfTheQuestionOnEveryScr
         TempDir data, out;
         std::string script =
             std::string("size ") + size +
-            "\nseconds 7\nclick BtnSaveLook\nseconds 1\nclick BtnAlbum\nseconds 1\n"
+            "\nwait scene GameDressUp\nclick BtnSaveLook\nseconds 1\nclick BtnAlbum\nseconds 1\n"
             "click Canvas/PopupAlbum/Panel/ScrollPaneLooks/PanelLooks/BtnLook0/Bin\nseconds 1\n"
             "dump tree " +
             out.File("tree.json") + "\n";
@@ -68,7 +68,7 @@ TEST(AlbumLayoutE2ETest, ALookSavedRightAfterASurpriseIsPicturedWithoutItsBurst)
     TempDir data;
     // The same outfit saved twice: while the burst shows, and once it is over.
     std::string script =
-        "size 1280 720\nseconds 7\nclick BtnSurprise\nframes 6\nclick BtnSaveLook\nseconds 2\n"
+        "size 1280 720\nwait scene GameDressUp\nclick BtnSurprise\nframes 6\nclick BtnSaveLook\nseconds 2\n"
         "click BtnSaveLook\nseconds 1\n";
     auto run =
         RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-", "--ads", "never"}, script);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
+
 #include "support/TestSupport.h"
 
 using namespace testsupport;
@@ -123,6 +125,60 @@ TEST(AppRunTest, ScriptErrorsStopTheRunWithTheLineNumber) {
         auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
         EXPECT_NE(run.exitCode, 0) << script;
         EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+    }
+}
+
+// A content folder whose loading screen hands over to `dressUp` (the scene file's text).
+void WriteLoadingContent(const TempDir& content, const std::string& dressUp) {
+    std::filesystem::create_directories(content.File("scenes"));
+    WriteFile(content.File("scenes/Loading.json"),
+              R"({"roots": [{"name": "L", "components": [{"type": "Loading"}]}]})");
+    WriteFile(content.File("scenes/GameDressUp.json"), dressUp);
+}
+
+TEST(AppRunTest, WaitSceneRunsFramesUntilTheSceneHasCome) {
+    TempDir data, content, out;
+    WriteLoadingContent(content, R"({"roots": [{"name": "Dressed"}]})");
+    auto run = RunGame({"--content", content.Path(), "--data-dir", data.Path(), "--script", "-"},
+                       "wait scene Loading\ndump tree " + out.File("loading.json") +
+                           "\nwait scene GameDressUp\ndump tree " + out.File("dressup.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto scenes = [&](const std::string& file) {
+        std::vector<std::string> names;
+        json tree = json::parse(ReadFile(out.File(file)));
+        for (auto& scene : tree["scenes"])
+            names.push_back(scene["name"]);
+        return names;
+    };
+    EXPECT_EQ(scenes("loading.json"), std::vector<std::string>{"Loading"});
+    EXPECT_EQ(scenes("dressup.json"), std::vector<std::string>{"GameDressUp"});
+    EXPECT_NE(FindNode(json::parse(ReadFile(out.File("dressup.json"))), {"Dressed"}), nullptr);
+}
+
+TEST(AppRunTest, WaitSceneSaysWhyTheSceneDidNotCome) {
+    TempDir data, broken;
+    WriteLoadingContent(broken, R"({"roots": [{"name": "A", "position": [1e400, 0, 0]}]})");
+    struct Case {
+        const char* what;
+        std::string content, script, error;
+    };
+    const Case cases[] = {
+        {"never asked for", CONTENT, "scene Tiny\nframes 1\nwait scene GameDressUp 0.5\n",
+         "dressup: script line 3: the scene GameDressUp did not finish loading within 0.5 s of real time "
+         "(the "
+         "active scene is Tiny, after "},
+        {"no such scene", CONTENT, "scene Tiny\nwait scene Nowhere\n",
+         "dressup: script line 2: there is no scene Nowhere (scenes/Nowhere.json in the content folder)"},
+        {"its load fails", broken.Path(), "wait scene GameDressUp\n",
+         "dressup: the scene GameDressUp cannot be loaded:\nscenes/GameDressUp.json: invalid JSON"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto run = RunGame({"--content", c.content, "--data-dir", data.Path(), "--script", "-"}, c.script);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        // One reason only: a failed load is not reported again as a wait that ran out.
+        EXPECT_EQ(run.err.find("dressup: ", run.err.find(c.error) + 1), std::string::npos) << run.err;
     }
 }
 

@@ -42,7 +42,7 @@ TEST(DecorE2ETest, EveryToyAnswersATapAndAnUnlockEndsWithStarsAndTheItemOn) {
     TempDir data, out;
     auto f = [&](const std::string& name) { return out.File(name); };
     std::string script = "size 1280 720\n"
-                         "seconds 6.5\n"
+                         "wait scene GameDressUp\n"
                          "dump prefs " +
                          f("start.json") +
                          "\n"
@@ -186,7 +186,7 @@ TEST(DecorE2ETest, EveryToyAnswersATapAndAnUnlockEndsWithStarsAndTheItemOn) {
 TEST(DecorE2ETest, VisitingEveryBackgroundKeepsOnlyTheWornOnesPicture) {
     TempDir data, out;
     std::string script =
-        "size 1280 720\nseconds 6.5\n"
+        "size 1280 720\nwait scene GameDressUp\n"
         "click BtnCycleList\nframes 2\nclick BtnCycleList\nframes 30\n"
         "tap 1185 295\nseconds 1.5\n"
         "dump memory " +
@@ -273,7 +273,7 @@ TEST(DecorE2ETest, TheEffectsSceneReplaysEveryChoiceAndCountsFrames) {
 
 TEST(DecorE2ETest, FpsShowsTheCounterOverTheGame) {
     TempDir data, out;
-    std::string script = "size 1280 720\nseconds 7\ndump tree " + out.File("tree.json") + "\n";
+    std::string script = "size 1280 720\nwait scene GameDressUp\ndump tree " + out.File("tree.json") + "\n";
     auto run =
         RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--ads", "never", "--fps", "--script", "-"},
                 script);

@@ -22,7 +22,8 @@ using json = nlohmann::json;
 namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
-const std::string PAST_LOADING = "seconds 6.5\n";
+// The dress-up screen, a second and a half after it came: the buttons have come in.
+const std::string PAST_LOADING = "wait scene GameDressUp\nseconds 1.5\n";
 
 GameRun PlayScript(const TempDir& data, const std::string& script,
                    const std::vector<std::string>& more = {}) {

@@ -26,7 +26,7 @@ namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 // The loading screen holds for five seconds before the dress-up screen replaces it.
-const std::string PAST_LOADING = "seconds 6.5\n";
+const std::string PAST_LOADING = "wait scene GameDressUp\n";
 
 GameRun RunScript(const TempDir& data, const std::string& script, const std::vector<std::string>& more = {}) {
     std::vector<std::string> args = {"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"};

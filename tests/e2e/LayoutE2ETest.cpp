@@ -16,7 +16,7 @@ using json = nlohmann::json;
 namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
-const std::string PAST_LOADING = "seconds 6.5\n";
+const std::string PAST_LOADING = "wait scene GameDressUp\n";
 // The canvas is 720 units high on every screen.
 constexpr float CANVAS_HEIGHT = 720;
 constexpr float MIN_TAP = 72;

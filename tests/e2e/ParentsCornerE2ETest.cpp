@@ -30,7 +30,7 @@ const std::string TO_GATE = "click Canvas/SafeArea/BtnParents\nframes 2\n";
 // Seeded, so that two runs ask the same question.
 GameRun RunScript(const TempDir& data, const std::string& script) {
     return RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"},
-                   "size 1280 720\nseed 1234\nseconds 6.5\n" + script);
+                   "size 1280 720\nseed 1234\nwait scene GameDressUp\n" + script);
 }
 
 bool Shown(const json& tree, const std::string& name) {
@@ -197,7 +197,7 @@ TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
 
     // Quitting is offered on a desktop only.
     run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--platform", "android", "--script", "-"},
-                  "seed 1234\nseconds 6.5\n" + TO_GATE + Digits(answer) + "click " + GATE +
+                  "seed 1234\nwait scene GameDressUp\n" + TO_GATE + Digits(answer) + "click " + GATE +
                       "BtnSubmit\nframes 2\ndump tree " + out.File("android.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json android = Tree(out, "android.json");
@@ -278,7 +278,7 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
     auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--deny-permission",
                         "android.permission.WRITE_EXTERNAL_STORAGE", "--script", "-"},
-                       "seconds 6.5\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
+                       "wait scene GameDressUp\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
                        "dump tree " +
                            out.File("asked.json") +
                            "\n"

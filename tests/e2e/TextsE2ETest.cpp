@@ -81,7 +81,8 @@ TEST(TextsE2ETest, EveryTranslatedLabelFitsItsBoxWithWholeWordsOnEveryScreenShap
             SCOPED_TRACE(std::string(lang) + " " + size);
             TempDir data, out;
             std::string script = std::string("size ") + size + "\nlang " + lang +
-                                 "\nplatform android\nseconds 7\ndump tree " + out.File("tree.json") + "\n";
+                                 "\nplatform android\nwait scene GameDressUp\ndump tree " +
+                                 out.File("tree.json") + "\n";
             auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
             ASSERT_EQ(run.exitCode, 0) << run.err;
             json tree = json::parse(ReadFile(out.File("tree.json")));

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -251,6 +252,9 @@ struct App::Session {
     bool stop = false;
     bool headless = false;
     long long frames = 0;
+    // The active scene, and the frame count when it became so: a scene has come once a frame ran with it.
+    const Scene* activeScene = nullptr;
+    long long activeSince = 0;
     // Non-zero once a scene failed to load: the run ends with it.
     int failure = 0;
 
@@ -278,6 +282,8 @@ struct App::Session {
         Input::EndFrame();
         Application::ReapOpeners();
         ++frames;
+        if (const Scene* now = &world->ActiveScene(); now != activeScene)
+            activeScene = now, activeSince = frames;
         if (Application::IsQuitRequested())
             stop = true;
     }
@@ -298,6 +304,11 @@ struct App::Session {
         else
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Application::ProductName().c_str(),
                                      "Part of the game is missing. Please install it again.", nullptr);
+    }
+
+    // Loaded, swapped in, woken and drawn once.
+    bool SceneCame(const std::string& name) const {
+        return activeScene && activeScene->Name() == name && frames > activeSince;
     }
 
     void Frames(long long n) {
@@ -591,6 +602,7 @@ int App::OpenSession(Session& s) {
         std::cerr << "dressup: the scene " << sceneName << " cannot start:\n" << FormatErrors(loaded.errors);
         return 1;
     }
+    s.activeScene = &s.world->ActiveScene();
     if (options.fps)
         ShowFrameCounter(*s.world);
     return 0;
@@ -665,6 +677,29 @@ void App::StartAds(Session& s, const std::string& contentFolder) {
     s.houseAds->Install(*s.render);
 }
 
+// Frames until the scene has come, as long as the real-time bound allows: a busy machine or a browser
+// reads the files more slowly while the game clock runs on. Empty, or why it did not come.
+std::string App::WaitForScene(Session& s, const std::string& name, float boundSeconds) {
+    const std::string path = SceneManager::ScenePath(name);
+    if (std::error_code ec; !fs::is_regular_file(fs::path(Resources::ContentFolder()) / path, ec))
+        return "there is no scene " + name + " (" + path + " in the content folder)";
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(boundSeconds);
+    while (!s.SceneCame(name)) {
+        // A load that failed has said so already, and ends the run with its errors.
+        if (s.stop)
+            return s.failure ? "" : "the game quit while waiting for the scene " + name;
+        if (std::chrono::steady_clock::now() >= until) {
+            std::ostringstream why;
+            why << "the scene " << name << " did not finish loading within " << boundSeconds
+                << " s of real time (the active scene is " << (s.activeScene ? s.activeScene->Name() : "none")
+                << ", after " << s.frames << " frames)";
+            return why.str();
+        }
+        s.Frame(FIXED_STEP);
+    }
+    return "";
+}
+
 int App::RunScript(Session& s, const AutomationScript& script) {
     using K = AutomationCommand::Kind;
     auto fail = [](const AutomationCommand& c, const std::string& why) {
@@ -704,6 +739,10 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             break;
         case K::Seconds:
             s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4));
+            break;
+        case K::WaitScene:
+            if (auto why = WaitForScene(s, c.text, c.numbers[0]); !why.empty())
+                return fail(c, why);
             break;
         case K::Tap:
             s.Tap(at);

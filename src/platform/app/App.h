@@ -41,6 +41,7 @@ class App {
     int Check();
     void StartAds(Session& s, const std::string& contentFolder);
     int RunScript(Session& s, const AutomationScript& script);
+    static std::string WaitForScene(Session& s, const std::string& name, float boundSeconds);
     // --fps: the frame counter over every scene.
     static void ShowFrameCounter(World& world);
     static constexpr const char* FPS_COUNTER_TEMPLATE = "templates/ui/fps_counter.json";

@@ -18,6 +18,7 @@ struct AutomationCommand {
         Scene, // set-up: before the first frame
         Frames,
         Seconds,
+        WaitScene,
         Tap,
         Press,
         Move,
@@ -54,6 +55,9 @@ constexpr int MAX_SCRIPT_FRAMES = 1000000000; // one command: half a year of gam
 constexpr size_t MAX_SCRIPT_LINE = 4096;
 constexpr size_t MAX_SCRIPT_BYTES = 16 << 20;
 constexpr float MAX_SCRIPT_COORDINATE = 100000;
+// `wait scene NAME [SECONDS]`: how long in real time a scene may take to come, unless the line says.
+constexpr float DEFAULT_SCENE_WAIT_SECONDS = 60;
+constexpr float MAX_SCENE_WAIT_SECONDS = 3600;
 
 // One command per line; `#` starts a comment; blank lines are skipped.
 AutomationScript ParseAutomationScript(const std::string& text);

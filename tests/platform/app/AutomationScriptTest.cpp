@@ -65,6 +65,18 @@ TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
     EXPECT_EQ(error, "the script " + dir.File("big.txt") + " is larger than 16 MB");
 }
 
+TEST(AutomationScriptTest, WaitSceneTakesANameAndARealTimeBound) {
+    auto s = ParseAutomationScript("wait scene GameDressUp\nwait scene Loading 2.5\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, Kind::WaitScene);
+    EXPECT_FALSE(s.commands[0].IsSetup());
+    EXPECT_EQ(s.commands[0].text, "GameDressUp");
+    EXPECT_EQ(s.commands[0].numbers, std::vector<float>{DEFAULT_SCENE_WAIT_SECONDS});
+    EXPECT_EQ(s.commands[1].text, "Loading");
+    EXPECT_EQ(s.commands[1].numbers, std::vector<float>{2.5f});
+}
+
 TEST(AutomationScriptTest, SeedIsASetUpLine) {
     auto s = ParseAutomationScript("seed 7\nscene GameDressUp\nframes 1\n");
     ASSERT_EQ(s.error, "");
@@ -102,6 +114,15 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"tap 1e9 0", "line 1: a position must lie within 100000 pixels"},
         {"touch begin 0 -1e9", "line 1: a position must lie within 100000 pixels"},
         {"frames 1\nclick " + std::string(5000, 'x'), "line 2: longer than 4096 characters"},
+        {"wait scene", "line 1: expected: wait scene NAME [SECONDS]"},
+        {"wait GameDressUp", "line 1: expected: wait scene NAME [SECONDS]"},
+        {"wait level GameDressUp", "line 1: expected: wait scene NAME [SECONDS]"},
+        {"wait scene GameDressUp 10 20", "line 1: expected: wait scene NAME [SECONDS]"},
+        {"wait scene GameDressUp soon", "line 1: not a number: soon (expected: wait scene NAME [SECONDS])"},
+        {"wait scene GameDressUp 0",
+         "line 1: a scene may be waited for more than 0 and at most 3600 seconds"},
+        {"wait scene GameDressUp 1e5",
+         "line 1: a scene may be waited for more than 0 and at most 3600 seconds"},
     };
     for (auto& [text, error] : cases) {
         auto s = ParseAutomationScript(text);
