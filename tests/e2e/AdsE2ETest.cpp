@@ -209,12 +209,12 @@ TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdOnlyWhereItsCloseButtonShowsAndNothingB
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempDir data, out;
-        std::string script = "size 1280 720\n" + PAST_LOADING + c.open + c.waitBeforeKey +
-                             "key escape\nframes 3\n"
-                             "dump tree " +
-                             out.File("tree.json") + "\ndump prefs " + out.File("prefs.json") +
-                             "\ndump ads " + out.File("ads.json") + "\ndump log " + out.File("log.json") +
-                             "\n";
+        std::string script =
+            "size 1280 720\n" + PAST_LOADING + c.open + c.waitBeforeKey + "screenshot " + out.File("ad.png") +
+            "\nkey escape\nframes 3\n"
+            "dump tree " +
+            out.File("tree.json") + "\ndump prefs " + out.File("prefs.json") + "\ndump ads " +
+            out.File("ads.json") + "\ndump log " + out.File("log.json") + "\n";
         auto run = RunScript(data, script, c.args);
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_TRUE(std::filesystem::exists(out.File("ads.json"))) << "the back key quit the game";
@@ -229,6 +229,12 @@ TEST(AdsE2ETest, TheBackKeyClosesAnOpenAdOnlyWhereItsCloseButtonShowsAndNothingB
             ASSERT_NE(node, nullptr) << dialog;
             EXPECT_FALSE((*node)["activeInHierarchy"].get<bool>()) << dialog;
         }
+        // The close button, high on the right over the ad's dark backdrop, is there exactly when it closes.
+        auto picture = eng::LoadImageFile(out.File("ad.png"));
+        ASSERT_TRUE(picture);
+        const uint8_t* p = &picture->rgba[(size_t(58) * size_t(picture->width) + 1222) * 4];
+        EXPECT_EQ((int(p[0]) + p[1] + p[2]) / 3 > 100, c.closes)
+            << "close button drawn: " << int(p[0]) << "," << int(p[1]) << "," << int(p[2]);
         if (std::string(c.format) == "rewarded" && !c.closes) {
             bool answered = false;
             for (auto& line : Read(out, "log.json"))
