@@ -20,7 +20,7 @@ using json = nlohmann::json;
 namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
-const std::string START = "size 1280 720\nseconds 6.5\n";
+const std::string START = "size 1280 720\nwait scene GameDressUp\nseconds 1.5\n";
 
 // Without ads unless asked: nothing covers the screen.
 GameRun Play(const TempDir& data, const std::string& script, const std::string& ads = "never") {

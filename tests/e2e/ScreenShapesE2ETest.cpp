@@ -20,7 +20,7 @@ namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 // Past the loading screen, with the banner loaded and the stage's framing moved above it.
-const std::string PAST_LOADING = "seconds 9\n";
+const std::string PAST_LOADING = "wait scene GameDressUp\nseconds 4\n";
 // Drags the group strip along until the shoes' group shows.
 const std::string TO_THE_SHOES = "press 950 655\nmove 750 655\nmove 550 655\nmove 350 655\nrelease 350 655\n"
                                  "frames 120\nclick BtnItemGroup7\nseconds 1.5\n";

@@ -22,7 +22,7 @@ const std::string DIALOG = "Canvas/DialogUnlock/Panel/";
 // Group 3 of the first doll is the hair; its third item is lockable.
 const std::string KEY = "Lock2Group3number_doll0";
 const std::string OPEN_LOCK =
-    "size 1280 720\nseconds 6.5\nclick BtnItemGroup3\nframes 30\nclick BtnItemsDown\n"
+    "size 1280 720\nwait scene GameDressUp\nseconds 1.5\nclick BtnItemGroup3\nframes 30\nclick BtnItemsDown\n"
     "seconds 1\nclick Lock2\nframes 2\n";
 
 GameRun RunScript(const TempDir& data, const std::string& script, const std::vector<std::string>& more = {}) {

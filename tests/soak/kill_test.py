@@ -29,7 +29,7 @@ OUTFIT = "alst_EquippedItemsList_"
 def outfit_script(seed, steps, dump_folder=None):
     """Past the loading screen, then taps on group and item buttons, one frame at a time."""
     rng = random.Random(seed)
-    lines = ["size 1280 720", "seconds 6.5"]
+    lines = ["size 1280 720", "wait scene GameDressUp"]
     n = 0
 
     def step(line):
@@ -88,7 +88,7 @@ def run(binary, content, data, script, timeout=120):
 def restart(binary, content, data, out):
     """Starts the game again past the loading screen and returns (exit code, stderr, restored outfit)."""
     dump = os.path.join(out, "restart.json")
-    r = run(binary, content, data, "size 1280 720\nseconds 6.5\ndump prefs %s\nquit\n" % dump)
+    r = run(binary, content, data, "size 1280 720\nwait scene GameDressUp\ndump prefs %s\nquit\n" % dump)
     prefs = json.load(open(dump)) if r.returncode == 0 else {}
     return r.returncode, r.stderr, outfit_of(prefs)
 

@@ -148,7 +148,7 @@ def main():
     a = ap.parse_args()
     content = os.path.abspath(a.content)
     rng = random.Random(a.seed)
-    head = ["size %d %d" % (W, H), "seconds 6.5"]
+    head = ["size %d %d" % (W, H), "wait scene GameDressUp"]
 
     with tempfile.TemporaryDirectory() as data:
         # How many stretches of play fill the time: measured on two, played as the long sessions are.
