@@ -5,8 +5,8 @@
 // For tests and people: index.html?args=--seed%207%20--scene%20GameDressUp passes command-line
 // options; Module.frames counts the frames run and drawn; Module.whenFrames(n) resolves once
 // n more frames have been drawn; Module.openedUrls lists the addresses opened; Module.storage
-// says "indexeddb", "read-only" or "full"; the page gets a "dressup-frame" event per drawn
-// frame (detail: the counts).
+// says "indexeddb", "read-only" or "full"; Module.errors holds the game's error lines; the page
+// gets a "dressup-frame" event per drawn frame (detail: the counts).
 if (typeof document !== 'undefined') {
   (function () {
     var DATA = '/data';
@@ -17,6 +17,16 @@ if (typeof document !== 'undefined') {
     Module.frames = { run: 0, drawn: 0 };
     Module.openedUrls = [];
     Module.storage = 'indexeddb';
+    // The game's own errors ("dressup: ..."), kept for tests; one that stops the game before its
+    // first frame is shown in place of the loading bar rather than leaving an empty page.
+    Module.errors = [];
+    Module.printErr = function (text) {
+      console.error(text);
+      if (!/^dressup: /.test(text)) return;
+      Module.errors.push(text);
+      var loading = document.getElementById('loading');
+      if (loading && Module.frames.drawn === 0) loading.textContent = text;
+    };
 
     var waiters = [];
     Module.whenFrames = function (n) {
@@ -166,6 +176,16 @@ if (typeof document !== 'undefined') {
           return;
         }
         Module.storage = 'indexeddb';
+    // The game's own errors ("dressup: ..."), kept for tests; one that stops the game before its
+    // first frame is shown in place of the loading bar rather than leaving an empty page.
+    Module.errors = [];
+    Module.printErr = function (text) {
+      console.error(text);
+      if (!/^dressup: /.test(text)) return;
+      Module.errors.push(text);
+      var loading = document.getElementById('loading');
+      if (loading && Module.frames.drawn === 0) loading.textContent = text;
+    };
         if (dirty) sync();
       });
     }
