@@ -155,6 +155,38 @@ TEST(HardeningTest, CheckLoadsEverythingTheGameLoads) {
                        R"(<svg xmlns="http://www.w3.org/2000/svg" width="100000" height="100000"></svg>)");
          },
          "art/big.svg: "},
+        // What the game fails on only when it draws or plays it.
+        {"SVG cut short",
+         [](const TempDir& c) {
+             const std::string svg =
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="40">)"
+                 R"(<path d="M0 0L40 0L40 40L0 40Z" fill="#ff88cc" stroke="#aa4488" )"
+                 R"(stroke-width="4"/><circle cx="20" cy="20" r="12" fill="#ffffff"/></svg>)";
+             WriteFile(c.File("art/cut.svg"), svg.substr(0, 120));
+         },
+         "art/cut.svg: cut short"},
+        {"sound of garbage",
+         [](const TempDir& c) {
+             std::filesystem::create_directories(c.File("audio"));
+             WriteFile(c.File("audio/music_loop.ogg"), std::string(4000, 'x'));
+         },
+         "audio/music_loop.ogg: not a sound the game can play"},
+        {"ad picture by an absolute path",
+         [](const TempDir& c) {
+             std::filesystem::create_directories(c.File("ads"));
+             WriteFile(c.File("ads/house_ads.json"),
+                       "[{\"title\": \"A\", \"picture\": \"" + c.File("art/ok.png") +
+                           "\", \"video\": {\"scroll\": \"art/ok.png\"}, \"store\": \"https://x\"}]");
+         },
+         "is not a path inside the content folder"},
+        {"ad address with a line feed",
+         [](const TempDir& c) {
+             std::filesystem::create_directories(c.File("ads"));
+             WriteFile(c.File("ads/house_ads.json"),
+                       R"([{"title": "A", "picture": "art/ok.png", "video": {"scroll": "art/ok.png"}, )"
+                       R"("store": "https://x/\n--help"}])");
+         },
+         "/0/store: must be an https:// address without spaces or control characters"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -50,6 +50,7 @@
 #include "platform/render/RenderClasses.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SdlTexture.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
@@ -338,6 +339,13 @@ void App::RequireScenes(std::vector<std::string> names) {
     requiredScenes.insert(requiredScenes.begin(), firstScene);
 }
 
+namespace {
+
+// Larger than any picture of ours by far.
+constexpr size_t MAX_SVG_BYTES = 16 << 20;
+
+} // namespace
+
 int App::Check() {
     std::string folder = Resources::ContentFolder();
     ContentErrors errors = SceneManager::CheckContent(folder);
@@ -357,7 +365,7 @@ int App::Check() {
         more.push_back(e);
     // Every picture decoded as the game draws it, not only its header: a truncated or lying file, or
     // one too large to draw, shows here rather than in front of a player.
-    std::vector<fs::path> pictures;
+    std::vector<fs::path> pictures, sounds;
     for (auto it = fs::recursive_directory_iterator(folder, ec);
          !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
         std::string ext = it->path().extension().string();
@@ -365,14 +373,42 @@ int App::Check() {
             c = char(std::tolower(static_cast<unsigned char>(c)));
         if (it->is_regular_file() && (ext == ".png" || ext == ".svg" || ext == ".jpg" || ext == ".jpeg"))
             pictures.push_back(it->path());
+        if (it->is_regular_file() && (ext == ".wav" || ext == ".ogg"))
+            sounds.push_back(it->path());
     }
     std::sort(pictures.begin(), pictures.end());
     for (auto& picture : pictures) {
         std::string why;
-        if (!TextureLoader::LoadTexture(picture.string(), 1.0f, &why))
+        auto texture = TextureLoader::LoadTexture(picture.string(), 1.0f, &why);
+        // A vector picture is drawn only when shown: draw it here, at its own size within a bound,
+        // so that a file cut short shows now.
+        if (texture && picture.extension() == ".svg") {
+            // The vector loader draws what it can of a file cut short: a broken picture in the game.
+            std::string text, readWhy;
+            if (ReadFileBounded(picture.string(), MAX_SVG_BYTES, text, readWhy)) {
+                const size_t end = text.find_last_not_of(" \t\r\n");
+                if (end == std::string::npos || end < 5 || text.compare(end - 5, 6, "</svg>") != 0) {
+                    why = "cut short: it does not end with </svg>";
+                    texture.reset();
+                }
+            }
+        }
+        if (texture && picture.extension() == ".svg") {
+            const int w = std::clamp(texture->width, 1, 1024), h = std::clamp(texture->height, 1, 1024);
+            auto made = texture->MakeFor(w, h, {}, why);
+            if (made.surface)
+                SDL_FreeSurface(made.surface);
+            else
+                texture.reset();
+        }
+        if (!texture)
             more.push_back(fs::relative(picture, folder).generic_string() + ": " + why);
         TextureLoader::ClearCache();
     }
+    std::sort(sounds.begin(), sounds.end());
+    for (auto& sound : sounds)
+        if (std::string why; !AudioSystem::CheckClipFile(sound.string(), why))
+            more.push_back(fs::relative(sound, folder).generic_string() + ": " + why);
     if (!errors.empty())
         std::cerr << FormatErrors(errors);
     for (auto& e : more)

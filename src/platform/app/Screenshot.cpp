@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -127,7 +128,10 @@ std::string SaveUniquePng(const Image& picture, const std::string& folder, const
         why = "cannot make the folder '" + folder + "': " + ec.message();
         return fail();
     }
-    std::string temp = (std::filesystem::path(folder) / ("." + base + ".png.XXXXXX")).string();
+    // The writer's process id in the name: the next start knows a leftover from a picture being written.
+    std::string temp =
+        (std::filesystem::path(folder) / ("." + base + ".png." + std::to_string(::getpid()) + ".XXXXXX"))
+            .string();
     int fd = ::mkstemp(temp.data());
     if (fd < 0) {
         number = errno;
@@ -163,19 +167,25 @@ std::string SaveUniquePng(const Image& picture, const std::string& folder, const
 }
 
 int RemoveScreenshotLeftovers(const std::string& folder, const std::string& productName, std::time_t before) {
-    // The temporary name SaveUniquePng gives: "." + base + ".png." + six characters of mkstemp.
-    const std::regex temporary(
-        "\\." + SafeFileName(productName) +
-        "_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\\.png\\.[A-Za-z0-9]{6}");
+    // The temporary names SaveUniquePng gives: "." + base + ".png." + the writer's process id + "." + six
+    // characters of mkstemp, and what writing the picture under that name adds; older ones had no id.
+    const std::regex temporary("\\." + SafeFileName(productName) +
+                               "_[0-9]{4}-[0-9]{2}-[0-9]{2}_[0-9]{2}-[0-9]{2}-[0-9]{2}\\.png\\.(([0-9]+)\\.)?"
+                               "[A-Za-z0-9]{6}(\\.tmp-[A-Za-z0-9]{6})?");
     int removed = 0;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
         const std::string path = entry.path().string();
+        const std::string name = entry.path().filename().string();
+        std::smatch match;
         struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_mtime >= before ||
-            !std::regex_match(entry.path().filename().string(), temporary))
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            !std::regex_match(name, match, temporary))
             continue;
-        if (::unlink(path.c_str()) == 0)
+        // A writer that is gone will not finish it; a live one gets its grace.
+        const bool writerGone = match[2].matched && match[2].length() < 10 &&
+                                ::kill(pid_t(std::stol(match[2].str())), 0) != 0 && errno == ESRCH;
+        if ((writerGone || st.st_mtime < before) && ::unlink(path.c_str()) == 0)
             ++removed;
     }
     return removed;

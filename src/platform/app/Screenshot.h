@@ -29,8 +29,9 @@ std::string SaveUniquePng(const Image& picture, const std::string& folder, const
                           std::string* error = nullptr, int* errorNumber = nullptr);
 
 // Removes the hidden temporaries that SaveUniquePng leaves in `folder` when the game is killed while
-// writing: only names it makes for productName's pictures, only plain files last changed before
-// `before` (so a picture another copy of the game is writing now is left alone). Returns how many.
+// writing: only names it makes for productName's pictures, only plain files whose writer is gone or
+// that were last changed before `before` (so a picture another copy of the game is writing now is
+// left alone). Returns how many.
 int RemoveScreenshotLeftovers(const std::string& folder, const std::string& productName, std::time_t before);
 
 } // namespace eng

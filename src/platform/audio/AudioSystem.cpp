@@ -127,6 +127,28 @@ int FreeChannel() {
 
 } // namespace
 
+bool AudioSystem::CheckClipFile(const std::string& fullPath, std::string& why) {
+    if (!S().open) {
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (!Init()) {
+            why = "the sound library cannot start";
+            return false;
+        }
+    }
+    struct stat st;
+    if (::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        why = "not a file";
+        return false;
+    }
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) {
+        why = std::string("not a sound the game can play: ") + Mix_GetError();
+        return false;
+    }
+    Mix_FreeChunk(chunk);
+    return true;
+}
+
 bool AudioSystem::Init() {
     State& s = S();
     if (s.open)

@@ -25,6 +25,9 @@ class AudioSystem {
 
     // Where clip paths are looked up; default: the source tree's content/.
     static void SetContentFolder(std::string folder);
+    // Loads the sound file at fullPath as a clip is loaded, on the silent device, and lets it go:
+    // false with the reason when the game could not play it.
+    static bool CheckClipFile(const std::string& fullPath, std::string& why);
     static std::string ContentFolder();
 
     // One sound playing on a channel; empty when it could not start. A voice goes

@@ -131,14 +131,22 @@ TEST(ScreenshotNameTest, LeftoversOfAKilledWriteGoAtTheNextStart) {
     std::string dir = TempDir("leftovers");
     fs::create_directories(dir);
     const std::string ours = ".Dolly_Dress_Up_2026-12-23_13-05-01.png.Ab12Cd";
-    for (const std::string& name : {ours, std::string(".Dolly_Dress_Up_2026-12-23_13-05-01.png.Ab12C"),
-                                    std::string(".Other_Game_2026-12-23_13-05-01.png.Ab12Cd"),
-                                    std::string("Dolly_Dress_Up_2026-12-23_13-05-01.png")})
+    // Its writer gone (a process id no process has), and half written under that name.
+    const std::string orphan = ".Dolly_Dress_Up_2026-12-23_13-05-03.png.99999999.Ab12Cd.tmp-Xy34Zw";
+    const std::string live =
+        ".Dolly_Dress_Up_2026-12-23_13-05-04.png." + std::to_string(::getpid()) + ".Ab12Cd";
+    for (const std::string& name :
+         {ours, orphan, live, std::string(".Dolly_Dress_Up_2026-12-23_13-05-01.png.Ab12C"),
+          std::string(".Other_Game_2026-12-23_13-05-01.png.Ab12Cd"),
+          std::string("Dolly_Dress_Up_2026-12-23_13-05-01.png")})
         std::ofstream(dir + "/" + name) << "half";
     fs::create_directory(dir + "/.Dolly_Dress_Up_2026-12-23_13-05-02.png.Ab12Cd");
     const std::time_t now = std::time(nullptr);
-    EXPECT_EQ(RemoveScreenshotLeftovers(dir, "Dolly Dress Up", now - 60), 0) << "too new to be left over";
-    EXPECT_EQ(RemoveScreenshotLeftovers(dir, "Dolly Dress Up", now + 60), 1);
+    EXPECT_EQ(RemoveScreenshotLeftovers(dir, "Dolly Dress Up", now - 60), 1)
+        << "only the orphan is left over";
+    EXPECT_FALSE(fs::exists(dir + "/" + orphan));
+    EXPECT_TRUE(fs::exists(dir + "/" + live));
+    EXPECT_EQ(RemoveScreenshotLeftovers(dir, "Dolly Dress Up", now + 60), 2);
     EXPECT_FALSE(fs::exists(dir + "/" + ours));
     EXPECT_EQ(NamesIn(dir).size(), 4u);
     fs::remove_all(dir);
