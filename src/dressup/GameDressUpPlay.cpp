@@ -237,8 +237,9 @@ void GameDressUp::SaveLook() {
         StoreLook(outfit, nullptr);
         return;
     }
+    // The stage alone, as the camera's photo: the buttons over it are no part of the look.
     Ref<GameDressUp> self(this);
-    rs->RunAfterNextFrame([self, outfit](Renderer& r) {
+    rs->RunAfterNextStage([self, outfit](Renderer& r) {
         Image frame = r.ReadPixels();
         if (GameDressUp* screen = self.Get())
             screen->StoreLook(outfit, &frame);

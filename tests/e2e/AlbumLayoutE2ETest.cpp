@@ -80,4 +80,22 @@ TEST(AlbumLayoutE2ETest, ALookSavedRightAfterASurpriseIsPicturedWithoutItsBurst)
     EXPECT_TRUE(same.matches) << same.message;
 }
 
+// A saved look is pictured as the camera's photo is, the stage alone: the camera button and the
+// grown-ups' gear over the stage are no part of it.
+TEST(AlbumLayoutE2ETest, ALookIsPicturedWithoutTheButtonsOverTheStage) {
+    TempDir data, pictures;
+    ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
+    std::string script = "size 1280 720\nwait scene GameDressUp\nseconds 1\nclick BtnSaveLook\nseconds 2\n"
+                         "click Canvas/SafeArea/BtnCamera\nseconds 2\n";
+    auto run =
+        RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-", "--ads", "never"}, script);
+    ::unsetenv("XDG_PICTURES_DIR");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto saved = eng::LoadImageFile(data.File("looks/look-1.png"));
+    auto photo = eng::LoadImageFile(data.File("looks/look-2.png"));
+    ASSERT_TRUE(saved && photo);
+    auto same = eng::CompareImages(*saved, *photo, {16, 0.01});
+    EXPECT_TRUE(same.matches) << same.message;
+}
+
 } // namespace
