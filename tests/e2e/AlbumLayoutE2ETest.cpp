@@ -94,7 +94,7 @@ TEST(AlbumLayoutE2ETest, ALookIsPicturedWithoutTheButtonsOverTheStage) {
     auto saved = eng::LoadImageFile(data.File("looks/look-1.png"));
     auto photo = eng::LoadImageFile(data.File("looks/look-2.png"));
     ASSERT_TRUE(saved && photo);
-    auto same = eng::CompareImages(*saved, *photo, {16, 0.01});
+    auto same = eng::CompareImages(*saved, *photo, {16, 0.0});
     EXPECT_TRUE(same.matches) << same.message;
 }
 
