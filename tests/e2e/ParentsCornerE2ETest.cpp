@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/render/ImageIO.h"
+#include "support/ParentGate.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
 
@@ -24,7 +25,7 @@ namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
 const std::string MORE_GAMES = "https://play.google.com/store/apps/developer?id=Dolly+Studio";
-const std::string GATE = "GateCanvas/DialogParentGate/Panel/";
+const std::string GATE = GATE_PANEL;
 const std::string TO_GATE = "click Canvas/SafeArea/BtnParents\nframes 2\n";
 
 // Seeded, so that two runs ask the same question.
@@ -62,28 +63,6 @@ std::vector<std::string> OpenedAddresses(const std::string& logFile) {
     return out;
 }
 
-// The question's green words back to digits, as a grown-up reads them.
-std::string AnswerOf(const std::string& message) {
-    static const std::map<std::string, char> digits = {{"one", '1'}, {"two", '2'}, {"three", '3'}};
-    auto from = message.find("<color=green>");
-    auto to = message.find("</color>");
-    if (from == std::string::npos || to == std::string::npos)
-        return "";
-    std::string words = message.substr(from + 13, to - from - 13) + " ";
-    std::string answer;
-    for (size_t start = 0, end; (end = words.find(' ', start)) != std::string::npos; start = end + 1)
-        if (auto it = digits.find(words.substr(start, end - start)); it != digits.end())
-            answer += it->second;
-    return answer;
-}
-
-std::string Digits(const std::string& answer) {
-    std::string script;
-    for (char d : answer)
-        script += "click " + GATE + "BtnDigit" + std::string(1, d) + "\n";
-    return script;
-}
-
 json Tree(const TempDir& out, const std::string& name) {
     return json::parse(ReadFile(out.File(name)));
 }
@@ -97,7 +76,7 @@ float ScreenX(const json& tree, const std::string& name) {
 std::string FirstAnswer(const TempDir& data, const TempDir& out) {
     auto run = RunScript(data, TO_GATE + "dump tree " + out.File("question.json") + "\n");
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    return AnswerOf(TextOf(Tree(out, "question.json"), "Message"));
+    return GateAnswerOf(TextOf(Tree(out, "question.json"), "Message"));
 }
 
 // The gear asks the gate before the parents' panel shows: a child alone cannot reach its links or
@@ -109,14 +88,14 @@ TEST(ParentsCornerE2ETest, TheParentsPanelOpensOnlyAfterTheRightDigitsAndItsLink
     json question = Tree(out, "question.json");
     EXPECT_TRUE(Shown(question, "DialogParentGate"));
     EXPECT_FALSE(Shown(question, "PanelParents")) << "the gear opens the gate, not the panel";
-    const std::string answer = AnswerOf(TextOf(question, "Message"));
+    const std::string answer = GateAnswerOf(TextOf(question, "Message"));
     ASSERT_EQ(answer.size(), 3u) << TextOf(question, "Message");
     std::string wrong = answer;
     wrong[2] = wrong[2] == '3' ? '1' : char(wrong[2] + 1);
 
-    run = RunScript(data, TO_GATE + Digits(wrong) + "click " + GATE + "BtnSubmit\nframes 2\n" + "dump tree " +
-                              out.File("wrong.json") + "\n" + Digits(answer) + "click " + GATE +
-                              "BtnSubmit\nframes 2\n" + "dump tree " + out.File("panel.json") + "\n" +
+    run = RunScript(data, TO_GATE + GateDigits(wrong) + "click " + GATE + "BtnSubmit\nframes 2\n" +
+                              "dump tree " + out.File("wrong.json") + "\n" + GateDigits(answer) + "click " +
+                              GATE + "BtnSubmit\nframes 2\n" + "dump tree " + out.File("panel.json") + "\n" +
                               "click Canvas/PanelParents/Panel/Links/BtnMoreGames\nframes 2\n" + "dump log " +
                               out.File("log.json") + "\n" + "dump tree " + out.File("after.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -143,7 +122,7 @@ TEST(ParentsCornerE2ETest, AWrongAnswerShakesAndClearsTheFieldAndTheThirdBringsA
     ASSERT_EQ(answer.size(), 3u);
     std::string wrong = answer;
     wrong[0] = wrong[0] == '1' ? '2' : '1';
-    const std::string miss = Digits(wrong) + "click " + GATE + "BtnSubmit\n";
+    const std::string miss = GateDigits(wrong) + "click " + GATE + "BtnSubmit\n";
     auto run =
         RunScript(data, TO_GATE + "dump tree " + out.File("rest.json") + "\n" + miss + "frames 6\n" +
                             "dump tree " + out.File("shaking.json") + "\n" + "seconds 1\n" + "dump tree " +
@@ -184,7 +163,7 @@ TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
 
     // Through the gate to the panel: the back key closes the panel, then quits.
     const std::string answer = FirstAnswer(data, out);
-    run = RunScript(data, TO_GATE + Digits(answer) + "click " + GATE + "BtnSubmit\nframes 2\ndump tree " +
+    run = RunScript(data, TO_GATE + GateDigits(answer) + "click " + GATE + "BtnSubmit\nframes 2\ndump tree " +
                               out.File("panel.json") + "\nkey escape\nframes 1\ndump tree " +
                               out.File("second.json") + "\nkey escape\nframes 1\ndump tree " +
                               out.File("never2.json") + "\n");
@@ -197,7 +176,7 @@ TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
 
     // Quitting is offered on a desktop only.
     run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--platform", "android", "--script", "-"},
-                  "seed 1234\nwait scene GameDressUp\n" + TO_GATE + Digits(answer) + "click " + GATE +
+                  "seed 1234\nwait scene GameDressUp\n" + TO_GATE + GateDigits(answer) + "click " + GATE +
                       "BtnSubmit\nframes 2\ndump tree " + out.File("android.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json android = Tree(out, "android.json");
@@ -332,7 +311,7 @@ TEST(ParentsCornerE2ETest, TheGateAndThePanelFitEveryScreenShapeWithFullSizeButt
     };
     const Shape shapes[] = {{960, 720}, {1280, 720}, {1440, 720}, {1024, 768}};
     // The gate in one run, the panel behind it in another.
-    const std::string opening[] = {TO_GATE, TO_GATE + Digits(FirstAnswer(data, out)) + "click " + GATE +
+    const std::string opening[] = {TO_GATE, TO_GATE + GateDigits(FirstAnswer(data, out)) + "click " + GATE +
                                                 "BtnSubmit\nframes 2\n"};
     for (int which = 0; which < 2; ++which) {
         std::string script = opening[which];

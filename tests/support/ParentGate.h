@@ -23,12 +23,17 @@ inline std::string GateAnswerOf(const std::string& message) {
     return answer;
 }
 
-// Taps the digits and submits them.
-inline std::string GateAnswerLines(const std::string& answer) {
+// Taps the digits in.
+inline std::string GateDigits(const std::string& answer) {
     std::string script;
     for (char d : answer)
         script += "click " + GATE_PANEL + "BtnDigit" + std::string(1, d) + "\n";
-    return script + "click " + GATE_PANEL + "BtnSubmit\nframes 2\n";
+    return script;
+}
+
+// Taps the digits in and submits them.
+inline std::string GateAnswerLines(const std::string& answer) {
+    return GateDigits(answer) + "click " + GATE_PANEL + "BtnSubmit\nframes 2\n";
 }
 
 } // namespace testsupport
