@@ -10,7 +10,7 @@ BENCH_BUILD ?= build-bench
 FUZZ_BUILD ?= build-fuzz
 # Seconds per fuzz target in `make fuzz`.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads album sound files
+FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads album sound files font
 # `make soak`: kills of the whole game, and seconds of random play.
 SOAK_KILLS ?= 200
 SOAK_SECONDS ?= 600
