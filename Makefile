@@ -11,7 +11,7 @@ FUZZ_BUILD ?= build-fuzz
 WEB_BUILD ?= build-web
 # Seconds per fuzz target in `make fuzz`.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads album sound files
+FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads album sound files font
 # `make soak`: kills of the whole game, and seconds of random play.
 SOAK_KILLS ?= 200
 SOAK_SECONDS ?= 600

@@ -1,18 +1,21 @@
-// Sound files (content/audio: WAV and OGG) through the sound library's loader, as the game loads a clip.
+// Sound files (content/audio: WAV and OGG) through the game's clip reader, on the silent device.
 #include "FuzzSupport.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/audio/AudioSystem.h"
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::Init();
     static const bool ready = [] {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-        return SDL_Init(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+        return eng::AudioSystem::Init();
     }();
     if (!ready)
         return 0;
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    if (Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr)
+    std::string why;
+    if (Mix_Chunk* chunk = eng::AudioSystem::DecodeClip(std::string(fuzz::Text(data, size)), why))
         Mix_FreeChunk(chunk);
     return 0;
 }

@@ -4,13 +4,18 @@ outfit, and check after each kill that the store passes `pragma integrity_check`
 and the outfit it restores is one the player had. Then the same run on a full disk and in a read-only
 data folder: the game plays on, says once that it cannot save, and loses nothing already saved.
 
-Usage: kill_test.py BINARY [--kills N] [--jobs J] [--seed S]
+Then kills during album saves and deletes and photos: after the next start the album is whole (every
+look's picture there, no picture without its look) and no temporary of the game is left, neither in the
+album's folder nor in the pictures folder.
+
+Usage: kill_test.py BINARY [--kills N] [--album-kills N] [--jobs J] [--seed S]
 """
 import argparse
 import concurrent.futures
 import json
 import os
 import random
+import re
 import shutil
 import signal
 import sqlite3
@@ -49,6 +54,98 @@ def outfit_script(seed, steps, dump_folder=None):
         step("frames 2")
     lines.append("quit")
     return "\n".join(lines) + "\n"
+
+
+ALBUM = "Canvas/PopupAlbum"
+LOOK0 = ALBUM + "/Panel/ScrollPaneLooks/PanelLooks/BtnLook0"
+
+
+def album_script(seed, steps):
+    """Past the loading screen, then outfit changes, looks saved and deleted, and photos, mixed."""
+    rng = random.Random(seed)
+    lines = ["size 1280 720", "seconds 6.5"]
+    looks = 0
+    for _ in range(steps):
+        what = rng.randrange(4)
+        if what == 2 and looks == 0:
+            what = 1  # nothing to delete yet
+        if what == 1:
+            looks += 1
+        elif what == 2:
+            looks -= 1
+        if what == 0:
+            lines += ["click BtnItemGroup%d" % rng.randrange(0, 6), "frames 2", "click BtnItem%d" % rng.randrange(0, 2),
+                      "frames 2"]
+        elif what == 1:
+            lines += ["click BtnSaveLook", "frames 3"]
+        elif what == 2:
+            lines += ["click BtnAlbum", "frames 2", "click %s/Bin" % LOOK0, "frames 2",
+                      "click %s/PopupDeleteLook/Panel/BtnYes" % ALBUM, "frames 2", "click %s/Panel/BtnClose" % ALBUM,
+                      "frames 2"]
+        else:
+            lines += ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
+                      "frames 2"]
+    lines.append("quit")
+    return "\n".join(lines) + "\n"
+
+
+LOOK_TEMPORARY = re.compile(r"look-[0-9]+\.png(\.tmp)?(\.tmp-[A-Za-z0-9]{6})?$")
+PHOTO_TEMPORARY = re.compile(r"\..*\.png\.([0-9]+\.)?[A-Za-z0-9]{6}")
+
+
+def album_problems(data, pictures):
+    """What is wrong with the album and the pictures folder after a start: a list of texts."""
+    problems = []
+    path = os.path.join(data, "prefs.sqlite")
+    named = set()
+    if os.path.exists(path):
+        db = sqlite3.connect("file:%s?mode=ro" % path, uri=True)
+        try:
+            for look_id, picture in db.execute("select id, picture from album_looks"):
+                if picture:
+                    named.add(picture)
+                    if not os.path.isfile(os.path.join(data, "looks", picture)):
+                        problems.append("look %d has lost its picture %s" % (look_id, picture))
+        except sqlite3.OperationalError:
+            pass  # no album yet
+        db.close()
+    looks = os.path.join(data, "looks")
+    for name in sorted(os.listdir(looks)) if os.path.isdir(looks) else []:
+        if name.endswith(".png") and name not in named:
+            problems.append("the picture %s belongs to no look" % name)
+        elif LOOK_TEMPORARY.match(name) and not name.endswith(".png"):
+            problems.append("a temporary is left in the album: %s" % name)
+    for name in sorted(os.listdir(pictures)):
+        if PHOTO_TEMPORARY.match(name):
+            problems.append("a temporary is left in the pictures folder: %s" % name)
+    return problems
+
+
+def album_kill(i, binary, content, script, duration, seed):
+    rng = random.Random(seed * 7919 + i)
+    with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as out, \
+            tempfile.TemporaryDirectory() as pictures:
+        env = dict(ENV, XDG_PICTURES_DIR=pictures)
+        proc = subprocess.Popen([binary, "--content", content, "--data-dir", data, "--ads", "never", "--script", "-"],
+                                stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env,
+                                text=True)
+        proc.stdin.write(script)
+        proc.stdin.close()
+        time.sleep(rng.uniform(0.05, duration))
+        proc.send_signal(signal.SIGKILL)
+        proc.wait()
+        check, _ = read_store(data)
+        if check != "ok":
+            return "album kill %d: integrity_check says %s" % (i, check)
+        r = subprocess.run([binary, "--content", content, "--data-dir", data, "--ads", "never", "--script", "-"],
+                           input="size 1280 720\nseconds 6.5\nquit\n", capture_output=True, text=True, env=env,
+                           timeout=120)
+        if r.returncode != 0:
+            return "album kill %d: the game did not start again (%d): %s" % (i, r.returncode, r.stderr[-2000:])
+        problems = album_problems(data, pictures)
+        if problems:
+            return "album kill %d: %s" % (i, "; ".join(problems))
+    return None
 
 
 def outfit_of(prefs):
@@ -173,6 +270,7 @@ def main():
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--seed", type=int, default=13)
     ap.add_argument("--steps", type=int, default=40)
+    ap.add_argument("--album-kills", type=int, default=None, help="kills during album saves, deletes and photos")
     a = ap.parse_args()
     content = os.path.abspath(a.content)
 
@@ -211,7 +309,30 @@ def main():
         if result and not result.startswith("skipped"):
             failures.append(result)
     shutil.rmtree(saved)
-    print("kill test: %d of %d kills failed" % (len(failures), a.kills) if failures else
+
+    album_kills = a.kills if a.album_kills is None else a.album_kills
+    script = album_script(a.seed, a.steps)
+    with tempfile.TemporaryDirectory() as data, tempfile.TemporaryDirectory() as pictures:
+        start = time.time()
+        subprocess.run([a.binary, "--content", content, "--data-dir", data, "--ads", "never", "--script", "-"],
+                       input=script, capture_output=True, text=True, env=dict(ENV, XDG_PICTURES_DIR=pictures))
+        duration = time.time() - start
+        looks = len(os.listdir(os.path.join(data, "looks"))) if os.path.isdir(os.path.join(data, "looks")) else 0
+        photos = len([n for n in os.listdir(pictures) if n.endswith(".png")])
+    print("kill test: album run of %.2f s (%d looks kept, %d photos); %d kills" % (duration, looks, photos,
+                                                                                  album_kills))
+    album_failures = []
+    with concurrent.futures.ThreadPoolExecutor(a.jobs) as pool:
+        for result in pool.map(lambda i: album_kill(i, a.binary, content, script, duration, a.seed),
+                               range(album_kills)):
+            if result:
+                album_failures.append(result)
+                print(result)
+    print("kill test: %d of %d album kills failed" % (len(album_failures), album_kills) if album_failures else
+          "kill test: %d album kills, every store and album whole and no temporary left after the next start" %
+          album_kills)
+    failures += album_failures
+    print("kill test: %d of %d kills failed" % (len(failures), a.kills + album_kills) if failures else
           "kill test: %d kills, every store whole and every outfit one the player had" % a.kills)
     return 1 if failures else 0
 

@@ -94,21 +94,52 @@ Channel* Owned(AudioSystem::Voice v) {
     return c.token == v.token ? &c : nullptr;
 }
 
+// Far beyond any clip of ours: a sound file is read whole before it is decoded.
+constexpr size_t MAX_SOUND_BYTES = 16 << 20;
+
+uint32_t Le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// Only what the game ships: a WAV whose every chunk lies within the file (the decoder allocates what
+// a chunk's size claims), or an OGG.
+bool PlausibleSound(const std::string& bytes, std::string& why) {
+    if (bytes.size() >= 4 && bytes.compare(0, 4, "OggS") == 0)
+        return true;
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) {
+        why = "not a WAV or OGG sound";
+        return false;
+    }
+    if (Le32(bytes, 4) > bytes.size() - 8) {
+        why = "a WAV longer than its file";
+        return false;
+    }
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        const uint64_t size = Le32(bytes, at + 4);
+        if (size > bytes.size() - at - 8) {
+            why = "a WAV whose " + bytes.substr(at, 4) + " chunk is longer than its file";
+            return false;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return true;
+}
+
 Mix_Chunk* Clip(const std::string& path) {
     State& s = S();
     auto it = s.clips.find(path);
     if (it == s.clips.end()) {
         // Only a plain file inside the content folder: never a path out of it, a pipe or a device.
         const std::string inside = ContentRelativePath(path);
-        const std::string full = s.folder + "/" + inside;
-        struct stat st;
+        std::string why;
         Mix_Chunk* chunk = nullptr;
         if (inside.empty())
-            Log::Warning("Sound " + path + " cannot be played: not a path inside the content folder");
-        else if (::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-            Log::Warning("Sound " + path + " cannot be played: not a file");
-        else if (!(chunk = Mix_LoadWAV(full.c_str())))
-            Log::Warning("Sound " + path + " cannot be played: " + Mix_GetError());
+            why = "not a path inside the content folder";
+        else
+            chunk = AudioSystem::LoadClipFile(s.folder + "/" + inside, why);
+        if (!chunk)
+            Log::Warning("Sound " + path + " cannot be played: " + why);
         it = s.clips.emplace(path, chunk).first;
     }
     return it->second.get();
@@ -127,6 +158,23 @@ int FreeChannel() {
 
 } // namespace
 
+Mix_Chunk* AudioSystem::DecodeClip(const std::string& bytes, std::string& why) {
+    if (!PlausibleSound(bytes, why))
+        return nullptr;
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    if (!chunk)
+        why = Mix_GetError();
+    return chunk;
+}
+
+Mix_Chunk* AudioSystem::LoadClipFile(const std::string& fullPath, std::string& why) {
+    std::string bytes;
+    if (!ReadFileBounded(fullPath, MAX_SOUND_BYTES, bytes, why))
+        return nullptr;
+    return DecodeClip(bytes, why);
+}
+
 bool AudioSystem::CheckClipFile(const std::string& fullPath, std::string& why) {
     if (!S().open) {
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
@@ -135,14 +183,9 @@ bool AudioSystem::CheckClipFile(const std::string& fullPath, std::string& why) {
             return false;
         }
     }
-    struct stat st;
-    if (::stat(fullPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        why = "not a file";
-        return false;
-    }
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    Mix_Chunk* chunk = LoadClipFile(fullPath, why);
     if (!chunk) {
-        why = std::string("not a sound the game can play: ") + Mix_GetError();
+        why = "not a sound the game can play: " + why;
         return false;
     }
     Mix_FreeChunk(chunk);

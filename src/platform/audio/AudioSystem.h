@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+struct Mix_Chunk;
+
 namespace eng {
 
 // The sound device and its mixing channels, over SDL_mixer. Every sound, looped
@@ -28,6 +30,10 @@ class AudioSystem {
     // Loads the sound file at fullPath as a clip is loaded, on the silent device, and lets it go:
     // false with the reason when the game could not play it.
     static bool CheckClipFile(const std::string& fullPath, std::string& why);
+    // A clip from a sound file's bytes (a WAV or an OGG, read whole): null with the reason when the
+    // game could not play it. The device must be open. LoadClipFile reads the file first, within a bound.
+    static Mix_Chunk* DecodeClip(const std::string& bytes, std::string& why);
+    static Mix_Chunk* LoadClipFile(const std::string& fullPath, std::string& why);
     static std::string ContentFolder();
 
     // One sound playing on a channel; empty when it could not start. A voice goes

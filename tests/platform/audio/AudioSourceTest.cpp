@@ -203,6 +203,8 @@ TEST_F(AudioSourceTest, ClipsThatCannotPlayWarnOnceByName) {
         {"audio/tone.ogg", true},
         {"audio/missing.ogg", false},
         {"audio/notasound.wav", false},
+        // Its data chunk claims 4 GB: the decoder would try to allocate that.
+        {"audio/huge_chunk.wav", false},
         // Paths are read as every content path is: inside the content folder only, files only.
         {"audio/../audio/tone.wav", true},
         {"../fixtures/audio/tone.wav", false},
