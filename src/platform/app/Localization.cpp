@@ -1,8 +1,8 @@
 #include "platform/app/Localization.h"
 
 #include "platform/app/Application.h"
-#include "platform/core/SafeFile.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/SafeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
