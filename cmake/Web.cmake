@@ -43,11 +43,11 @@ add_library(Threads::Threads INTERFACE IMPORTED)
 # dressup.data, the manifest, the offline worker and the icon beside them.
 function(dressup_web_page target)
   set(page "${CMAKE_SOURCE_DIR}/src/platform/web/page")
+  # The fonts the content names, and the one missing symbols come from; the page downloads
+  # every byte packed, so the others stay out.
   set(fonts /usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf
             /usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf
-            /usr/share/fonts/truetype/comfortaa/Comfortaa-Light.ttf
-            /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-            /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf)
+            /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf)
   set(packed "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content")
   foreach(font ${fonts})
     list(APPEND packed "SHELL:--preload-file ${font}@${font}")

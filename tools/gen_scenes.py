@@ -10,6 +10,7 @@ Writes, deterministically:
   content/templates/fx/, templates/ui/fps_counter.json   star and background effects, the frame counter
   content/anim/lock_marker.json, unlock_dialog.json, walker.json, microphone_notes.json
   content/loc/en.json, fr.json                   the game's terms (other keys are kept)
+  content/loc/web/en.json, fr.json               the terms that differ in a browser
 
 Tap shapes come from drawing each layer with rsvg-convert; the outputs do not need it.
 
@@ -1234,7 +1235,17 @@ def loading_scene():
 RETIRED_TERMS = ["screenshot_saved"]
 
 
+# In a browser the camera's picture goes to the downloads, not to an album: these terms stand in
+# for the usual ones there (loc/web/).
+BROWSER_TERMS = {
+    "en": {"ScreenSuccessed": "Picture saved to your downloads: "},
+    "fr": {"ScreenSuccessed": "Photo enregistrée dans vos téléchargements : "},
+}
+
+
 def write_terms():
+    for lang, terms in BROWSER_TERMS.items():
+        write_json(f"loc/web/{lang}.json", terms, header=False)
     for lang, terms in TERMS.items():
         path = os.path.join(CONTENT, "loc", f"{lang}.json")
         with open(path, encoding="utf-8") as f:

@@ -17,8 +17,9 @@ void ParentsCorner::Start() {
 }
 
 void ParentsCorner::OpenPanel() {
-    // Read at each opening: the platform is a setting of the run, not of the scene.
-    bool desktop = Application::GetPlatform() == RuntimePlatform::Desktop;
+    // Read at each opening: the platform is a setting of the run, not of the scene. A browser's
+    // page is not the game's to close.
+    bool desktop = Application::GetPlatform() == RuntimePlatform::Desktop && !Application::InBrowser();
     for (auto& ref : desktopOnly)
         if (SceneNode* n = ref.Get())
             n->SetActive(desktop);

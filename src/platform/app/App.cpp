@@ -409,6 +409,13 @@ int App::Run() {
     // climb with every background visited although only one is ever loaded.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
+#ifdef __EMSCRIPTEN__
+    // The page calls each frame itself; a script or a headless run would hold it until the end.
+    if (!options.script.empty() || options.headless || options.check) {
+        std::cerr << "dressup: --script, --headless and --check run natively only, not in a web page\n";
+        return 2;
+    }
+#endif
     RegisterEngineClasses();
     if (registerGame)
         registerGame();

@@ -174,7 +174,19 @@ std::optional<std::string> XdgFolder(const char* variable) {
 } // namespace
 
 void Application::Quit() {
+    if (InBrowser()) {
+        Log::Info("Application: a web page does not quit; the game goes on");
+        return;
+    }
     quitRequested = true;
+}
+
+bool Application::InBrowser() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool Application::IsQuitRequested() {

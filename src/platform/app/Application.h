@@ -13,8 +13,11 @@ enum class RuntimePlatform { Desktop, Android, IOS };
 // call.
 class Application {
   public:
-    // Asks the frame loop to end cleanly after this frame (exit code 0).
+    // Asks the frame loop to end cleanly after this frame (exit code 0). In a browser the page
+    // is the game's to leave, not the game's to end: nothing happens.
     static void Quit();
+    // The game runs in a web browser: it cannot quit, and a web page opens addresses in tabs.
+    static bool InBrowser();
     static bool IsQuitRequested();
     static void ResetQuit();
 

@@ -1,5 +1,6 @@
 #include "platform/app/Localization.h"
 
+#include "platform/app/Application.h"
 #include "platform/core/JsonText.h"
 
 #include <algorithm>
@@ -38,8 +39,7 @@ std::string FileOf(const std::string& code) {
 
 // Reads one language file; errors name the file and where in it. False when the file
 // is missing or is not a JSON object; single bad entries are skipped.
-bool LoadTerms(const std::string& code, Terms& out) {
-    const std::string file = FileOf(code);
+bool LoadTermsFile(const std::string& file, Terms& out) {
     std::ifstream in(S().folder + "/" + file);
     if (!in)
         return false;
@@ -55,7 +55,6 @@ bool LoadTerms(const std::string& code, Terms& out) {
         Log::Error(file + ": expected an object of term -> text, found " + doc.type_name());
         return false;
     }
-    out.clear();
     for (auto& [term, value] : doc.items()) {
         if (!value.is_string()) {
             Log::Error(file + " /" + term + ": expected text, found " + value.type_name());
@@ -63,6 +62,17 @@ bool LoadTerms(const std::string& code, Terms& out) {
         }
         out[term] = value.get<std::string>();
     }
+    return true;
+}
+
+// A language's terms; in a browser, with the few that say something else there (loc/web/).
+bool LoadTerms(const std::string& code, Terms& out) {
+    Terms terms;
+    if (!LoadTermsFile(FileOf(code), terms))
+        return false;
+    if (Application::InBrowser())
+        LoadTermsFile("loc/web/" + code + ".json", terms);
+    out = std::move(terms);
     return true;
 }
 

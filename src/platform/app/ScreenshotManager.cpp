@@ -1,4 +1,7 @@
 #include "platform/app/ScreenshotManager.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Web.h"
+#endif
 
 #include <algorithm>
 #include <cerrno>
@@ -129,6 +132,11 @@ void ScreenshotManager::Save(Image frame) {
                         return;
                     if (written->ok)
                         m->lastThumbnail = std::move(written->thumbnail);
+#ifdef __EMSCRIPTEN__
+                    // A page's files live in memory: the picture goes to the browser's downloads.
+                    if (written->ok)
+                        written->text = web::OfferPicture(written->text);
+#endif
                     m->Notify(written->ok           ? Result::Saved
                               : written->permission ? Result::NoPermission
                                                     : Result::Failed,

@@ -231,8 +231,17 @@ void SdlRenderer::OnDeviceReset() {
     // SDL keeps the renderer but its textures are gone: a new key makes every picture
     // upload again, and the old entries are dropped without freeing what SDL freed.
     SdlTexture::RetireRendererKey(rendererKey);
-    rendererKey = SdlTexture::AddRendererKey();
     wantsAnotherFrame = true;
+    if (window && RESET_LOSES_RENDERER) {
+        // A restored WebGL context has lost SDL's own shaders and buffers too: a new renderer.
+        SDL_DestroyRenderer(renderer);
+        renderer = nullptr;
+        std::string why;
+        if (!MakeWindowRenderer(&why))
+            Log::Error("Renderer: cannot draw again after losing the graphics context: " + why);
+        return;
+    }
+    rendererKey = SdlTexture::AddRendererKey();
 }
 
 SdlRenderer::~SdlRenderer() {

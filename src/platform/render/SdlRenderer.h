@@ -19,10 +19,13 @@ class SdlTexture;
 
 // The browser's main thread must never wait on another (the page would stall): there the frame
 // makes its pictures alone.
+// A lost WebGL context takes the whole renderer with it, not only the pictures.
 #ifdef __EMSCRIPTEN__
 inline constexpr int PICTURE_MAKERS = 1;
+inline constexpr bool RESET_LOSES_RENDERER = true;
 #else
 inline constexpr int PICTURE_MAKERS = 4;
+inline constexpr bool RESET_LOSES_RENDERER = false;
 #endif
 
 // The drawing path of the game, over SDL's renderers. Headless: SDL's software

@@ -3,9 +3,9 @@ mergeInto(LibraryManager.library, {
   dressup_open_tab: function (url) {
     Module.dressupOpen(UTF8ToString(url));
   },
-  dressup_offer_picture__deps: ['$allocateUTF8'],
+  dressup_offer_picture__deps: ['$stringToNewUTF8'],
   dressup_offer_picture: function (path) {
-    return allocateUTF8(Module.dressupOfferPicture(UTF8ToString(path)));
+    return stringToNewUTF8(Module.dressupOfferPicture(UTF8ToString(path)));
   },
   // The page's safe-area insets (CSS env(safe-area-inset-*)), in device pixels.
   dressup_safe_insets: function (left, top, right, bottom) {

@@ -5,8 +5,8 @@
 // For tests and people: index.html?args=--seed%207%20--scene%20GameDressUp passes command-line
 // options; Module.frames counts the frames run and drawn; Module.whenFrames(n) resolves once
 // n more frames have been drawn; Module.openedUrls lists the addresses opened; Module.storage
-// says "indexeddb", "read-only" or "full"; the page gets a "dressup-frame" event per drawn
-// frame (detail: the counts).
+// says "indexeddb", "read-only" or "full"; Module.errors holds the game's error lines; the page
+// gets a "dressup-frame" event per drawn frame (detail: the counts).
 if (typeof document !== 'undefined') {
   (function () {
     var DATA = '/data';
@@ -17,6 +17,16 @@ if (typeof document !== 'undefined') {
     Module.frames = { run: 0, drawn: 0 };
     Module.openedUrls = [];
     Module.storage = 'indexeddb';
+    // The game's own errors ("dressup: ..."), kept for tests; one that stops the game before its
+    // first frame is shown in place of the loading bar rather than leaving an empty page.
+    Module.errors = [];
+    Module.printErr = function (text) {
+      console.error(text);
+      if (!/^dressup: /.test(text)) return;
+      Module.errors.push(text);
+      var loading = document.getElementById('loading');
+      if (loading && Module.frames.drawn === 0) loading.textContent = text;
+    };
 
     var waiters = [];
     Module.whenFrames = function (n) {
@@ -92,12 +102,21 @@ if (typeof document !== 'undefined') {
     // Where the game looks for its folders and its language.
     Module.preRun = (Module.preRun || []).concat([function () {
       ENV.SDL_VIDEODRIVER = 'emscripten';
+      // The game hears touches as touches; SDL's copy of each as a mouse click would tap twice.
+      ENV.SDL_TOUCH_MOUSE_EVENTS = '0';
       ENV.XDG_DATA_HOME = DATA;
       ENV.XDG_PICTURES_DIR = '/pictures';
       var lang = (navigator.languages && navigator.languages[0]) || navigator.language || '';
       if (lang) ENV.LANG = lang.replace('-', '_') + '.UTF-8';
       FS.mkdir('/pictures');
       mountData();
+      // A lost WebGL context (a phone freeing its GPU for another app) comes back only when
+      // its loss is taken; the game then draws every picture again.
+      var canvas = Module.canvas;
+      if (canvas) {
+        canvas.addEventListener('webglcontextlost', function (e) { e.preventDefault(); }, false);
+        canvas.addEventListener('webglcontextrestored', function () { Module._dressup_context_restored(); }, false);
+      }
     }]);
 
     // The data folder is IndexedDB, read in full before the game starts. A browser that
@@ -129,7 +148,10 @@ if (typeof document !== 'undefined') {
     // row, once), and at once when the page is hidden or left, so a closed tab loses nothing.
     var dirty = false, syncing = false, timer = null, firstDirty = 0;
     var QUIET_MS = 250, LONGEST_MS = 2000;
-    function underData(path) { return typeof path === 'string' && path.indexOf(DATA + '/') === 0; }
+    // The log is written as the game goes: it is kept with the next change, not on its own.
+    function underData(path) {
+      return typeof path === 'string' && path.indexOf(DATA + '/') === 0 && !/\.log$/.test(path);
+    }
     function changed(path) {
       if (!underData(path)) return;
       var now = Date.now();
@@ -154,6 +176,16 @@ if (typeof document !== 'undefined') {
           return;
         }
         Module.storage = 'indexeddb';
+    // The game's own errors ("dressup: ..."), kept for tests; one that stops the game before its
+    // first frame is shown in place of the loading bar rather than leaving an empty page.
+    Module.errors = [];
+    Module.printErr = function (text) {
+      console.error(text);
+      if (!/^dressup: /.test(text)) return;
+      Module.errors.push(text);
+      var loading = document.getElementById('loading');
+      if (loading && Module.frames.drawn === 0) loading.textContent = text;
+    };
         if (dirty) sync();
       });
     }
