@@ -336,28 +336,34 @@ describe('the game in the browser', () => {
 });
 
 describe('what the page says when the game cannot run', () => {
-  // What a browser lacks, as the page's scripts see it before the game loads.
+  // What a browser or a host lacks, as the page's scripts see it before the game loads.
   const lacks = [
-    { what: 'threads', script: () => { delete window.SharedArrayBuffer; Object.defineProperty(window, 'crossOriginIsolated', { value: false }); },
-      says: /thread|SharedArrayBuffer/i },
-    { what: 'WebAssembly', script: () => { delete window.WebAssembly; }, says: /WebAssembly/i },
+    { what: 'threads', script: () => { Object.defineProperty(window, 'SharedArrayBuffer', { value: undefined }); }, says: /threads.*newer browser/ },
+    { what: 'the isolation threads need', plain: true,
+      says: /threads.*Cross-Origin-Opener-Policy: same-origin and Cross-Origin-Embedder-Policy: require-corp/ },
+    { what: 'WebAssembly', script: () => { delete window.WebAssembly; }, says: /WebAssembly: a newer browser/ },
     { what: 'IndexedDB', script: () => { Object.defineProperty(window, 'indexedDB', { value: undefined }); },
-      says: /IndexedDB|save/i },
+      says: /IndexedDB, where the game keeps the outfits/ },
   ];
   for (const lack of lacks) {
-    it(`a browser without ${lack.what} gets a page that says so`, async () => {
+    it(`without ${lack.what} the page says what is missing`, async () => {
+      const host = lack.plain ? await h.serve(h.WEB_BUILD, { plain: true }) : server;
       const context = await browser.newContext({ viewport: { width: 844, height: 390 }, hasTouch: true, isMobile: true });
       try {
-        await context.addInitScript(lack.script);
+        if (lack.script) await context.addInitScript(lack.script);
         const page = await context.newPage();
-        await page.goto(server.url);
+        await page.goto(host.url);
         const notice = page.locator('#unsupported');
         await notice.waitFor({ state: 'visible', timeout: 15000 });
-        assert.match(await notice.innerText(), lack.says);
+        const text = await notice.innerText();
+        assert.match(text, /cannot run in this browser/);
+        assert.match(text, lack.says);
         assert.equal(await page.evaluate(() => typeof Module === 'undefined' || !Module.calledRun), true,
           'the game does not start behind it');
+        assert.equal(await page.locator('#canvas').isVisible(), false, 'no empty canvas');
       } finally {
         await context.close();
+        if (lack.plain) await host.stop();
       }
     });
   }

@@ -33,12 +33,19 @@ function findChromium() {
     'install Debian\'s chromium (scripts/install-deps --web) or set DRESSUP_CHROMIUM');
 }
 
-// scripts/serve-web, the server players use, on a free port of its choosing near a random one.
-async function serve(folder = WEB_BUILD) {
+// scripts/serve-web, the server players use, on a free port of its choosing near a random one; or,
+// `plain`, a server that sends none of the headers threads need, as a careless host does.
+async function serve(folder = WEB_BUILD, { plain = false } = {}) {
   if (!fs.existsSync(path.join(folder, 'index.html')))
     throw new Error(`${folder}/index.html is missing: run \`make web\` first`);
   const port = 20000 + Math.floor(Math.random() * 20000);
-  const child = spawn('python3', [path.join(ROOT, 'scripts/serve-web'), folder, '--port', String(port)], {
+  const args = plain
+    ? ['-c', 'import http.server, sys; print("at http://127.0.0.1:%d/" % int(sys.argv[1]), flush=True); ' +
+        'http.server.test(HandlerClass=http.server.SimpleHTTPRequestHandler, port=int(sys.argv[1]), ' +
+        'bind="127.0.0.1")', String(port)]
+    : [path.join(ROOT, 'scripts/serve-web'), folder, '--port', String(port)];
+  const child = spawn('python3', args, {
+    cwd: folder,
     env: { ...process.env, DRESSUP_SERVE_QUIET: '1' },
     stdio: ['ignore', 'pipe', 'pipe'],
   });
@@ -55,7 +62,7 @@ async function serve(folder = WEB_BUILD) {
     };
     child.stdout.on('data', listen);
     child.stderr.on('data', listen);
-    child.on('exit', (code, signal) => { if (process.env.DEBUG_WEB) console.log('serve-web ended', code, signal, said); reject(new Error(`serve-web ended (${code}): ${said}`)); });
+    child.on('exit', (code) => reject(new Error(`the server ended (${code}): ${said}`)));
   });
   return {
     url,
