@@ -20,7 +20,7 @@ SOAK_SECONDS ?= 600
 CHROMIUM_FOUND = $(or $(DRESSUP_CHROMIUM),$(shell command -v chromium || command -v chromium-browser))
 WEB_TESTS ?= $(if $(CI),yes,$(if $(and $(shell command -v emcc),$(CHROMIUM_FOUND),$(shell command -v node)),yes,no))
 
-.PHONY: all deps build run test test-threads test-web bench check format format-check clean web web-run
+.PHONY: all deps build run test test-threads test-web web-test-tools bench-web bench check format format-check clean web web-run
 
 all: build
 
@@ -52,7 +52,7 @@ test: deps format-check test-threads
 test-web: web
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON -DDRESSUP_TESTS=ON >/dev/null
 	cmake --build $(TEST_BUILD) -j $(JOBS) --target dressup
-	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+	@$(MAKE) --no-print-directory web-test-tools
 	cd tests/web && DRESSUP_NATIVE=$(CURDIR)/$(TEST_BUILD)/bin/dressup DRESSUP_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) \
 	  node --test --test-timeout=180000 browser.test.js
 
@@ -76,6 +76,15 @@ web:
 	      -DDRESSUP_TESTS=OFF -DDRESSUP_WEB_LIBS=$$libs >/dev/null; fi && \
 	  cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# playwright-core, as tests/web/package-lock.json pins it.
+web-test-tools:
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+
+# The browser build's sizes, page load times and frame gaps while dragging (tests/web/measure.js).
+bench-web: web
+	@$(MAKE) --no-print-directory web-test-tools
+	node tests/web/measure.js --runs 5 --json $(WEB_BUILD)/measure.json
+
 # Serves $(WEB_BUILD) on 127.0.0.1 with the isolation headers its threads need, and prints the address.
 web-run: web
 	scripts/serve-web $(WEB_BUILD)
@@ -90,6 +99,7 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bin/bench_*; do [ "$${b##*/}" = bench_dressup ] && continue; echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 	bench/process_bench.py $(BENCH_BUILD)
 	bench/memory_backgrounds.py $(BENCH_BUILD)
+	@if [ "$(WEB_TESTS)" = yes ]; then $(MAKE) --no-print-directory bench-web; fi
 
 # The sources the repository's .clang-format applies to.
 FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h' | sort)

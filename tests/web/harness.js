@@ -368,5 +368,5 @@ async function compareImages(page, pngA, pngB) {
   }, [pngA.toString('base64'), pngB.toString('base64')]);
 }
 
-module.exports = { ROOT, WEB_BUILD, findChromium, serve, launch, openGame, findNode, findNodeAndPath, textOf, outfit, runNative,
+module.exports = { ROOT, WEB_BUILD, findChromium, serve, launch, openGame, Game, findNode, findNodeAndPath, textOf, outfit, runNative,
   compareImages };
