@@ -311,7 +311,7 @@ describe('the game in the browser', () => {
     }
   });
 
-  it('a native and a web picture of the same outfit agree within 3 % per channel', async () => {
+  it('a native and a web picture of the same outfit agree within 3 % per channel', async (t) => {
     const data = fs.mkdtempSync(path.join(os.tmpdir(), 'dressup-web-'));
     const native = path.join(data, 'native.png');
     try {
@@ -324,6 +324,7 @@ describe('the game in the browser', () => {
         const web = await game.screenshot();
         const diff = await h.compareImages(game.page, fs.readFileSync(native), web);
         assert.equal(diff.error, undefined, diff.error);
+        t.diagnostic(`mean difference per channel: ${diff.channels.map((c) => (c * 100).toFixed(2) + ' %').join(', ')}`);
         for (const [k, share] of diff.channels.entries())
           assert.ok(share <= 0.03, `${'RGB'[k]} differs by ${(share * 100).toFixed(2)} % on average`);
       } finally {
