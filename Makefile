@@ -15,8 +15,12 @@ FUZZ_TARGETS = scene anim localization prefs richtext script picture houseads al
 # `make soak`: kills of the whole game, and seconds of random play.
 SOAK_KILLS ?= 200
 SOAK_SECONDS ?= 600
+# `make test` runs the browser tests too where their tools are (emscripten, a Chromium, node), and
+# always on CI, which installs them: WEB_TESTS=yes or WEB_TESTS=no decides by hand.
+CHROMIUM_FOUND = $(or $(DRESSUP_CHROMIUM),$(shell command -v chromium || command -v chromium-browser))
+WEB_TESTS ?= $(if $(CI),yes,$(if $(and $(shell command -v emcc),$(CHROMIUM_FOUND),$(shell command -v node)),yes,no))
 
-.PHONY: all deps build run test test-threads bench check format format-check clean web web-run
+.PHONY: all deps build run test test-threads test-web web-test-tools bench-web bench check format format-check clean web web-run
 
 all: build
 
@@ -35,11 +39,22 @@ run: build
 check: build
 	$(BUILD)/bin/dressup --check
 
-# The thread tests run first so that ctest's summary closes the output.
+# The thread tests run first, the browser tests last.
 test: deps format-check test-threads
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON -DDRESSUP_TESTS=ON
 	cmake --build $(TEST_BUILD) -j $(JOBS)
 	cd $(TEST_BUILD) && ASAN_OPTIONS=detect_leaks=1 SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy MESA_SHADER_CACHE_DISABLE=true ctest --output-on-failure -j $(JOBS)
+	@if [ "$(WEB_TESTS)" = yes ]; then $(MAKE) --no-print-directory test-web; \
+	  else echo "make test: no browser tests (they need emscripten, chromium and node: scripts/install-deps --web)"; fi
+
+# The browser build in the system's headless Chromium, driven by touch from node (tests/web), and
+# its pictures against the native game's. playwright-core comes from npm and downloads no browser.
+test-web: web
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_SANITIZE=ON -DDRESSUP_TESTS=ON >/dev/null
+	cmake --build $(TEST_BUILD) -j $(JOBS) --target dressup
+	@$(MAKE) --no-print-directory web-test-tools
+	cd tests/web && DRESSUP_NATIVE=$(CURDIR)/$(TEST_BUILD)/bin/dressup DRESSUP_WEB_BUILD=$(CURDIR)/$(WEB_BUILD) \
+	  node --test --test-timeout=180000 browser.test.js
 
 test-threads: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DDRESSUP_TSAN=ON -DDRESSUP_TESTS=ON
@@ -61,6 +76,15 @@ web:
 	      -DDRESSUP_TESTS=OFF -DDRESSUP_WEB_LIBS=$$libs >/dev/null; fi && \
 	  cmake --build $(WEB_BUILD) -j $(JOBS)
 
+# playwright-core, as tests/web/package-lock.json pins it.
+web-test-tools:
+	@cd tests/web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
+
+# The browser build's sizes, page load times and frame gaps while dragging (tests/web/measure.js).
+bench-web: web
+	@$(MAKE) --no-print-directory web-test-tools
+	node tests/web/measure.js --runs 5 --json $(WEB_BUILD)/measure.json
+
 # Serves $(WEB_BUILD) on 127.0.0.1 with the isolation headers its threads need, and prints the address.
 web-run: web
 	scripts/serve-web $(WEB_BUILD)
@@ -75,6 +99,7 @@ bench: deps
 	@for b in $(BENCH_BUILD)/bin/bench_*; do [ "$${b##*/}" = bench_dressup ] && continue; echo "== $$b"; SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
 	bench/process_bench.py $(BENCH_BUILD)
 	bench/memory_backgrounds.py $(BENCH_BUILD)
+	@if [ "$(WEB_TESTS)" = yes ]; then $(MAKE) --no-print-directory bench-web; fi
 
 # The sources the repository's .clang-format applies to.
 FORMAT_FILES = $(shell find src tests bench -name '*.cpp' -o -name '*.h' | sort)

@@ -20,6 +20,9 @@
 #include <malloc.h>
 #endif
 #include <unistd.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "platform/ads/AdPlatform.h"
 #include "platform/ads/HouseAdScreen.h"
@@ -230,6 +233,18 @@ constexpr const char* ERROR_SCREEN = R"({"roots": [
                                   "font": "Comfortaa-Bold", "fontSize": 40, "alignment": "MiddleCenter",
                                   "color": "#7a4fb8", "raycastTarget": false, "wrap": true}}]}]}]})";
 
+// The scene that has come (loaded, swapped in and run for a frame), for the page: empty until then.
+std::string& SceneOnScreen() {
+    static std::string name;
+    return name;
+}
+
+// The session's display, for the page to find where the content sits in the canvas.
+const Display*& DisplayOnScreen() {
+    static const Display* display = nullptr;
+    return display;
+}
+
 } // namespace
 
 void RegisterEngineClasses() {
@@ -260,6 +275,8 @@ struct App::Session {
     int failure = 0;
 
     ~Session() {
+        SceneOnScreen().clear();
+        DisplayOnScreen() = nullptr;
         taps.Detach();
         houseAds.reset();
         render.reset();
@@ -285,6 +302,7 @@ struct App::Session {
         ++frames;
         if (const Scene* now = &world->ActiveScene(); now != activeScene)
             activeScene = now, activeSince = frames;
+        SceneOnScreen() = frames > activeSince ? activeScene->Name() : std::string();
         if (Application::IsQuitRequested())
             stop = true;
     }
@@ -646,6 +664,7 @@ int App::OpenSession(Session& s) {
         return 1;
     }
     s.activeScene = &s.world->ActiveScene();
+    DisplayOnScreen() = s.display.get();
     if (options.fps)
         ShowFrameCounter(*s.world);
     return 0;
@@ -869,3 +888,29 @@ int App::RunScript(Session& s, const AutomationScript& script) {
 }
 
 } // namespace eng
+
+#ifdef __EMSCRIPTEN__
+// For the page and its tests, as text: "scene" is the scene that has come (empty while one loads);
+// "content" is where the game's picture sits in the canvas (pixels from its top left; the rest is
+// black bars), which the screen rectangles of "tree" are measured in from its bottom left; "tree",
+// "prefs" and "log" are what a script's dump writes. Valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* dressup_dump(const char* what) {
+    using namespace eng;
+    static std::string text;
+    const std::string kind = what ? what : "";
+    if (kind == "scene")
+        text = SceneOnScreen();
+    else if (kind == "tree" && World::HasCurrent())
+        text = DumpTree(World::Current()).dump(-1, ' ', false, json::error_handler_t::replace);
+    else if (kind == "content" && DisplayOnScreen()) {
+        const ContentArea& c = DisplayOnScreen()->Content();
+        text = json{{"x", c.x}, {"y", c.y}, {"width", c.width}, {"height", c.height}}.dump();
+    } else if (kind == "prefs")
+        text = DumpPrefs().dump(-1, ' ', false, json::error_handler_t::replace);
+    else if (kind == "log")
+        text = DumpLog().dump(-1, ' ', false, json::error_handler_t::replace);
+    else
+        text.clear();
+    return text.c_str();
+}
+#endif

@@ -163,15 +163,18 @@ void Display::HandleEvent(const SDL_Event& e) {
     case SDL_RENDER_TARGETS_RESET:
         renderer->OnDeviceReset();
         break;
+    // SDL also echoes a touch as the mouse: the finger already reported it, and a tap seen twice
+    // would press a button twice (an arrow scrolls two steps, an item goes on and off again).
     case SDL_MOUSEMOTION:
-        Input::MouseMove(mouseAt(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+            Input::MouseMove(mouseAt(e.motion.x, e.motion.y));
         break;
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
             Input::MousePress(mouseAt(e.button.x, e.button.y));
         break;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.button == SDL_BUTTON_LEFT)
+        if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
             Input::MouseRelease(mouseAt(e.button.x, e.button.y));
         break;
     case SDL_FINGERDOWN:

@@ -110,13 +110,15 @@ TEST_F(DisplayTest, WindowShowsTheFrameDrawn) {
     EXPECT_EQ(r.ReadPixels().rgba[size_t(7 * 16 + 1) * 4], 255) << "and the frame can still be read";
 }
 
-SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
+SDL_Event Mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 device = 0) {
     SDL_Event e{};
     e.type = type;
     if (type == SDL_MOUSEMOTION) {
+        e.motion.which = device;
         e.motion.x = x;
         e.motion.y = y;
     } else {
+        e.button.which = device;
         e.button.button = button;
         e.button.x = x;
         e.button.y = y;
@@ -155,6 +157,14 @@ TEST_F(DisplayTest, MouseArrivesFlippedToTheBottomLeftOrigin) {
     Input::EndFrame();
     d->HandleEvent(Mouse(SDL_MOUSEBUTTONUP, 99, 49));
     EXPECT_TRUE(Input::GetMouseButtonUp(0));
+    EXPECT_EQ(Input::mousePosition(), (Vec3{99.5f, 0.5f, 0}));
+    Input::EndFrame();
+
+    // A finger echoed as the mouse is the finger's alone: one tap, one press.
+    for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP})
+        d->HandleEvent(Mouse(type, 60, 20, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID));
+    EXPECT_FALSE(Input::GetMouseButtonDown(0));
+    EXPECT_FALSE(Input::GetMouseButtonUp(0));
     EXPECT_EQ(Input::mousePosition(), (Vec3{99.5f, 0.5f, 0}));
 }
 
