@@ -277,12 +277,12 @@ describe('the game in the browser', () => {
     game.context.on('page', (p) => opened.push(p));
     await game.context.route('https://play.google.com/**', (r) => r.fulfill({ contentType: 'text/html', body: 'store' }));
     try {
+      // The gear asks the gate first; the parents' panel and its links come only after the answer.
       await game.tapNode('BtnParents');
-      await settle(game, 'Links/BtnMoreGames');
-      await game.tapNode('Links/BtnMoreGames');
       await settle(game, GATE + 'BtnSubmit');
       let tree = await game.dump('tree');
       assert.ok(h.findNode(tree, 'DialogParentGate').activeInHierarchy, 'the gate asks first');
+      assert.ok(!h.findNode(tree, 'PanelParents').activeInHierarchy, 'no panel before the answer');
       const answer = answerOf(h.textOf(h.findNode(tree, GATE + 'Message')));
       assert.equal(answer.length, 3, 'three numbers in words');
       const wrong = answer.slice(0, 2) + (answer[2] === '3' ? '1' : String(Number(answer[2]) + 1));
@@ -294,18 +294,25 @@ describe('the game in the browser', () => {
       };
       await enter(wrong);
       await game.page.waitForTimeout(500);
-      assert.equal(opened.length, 0, 'wrong digits open nothing');
+      tree = await game.dump('tree');
+      assert.ok(!h.findNode(tree, 'PanelParents').activeInHierarchy, 'wrong digits open no panel');
+
+      await enter(answer);
+      await settle(game, 'Links/BtnMoreGames');
+      assert.equal(opened.length, 0, 'the answer alone opens no page');
       assert.deepEqual(await game.page.evaluate(() => Module.openedUrls), []);
 
-      await game.tapNode(GATE + 'BtnClear');
+      // The link opens within the tap's own event, so the browser lets the new tab through.
       const tab = game.context.waitForEvent('page', { timeout: 10000 });
-      await enter(answer);
+      await game.tapNode('Links/BtnMoreGames');
       const page = await tab;
       await page.waitForLoadState();
-      assert.equal(page.url(), MORE_GAMES, 'the right digits open the publisher\'s page');
+      assert.equal(page.url(), MORE_GAMES, 'the publisher\'s page');
       assert.equal(opened.length, 1, 'in one new tab');
+      await game.frames(10);
       tree = await game.dump('tree');
       assert.ok(!h.findNode(tree, 'DialogParentGate').activeInHierarchy, 'and the game is back');
+      assert.ok(!h.findNode(tree, 'PanelParents').activeInHierarchy, 'the panel closes after one link');
     } finally {
       await game.close();
     }
