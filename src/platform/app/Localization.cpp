@@ -1,8 +1,8 @@
 #include "platform/app/Localization.h"
 
 #include "platform/app/Application.h"
-#include "platform/core/SafeFile.h"
 #include "platform/core/JsonText.h"
+#include "platform/core/SafeFile.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -235,6 +235,16 @@ std::vector<std::string> Localization::CheckFiles(const std::string& folder) {
             errors.push_back(e);
     }
     return errors;
+}
+
+void Localization::Reload() {
+    State& s = S();
+    std::string lang = s.current;
+    s.baseLoaded = false;
+    s.base.clear();
+    s.warned.clear();
+    if (!TryUse(lang))
+        UseBase();
 }
 
 void Localization::Reset() {
