@@ -221,8 +221,21 @@ def face_elements(b, defaults, skin=None):
     return back + D.body_layer(b, skin, head_only=True) + D.eyes_layer(b, dict(D.EYES)[defaults['eyes']]) + front
 
 
+def authored_toys():
+    """The backgrounds' toys, by background: they are the author's data in the manifest
+    (docs/wardrobe-format.md), kept as they are when the manifest is written again."""
+    try:
+        with open(MANIFEST, encoding='utf-8') as f:
+            old = json.load(f)
+    except (OSError, ValueError):
+        return {}
+    return {it['id']: it['toys'] for g in old.get('shared', {}).get('groups', []) for it in g.get('items', [])
+            if 'toys' in it}
+
+
 def make_shared():
     items = []
+    toys = authored_toys()
     for i, (bid, fn) in enumerate(S.BACKGROUNDS):
         els = fn()
         spr = write('resources/backgrounds/%s.svg' % bid, K.document(els, S.W, S.H, comment='background: %s' % bid))
@@ -232,6 +245,8 @@ def make_shared():
               'icon': ic, 'lockable': bid in S.LOCKED}
         if i == 0:
             it['default'] = True
+        if bid in toys:
+            it['toys'] = toys[bid]
         items.append(it)
     return {'groups': [{'id': 'backgrounds', 'icon': GROUP_ICON['backgrounds'], 'camera': None,
                         'slots': ['BackgroundPicture'], 'items': items}]}

@@ -15,7 +15,10 @@ Writes, deterministically:
 
 Tap shapes come from drawing each layer with rsvg-convert; the outputs do not need it.
 
-    python3 tools/gen_scenes.py
+    python3 tools/gen_scenes.py [MANIFEST]
+
+The manifest's format, the toys among it, is in docs/wardrobe-format.md. A manifest with errors
+(each naming its entry) writes nothing.
 """
 import json
 import os
@@ -199,11 +202,23 @@ def dynamic_layer(name, layer, ppu):
 
 # ---------------------------------------------------------------- background toys
 #
+# A background's toys are data: its "toys" list in the manifest (docs/wardrobe-format.md).
 # Toys stand in front of their background (orders -95..-80, the dolls start at 5), at the
-# background's scale, placed in world units from the scene's centre. Each has a collider
-# so that a tap reaches its behaviour.
-TOY = "art/toys/"
+# background's scale. Places and sizes are in pixels of the 2000 x 1000 background picture
+# (from its top left, y down); each toy gets a collider so that a tap reaches its behaviour.
 TOY_PPU = BACKGROUND_PPU
+# Every toy plays the game's tap sound (TapSounds' pop) when tapped.
+TOY_SOUNDS = ("pop",)
+MIC_COLOURS = ["#ff4f8b", "#ffd54a", "#7fe0ff", "#9be57a", "#c8a8ff", "#ffffff"]
+# kind: (fields it needs, fields it may have, its drawing order)
+TOY_KINDS = {
+    "bounce": ({"picture", "place", "size"}, {"name", "sound"}, -90),
+    "float": ({"picture", "place", "size"}, {"name", "sound", "tapOffset"}, -92),
+    "walker": ({"name", "figure", "picture", "path", "size", "gait", "animation"}, {"sound"}, -90),
+    "kids": ({"picture", "place", "size"}, {"sound"}, -90),
+    "microphone": ({"picture", "place", "size"}, {"name", "sound"}, -90),
+}
+GAITS = {"walk": "Walk", "swim": "Swim"}
 
 
 def px_to_world(x, y):
@@ -211,108 +226,204 @@ def px_to_world(x, y):
     return (round((x - 1000) / BACKGROUND_PPU, 3), round((500 - y) / BACKGROUND_PPU, 3), 0)
 
 
-def toy_sprite(name, order):
-    return comp("SpriteRenderer", sprite=sprite(TOY + name + ".svg", TOY_PPU), sortingOrder=order)
+def px_length(v):
+    w = round(v / TOY_PPU, 3)
+    return int(w) if w == int(w) else w
 
 
-def box(w_px, h_px, offset=(0, 0)):
-    return comp("BoxCollider2D", size=[round(w_px / TOY_PPU, 3), round(h_px / TOY_PPU, 3)], offset=list(offset))
+def toy_name(toy):
+    return toy.get("name") or os.path.splitext(os.path.basename(toy["picture"]))[0].capitalize()
 
 
-def bouncy(name, pos, w_px, h_px):
-    return node(name.capitalize(), [toy_sprite(name, -90), box(w_px, h_px), comp("TapBounce")], position=pos)
+def check_toys(manifest):
+    """Every background toy's entry, as "backgrounds/ITEM toys[N] (KIND): ..." lines."""
+    errors = []
+
+    def number_pair(v):
+        return (isinstance(v, list) and len(v) == 2
+                and all(isinstance(n, (int, float)) and not isinstance(n, bool) for n in v))
+
+    def file_in_content(path, folder, ext):
+        return (isinstance(path, str) and path.startswith(folder) and path.endswith(ext) and ".." not in path
+                and os.path.isfile(os.path.join(CONTENT, path)))
+
+    for group in manifest.get("shared", {}).get("groups", []):
+        for item in group.get("items", []):
+            toys = item.get("toys", [])
+            where_item = "%s/%s" % (group.get("id"), item.get("id"))
+            if not isinstance(toys, list):
+                errors.append(where_item + ": toys must be a list")
+                continue
+            if toys and group.get("id") != "backgrounds":
+                errors.append(where_item + ": only backgrounds have toys")
+            names = set()
+            for i, toy in enumerate(toys):
+                where = "%s toys[%d]" % (where_item, i)
+                before = len(errors)
+                if not isinstance(toy, dict) or toy.get("kind") not in TOY_KINDS:
+                    kind = toy.get("kind") if isinstance(toy, dict) else None
+                    errors.append("%s: kind %r is not one of %s" % (where, kind, ", ".join(TOY_KINDS)))
+                    continue
+                needs, may, _ = TOY_KINDS[toy["kind"]]
+                where += " (%s)" % toy["kind"]
+                for f in sorted(needs - toy.keys()):
+                    errors.append("%s: %s is missing" % (where, f))
+                for f in sorted(toy.keys() - needs - may - {"kind"}):
+                    errors.append("%s: %s is not a field of a %s toy" % (where, f, toy["kind"]))
+                pictures = toy.get("picture")
+                pictures = pictures if toy["kind"] == "kids" else [pictures]
+                if toy["kind"] == "kids" and (not isinstance(pictures, list) or len(pictures) != 2):
+                    errors.append("%s: picture must be two pictures, the boy's and the girl's" % where)
+                    pictures = []
+                for pic in pictures if "picture" in toy else []:
+                    if not file_in_content(pic, "art/", ".svg"):
+                        errors.append("%s: picture %r is not an SVG file under content/art/" % (where, pic))
+                for f in ("place", "size", "tapOffset"):
+                    if f in toy and not number_pair(toy[f]):
+                        errors.append("%s: %s must be two numbers (pixels of the background)" % (where, f))
+                if "size" in toy and number_pair(toy["size"]) and min(toy["size"]) <= 0:
+                    errors.append("%s: size must be more than 0 pixels each way" % where)
+                if "path" in toy and not (isinstance(toy["path"], list) and len(toy["path"]) == 2
+                                          and all(number_pair(p) for p in toy["path"])):
+                    errors.append("%s: path must be two points, where it starts and where it ends" % where)
+                if "gait" in toy and toy["gait"] not in GAITS:
+                    errors.append("%s: gait %r is not one of %s" % (where, toy["gait"], ", ".join(GAITS)))
+                if "animation" in toy and not (isinstance(toy["animation"], str)
+                                               and toy["animation"].startswith("anim/")
+                                               and toy["animation"].endswith(".json")):
+                    errors.append("%s: animation %r must be a file name under anim/ ending in .json (it is written "
+                                  "from the path)" % (where, toy.get("animation")))
+                if "sound" in toy and toy["sound"] not in TOY_SOUNDS:
+                    errors.append("%s: sound %r is not one of %s" % (where, toy["sound"], ", ".join(TOY_SOUNDS)))
+                for f in ("name", "figure"):
+                    if f in toy and not (isinstance(toy[f], str) and toy[f] and "/" not in toy[f]):
+                        errors.append("%s: %s must be a node name (not empty, no '/')" % (where, f))
+                if len(errors) == before:
+                    name = "BoyAndGirl" if toy["kind"] == "kids" else toy_name(toy)
+                    if name in names:
+                        errors.append("%s: another toy of %s is named %s" % (where, item.get("id"), name))
+                    names.add(name)
+    return errors
 
 
-WALK_Y = -4.6
-WALK_FROM, WALK_TO = -12.0, 12.0
-# The underwater fish swims across the open water above the sand, behind the dolls.
-SWIM_Y = 2.6
-SWIM_FROM, SWIM_TO = -11.0, 11.0
+def check_pictures(manifest):
+    """Every picture the items name (layers, icons) exists, as lines naming the item."""
+    errors = []
+
+    def need(where, field, path):
+        if not (isinstance(path, str) and ".." not in path and os.path.isfile(os.path.join(CONTENT, path))):
+            errors.append("%s: %s %r is not a file under content/" % (where, field, path))
+
+    owners = [(d.get("id"), d) for d in manifest.get("dolls", [])] + [("shared", manifest.get("shared", {}))]
+    for owner, part in owners:
+        if "switchIcon" in part:
+            need(owner, "switchIcon", part["switchIcon"])
+        for group in part.get("groups", []):
+            where_group = "%s/%s" % (owner, group.get("id")) if owner != "shared" else str(group.get("id"))
+            if group.get("icon") is not None:
+                need(where_group, "icon", group["icon"])
+            for item in group.get("items", []):
+                where = "%s/%s" % (where_group, item.get("id"))
+                need(where, "icon", item.get("icon"))
+                for i, layer in enumerate(item.get("layers", [])):
+                    need("%s layers[%d]" % (where, i), "sprite", layer.get("sprite") if isinstance(layer, dict) else None)
+    return errors
 
 
-def walker(name="Walker", figure="Person", art="walker", size=(100, 240), start=(WALK_FROM, WALK_Y),
-           anim="anim/walker.json"):
-    # The walker's Animator moves the figure; the figure carries the collider and the
-    # behaviour, so a tap lands where the figure is.
-    person = node(figure, [toy_sprite(art, -90), box(*size),
+def toy_sprite(picture, order):
+    return comp("SpriteRenderer", sprite=sprite(picture, TOY_PPU), sortingOrder=order)
+
+
+def box(size, offset=(0, 0)):
+    return comp("BoxCollider2D", size=[round(size[0] / TOY_PPU, 3), round(size[1] / TOY_PPU, 3)],
+                offset=[px_length(offset[0]), px_length(-offset[1])] if offset != (0, 0) else list(offset))
+
+
+def bounce_toy(toy, order):
+    return node(toy_name(toy), [toy_sprite(toy["picture"], order), box(toy["size"]), comp("TapBounce")],
+                position=px_to_world(*toy["place"]))
+
+
+def float_toy(toy, order):
+    # A tap lets it float away.
+    return node(toy_name(toy), [toy_sprite(toy["picture"], order), box(toy["size"], tuple(toy.get("tapOffset", (0, 0)))),
+                                comp("Touch_balloons")], position=px_to_world(*toy["place"]))
+
+
+def walker_toy(toy, order):
+    # The walker's Animator moves the figure along the path (written from it, write_toy_animations);
+    # the figure carries the collider and the behaviour, so a tap lands where the figure is.
+    name, figure = toy["name"], toy["figure"]
+    start = px_to_world(*toy["path"][0])
+    person = node(figure, [toy_sprite(toy["picture"], order), box(toy["size"]),
                            comp("Bg5Walkers", anim=ref(name, "Animator"), person=ref(f"{name}/{figure}"))],
-                  position=(start[0], start[1], 0))
-    return node(name, [comp("Animator", controller=anim)], [person])
+                  position=start)
+    return node(name, [comp("Animator", controller=toy["animation"])], [person])
 
 
-def swimmer():
-    return walker("Swimmer", "Fish", "fish", (140, 90), (SWIM_FROM, SWIM_Y), "anim/fish_swim.json")
-
-
-def frog():
-    # On the castle's path between the dolls' feet.
-    return bouncy("frog", px_to_world(965, 790), 124, 112)
-
-
-def lanterns():
-    # Sky lanterns over the hills and between the dolls; a tap lets one float away.
-    spots = [(-9.6, 0.6), (-0.9, 2.6), (9.4, 1.2)]
-    return [node(f"Lantern{i + 1}", [toy_sprite(f"lantern{i + 1}", -92), box(90, 130),
-                                       comp("Touch_balloons")], position=(x, y, 0))
-            for i, (x, y) in enumerate(spots)]
-
-
-def boy_and_girl():
-    def kid(name, x, flip):
-        return node(name, [toy_sprite(name.lower(), -90)], position=(x, 0, 0), scale=(-1 if flip else 1, 1, 1))
+def kids_toy(toy, order):
+    def kid(picture, x, flip):
+        return node(toy_name({"picture": picture}), [toy_sprite(picture, order)], position=(x, 0, 0),
+                    scale=(-1 if flip else 1, 1, 1))
 
     def bubble(name, x):
         return node(name, [comp("TextMesh", text="", font="Comfortaa-Bold", fontSize=96, pixelsPerUnit=60,
                                 color="#ff4f8b", sortingOrder=-85)], position=(x, 3.6, 0))
-    kids = node("BoyAndGirl", [box(260, 250), comp("GirlBoyBg6", boytext=ref("BoyAndGirl/BoyText", "TextMesh"),
-                                                     girltext=ref("BoyAndGirl/GirlText", "TextMesh"))],
-                [kid("Boy", -1.3, False), kid("Girl", 1.3, True), bubble("BoyText", -1.3), bubble("GirlText", 1.3)],
-                position=(8.0, -5.6, 0))
-    return kids
+    boy, girl = toy["picture"]
+    return node("BoyAndGirl", [box(toy["size"]), comp("GirlBoyBg6", boytext=ref("BoyAndGirl/BoyText", "TextMesh"),
+                                                       girltext=ref("BoyAndGirl/GirlText", "TextMesh"))],
+                [kid(boy, -1.3, False), kid(girl, 1.3, True), bubble("BoyText", -1.3), bubble("GirlText", 1.3)],
+                position=px_to_world(*toy["place"]))
 
 
-MIC_COLOURS = ["#ff4f8b", "#ffd54a", "#7fe0ff", "#9be57a", "#c8a8ff", "#ffffff"]
-
-
-def microphone():
+def microphone_toy(toy, order):
+    name = toy_name(toy)
     note = node("Note", [comp("TextMesh", text="", font="Comfortaa-Bold", fontSize=110, pixelsPerUnit=55,
                               color="#ffffff", sortingOrder=-80)], position=(0, 2.2, 0))
-    return node("Microphone", [
-        toy_sprite("microphone", -90), box(110, 330),
+    return node(name, [
+        toy_sprite(toy["picture"], order), box(toy["size"]),
         # Off until a tap: the notes' animation switches it off again at its end.
         comp("Animator", controller="anim/microphone_notes.json", enabled=False),
-        comp("Microphone_touch", anim=ref("Microphone", "Animator"), text=ref("Microphone/Note", "TextMesh"),
+        comp("Microphone_touch", anim=ref(name, "Animator"), text=ref(f"{name}/Note", "TextMesh"),
              color=MIC_COLOURS),
-    ], [note], position=(-0.7, -4.6, 0))
+    ], [note], position=px_to_world(*toy["place"]))
 
 
-def balloons():
-    # Five spots, one per balloon picture.
-    spots = [(-10.4, 2.2), (-12.1, 0.5), (7.2, 1.0), (8.9, 2.6), (10.3, 0.4)]
-    return [node(f"Balloon{i + 1}", [toy_sprite(f"balloon{i % 5 + 1}", -92), box(96, 130, (0, 1.1)),
-                                       comp("Touch_balloons")], position=(x, y, 0))
-            for i, (x, y) in enumerate(spots)]
+TOY_BUILDERS = {"bounce": bounce_toy, "float": float_toy, "walker": walker_toy, "kids": kids_toy,
+                "microphone": microphone_toy}
 
 
-def background_toys(item_id):
-    if item_id == "bedroom":
-        # The teddy sits on the toy box, clear of the buttons down the left edge.
-        return [bouncy("teddy", px_to_world(470, 556), 110, 120), bouncy("ball", px_to_world(620, 790), 96, 96)]
-    if item_id == "garden":
-        return [walker()]
-    if item_id == "beach":
-        return [boy_and_girl()]
-    if item_id == "candyland":
-        return balloons()
-    if item_id == "stage":
-        return [microphone()]
-    if item_id == "castle":
-        return [frog()]
-    if item_id == "nightsky":
-        return lanterns()
-    if item_id == "underwater":
-        return [swimmer()]
-    return []
+def background_toys(item):
+    return [TOY_BUILDERS[t["kind"]](t, TOY_KINDS[t["kind"]][2]) for t in item.get("toys", [])]
+
+
+def toy_animation(toy):
+    """A walker's path: "PosX" scrubs it from one end (0) to the other (1); a walk hops a
+    little at every step, a swim rises and falls gently."""
+    steps = 40
+    (fx, fy, _), (tx, ty, _) = px_to_world(*toy["path"][0]), px_to_world(*toy["path"][1])
+
+    def bob(i):
+        if toy["gait"] == "walk":
+            return 0.12 if i % 2 else 0
+        return 0.35 * (1 if i % 8 < 4 else -1) * (i % 4) / 4
+    keys = [[round(i / steps, 4), [round(fx + (tx - fx) * i / steps, 3), round(fy + (ty - fy) * i / steps + bob(i), 3)]]
+            for i in range(steps + 1)]
+    clip = GAITS[toy["gait"]]
+    return {
+        "parameters": {"PosX": 0.0},
+        "defaultState": clip,
+        "clips": {clip: {"length": 1.0, "tracks": [{"path": toy["figure"], "property": "position", "keys": keys}]}},
+        "states": {clip: {"clip": clip, "timeParameter": "PosX"}},
+    }
+
+
+def write_toy_animations(manifest):
+    for group in manifest["shared"]["groups"]:
+        for item in group["items"]:
+            for toy in item.get("toys", []):
+                if toy["kind"] == "walker":
+                    write_json(toy["animation"], toy_animation(toy))
 
 
 def item_template(item, slots, template_id, canvas, ppu, with_colliders):
@@ -333,7 +444,7 @@ def item_template(item, slots, template_id, canvas, ppu, with_colliders):
         "locking": bool(item.get("lockable")),
         "templateId": template_id,
     }
-    return node(item["id"], [comp("EquippableItem", **fields)], layers + background_toys(item["id"]))
+    return node(item["id"], [comp("EquippableItem", **fields)], layers + background_toys(item))
 
 
 class Wardrobe:
@@ -482,27 +593,6 @@ def write_animations():
                                       {"to": "Offer", "conditions": [{"parameter": "again", "equals": False}]}]},
         },
     }
-    # The walker's path: "PosX" scrubs it from one end (0) to the other (1), with a
-    # little hop at every step.
-    steps = 40
-    walk_keys = [[round(i / steps, 4), [round(WALK_FROM + (WALK_TO - WALK_FROM) * i / steps, 3),
-                                        round(WALK_Y + (0.12 if i % 2 else 0), 3)]] for i in range(steps + 1)]
-    walker_anim = {
-        "parameters": {"PosX": 0.0},
-        "defaultState": "Walk",
-        "clips": {"Walk": {"length": 1.0, "tracks": [{"path": "Person", "property": "position", "keys": walk_keys}]}},
-        "states": {"Walk": {"clip": "Walk", "timeParameter": "PosX"}},
-    }
-    # The fish's path, with a gentle rise and fall as it swims.
-    swim_keys = [[round(i / steps, 4), [round(SWIM_FROM + (SWIM_TO - SWIM_FROM) * i / steps, 3),
-                                        round(SWIM_Y + 0.35 * (1 if i % 8 < 4 else -1) * (i % 4) / 4, 3)]]
-                 for i in range(steps + 1)]
-    fish_anim = {
-        "parameters": {"PosX": 0.0},
-        "defaultState": "Swim",
-        "clips": {"Swim": {"length": 1.0, "tracks": [{"path": "Fish", "property": "position", "keys": swim_keys}]}},
-        "states": {"Swim": {"clip": "Swim", "timeParameter": "PosX"}},
-    }
     # The reset question's two dolls turn round, as a doll does when she changes.
     turn = {
         "parameters": {},
@@ -531,8 +621,6 @@ def write_animations():
         },
         "states": {"Sing": {"clip": "Sing"}},
     }
-    write_json("anim/walker.json", walker_anim)
-    write_json("anim/fish_swim.json", fish_anim)
     write_json("anim/reset_turn.json", turn)
     write_json("anim/microphone_notes.json", notes)
     write_json("anim/lock_marker.json", lock)
@@ -1463,13 +1551,27 @@ def write_terms():
 
 
 def main():
-    with open(os.path.join(ROOT, "tools", "wardrobe.json"), encoding="utf-8") as f:
-        wardrobe = Wardrobe(json.load(f))
+    # Another manifest may be given, to check it: nothing is written while it has errors.
+    path = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "tools", "wardrobe.json")
+    try:
+        with open(path, encoding="utf-8") as f:
+            manifest = json.load(f)
+    except (OSError, ValueError) as e:
+        sys.exit("gen_scenes: cannot read the manifest %s: %s" % (path, e))
+    errors = check_pictures(manifest) + check_toys(manifest)
+    if errors:
+        shown = os.path.relpath(path, ROOT) if os.path.abspath(path).startswith(ROOT + os.sep) else path
+        for e in errors:
+            print("%s: %s" % (shown, e), file=sys.stderr)
+        print("gen_scenes: %d error(s) in %s; nothing was written" % (len(errors), shown), file=sys.stderr)
+        sys.exit(1)
+    wardrobe = Wardrobe(manifest)
     WARDROBE_DOLLS[:] = wardrobe.dolls
     FRAMINGS["hat"] = hat_framing(wardrobe)
     write_item_templates(wardrobe)
     write_doll_templates(wardrobe)
     write_animations()
+    write_toy_animations(manifest)
     write_fx_templates()
     dress_up_scene(wardrobe)
     effects_scene()

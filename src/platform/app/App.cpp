@@ -57,6 +57,7 @@
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
+#include "platform/scene/ContentWatcher.h"
 #include "platform/scene/FieldCodec.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
@@ -214,6 +215,7 @@ void SetContentFolder(const std::string& folder) {
 
 // Shown in the window when a scene could not be loaded: a sad face and a short text for a grown-up,
 // built from engine classes only, since the content itself may be what is broken.
+constexpr const char* ERROR_SCREEN_NAME = "ErrorScreen";
 constexpr const char* ERROR_SCREEN = R"({"roots": [
   {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -10],
    "components": [{"type": "Camera", "fields": {"orthographicSize": 5, "backgroundColor": "#f6d5ee"}}]},
@@ -273,6 +275,13 @@ struct App::Session {
     long long activeSince = 0;
     // Non-zero once a scene failed to load: the run ends with it.
     int failure = 0;
+    // --watch: saved files not yet shown, the scene to show them in (not the error screen) and how
+    // many reloads were made.
+    bool watching = false;
+    ContentWatcher watcher;
+    std::vector<std::string> saved;
+    std::string watchedScene;
+    long long reloads = 0;
 
     ~Session() {
         SceneOnScreen().clear();
@@ -297,6 +306,8 @@ struct App::Session {
         world->Step(dt);
         if (auto failed = SceneManager::TakeFailedLoad())
             OnFailedLoad(*failed);
+        if (watching)
+            Watch();
         Input::EndFrame();
         Application::ReapOpeners();
         ++frames;
@@ -317,12 +328,51 @@ struct App::Session {
             stop = true;
             return;
         }
-        auto screen = SceneLoader::LoadSceneText("scenes/ErrorScreen.json", ERROR_SCREEN);
+        ShowErrorScreen();
+    }
+
+    void ShowErrorScreen() {
+        auto screen = SceneLoader::LoadSceneText(SceneManager::ScenePath(ERROR_SCREEN_NAME), ERROR_SCREEN);
         if (screen.Ok())
             world->ReplaceScenes(std::move(screen.value));
         else
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, Application::ProductName().c_str(),
                                      "Part of the game is missing. Please install it again.", nullptr);
+    }
+
+    // The current scene built again from the files as saved now. Caches go first, so every template,
+    // picture and text is read again; the outfit comes back as on any entry to the scene, from the
+    // saved game. A file that does not load shows its errors as a broken scene does, and the next
+    // save tries again. Not while a scene is on its way: it would replace the reload.
+    void Watch() {
+        for (auto& path : watcher.Poll())
+            saved.push_back(path);
+        if (world->ActiveScene().Name() != ERROR_SCREEN_NAME)
+            watchedScene = world->ActiveScene().Name();
+        if (saved.empty() || SceneManager::PendingCount() > 0 || watchedScene.empty())
+            return;
+        std::string files;
+        bool texts = false;
+        for (auto& path : saved) {
+            files += (files.empty() ? "" : ", ") + path;
+            texts = texts || path.rfind("loc/", 0) == 0;
+        }
+        saved.clear();
+        TemplateLibrary::Refresh();
+        Resources::Clear();
+        TextureLoader::ClearCache();
+        if (texts)
+            Localization::Reload();
+        ++reloads;
+        auto loaded = SceneManager::LoadScene(watchedScene);
+        if (loaded.Ok()) {
+            Log::Info("--watch: the scene " + watchedScene + " was loaded again after a change to " + files);
+            return;
+        }
+        std::cerr << "dressup: --watch: the scene " << watchedScene << " cannot be loaded after a change to "
+                  << files << ":\n"
+                  << FormatErrors(loaded.errors);
+        ShowErrorScreen();
     }
 
     // Loaded, swapped in, woken and drawn once.
@@ -667,6 +717,16 @@ int App::OpenSession(Session& s) {
     DisplayOnScreen() = s.display.get();
     if (options.fps)
         ShowFrameCounter(*s.world);
+    if (options.watch) {
+        if (std::string why; s.watcher.Start(Resources::ContentFolder(), why)) {
+            s.watching = true;
+            Log::Info("--watch: saved files under " + Resources::ContentFolder() +
+                      " reload the current scene");
+        } else {
+            std::cerr << "dressup: " << why << "\n";
+            Log::Warning(why);
+        }
+    }
     return 0;
 }
 
@@ -762,6 +822,27 @@ std::string App::WaitForScene(Session& s, const std::string& name, float boundSe
     return "";
 }
 
+// Frames at the pace of a window until a saved file has been shown (or failed to load, which says
+// so), as long as the real-time bound allows. Empty, or why it did not come.
+std::string App::WaitForReload(Session& s, float boundSeconds) {
+    if (!s.watching)
+        return "wait reload needs --watch";
+    const long long before = s.reloads;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<float>(boundSeconds);
+    while (s.reloads == before) {
+        if (s.stop)
+            return "the game quit while waiting for a reload";
+        if (std::chrono::steady_clock::now() >= until) {
+            std::ostringstream why;
+            why << "no content file was saved within " << boundSeconds << " s of real time";
+            return why.str();
+        }
+        s.Frame(FIXED_STEP);
+        SDL_Delay(Uint32(FIXED_STEP * 1000));
+    }
+    return "";
+}
+
 int App::RunScript(Session& s, const AutomationScript& script) {
     using K = AutomationCommand::Kind;
     auto fail = [](const AutomationCommand& c, const std::string& why) {
@@ -804,6 +885,10 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             break;
         case K::WaitScene:
             if (auto why = WaitForScene(s, c.text, c.numbers[0]); !why.empty())
+                return fail(c, why);
+            break;
+        case K::WaitReload:
+            if (auto why = WaitForReload(s, c.numbers[0]); !why.empty())
                 return fail(c, why);
             break;
         case K::Tap:

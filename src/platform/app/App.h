@@ -42,6 +42,7 @@ class App {
     void StartAds(Session& s, const std::string& contentFolder);
     int RunScript(Session& s, const AutomationScript& script);
     static std::string WaitForScene(Session& s, const std::string& name, float boundSeconds);
+    static std::string WaitForReload(Session& s, float boundSeconds);
     // --fps: the frame counter over every scene.
     static void ShowFrameCounter(World& world);
     static constexpr const char* FPS_COUNTER_TEMPLATE = "templates/ui/fps_counter.json";

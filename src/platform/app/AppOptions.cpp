@@ -57,6 +57,8 @@ ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
             o.check = true;
         else if (a == "--fps")
             o.fps = true;
+        else if (a == "--watch")
+            o.watch = true;
         else if (a == "--help" || a == "-h")
             o.help = true;
         else if (a == "--scene") {
@@ -164,6 +166,8 @@ std::string AppUsage(const std::string& program) {
                           but fail to show), slow (slow start and loads), never (the ad service
                           never starts); or a JSON file with mode, initDelay, loadLatency,
                           rewardSeconds, closeAfterSeconds
+  --watch                 reload the current scene within a second when a scene, template,
+                          picture or language file of the content folder is saved
   --fps                   show the frame counter (frames in the last second) over every scene
   --help                  this text
 )";

@@ -15,7 +15,8 @@ constexpr int MAX_SCREEN_SIDE = 8192;
 struct AppOptions {
     bool headless = false;
     bool check = false;
-    bool fps = false; // show the frame counter over every scene
+    bool fps = false;   // show the frame counter over every scene
+    bool watch = false; // reload the current scene when a content file is saved
     bool help = false;
     std::string scene;      // the scene to start in; empty: the game's first scene
     int frames = -1;        // headless: frames to run, -1 runs until quit

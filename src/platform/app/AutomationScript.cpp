@@ -32,7 +32,7 @@ const std::map<std::string, Syntax>& Commands() {
         {"scene", {Kind::Scene, 0, true, "scene NAME"}},
         {"frames", {Kind::Frames, 1, false, "frames N"}},
         {"seconds", {Kind::Seconds, 1, false, "seconds S"}},
-        {"wait", {Kind::WaitScene, 0, true, "wait scene NAME [SECONDS]"}},
+        {"wait", {Kind::WaitScene, 0, true, "wait scene NAME [SECONDS] | wait reload [SECONDS]"}},
         {"tap", {Kind::Tap, 2, false, "tap X Y"}},
         {"press", {Kind::Press, 2, false, "press X Y"}},
         {"move", {Kind::Move, 2, false, "move X Y"}},
@@ -179,15 +179,21 @@ AutomationScript ParseAutomationScript(const std::string& text) {
         // The bound is in real time: the point is a slow machine, or a slow browser, whose game clock
         // runs on while the files are read.
         if (syn.kind == Kind::WaitScene) {
-            if ((w.size() != 3 && w.size() != 4) || w[1] != "scene")
+            const bool reload = w.size() >= 2 && w[1] == "reload";
+            if (reload ? w.size() > 3 : ((w.size() != 3 && w.size() != 4) || w[1] != "scene"))
                 return fail("expected: " + std::string(syn.usage));
-            cmd.text = w[2];
-            float bound = DEFAULT_SCENE_WAIT_SECONDS;
-            if (w.size() == 4) {
-                if (!ParseNumber(w[3], bound))
-                    return fail("not a number: " + w[3] + " (expected: " + syn.usage + ")");
+            const size_t boundAt = reload ? 2 : 3;
+            if (reload)
+                cmd.kind = Kind::WaitReload;
+            else
+                cmd.text = w[2];
+            float bound = reload ? DEFAULT_RELOAD_WAIT_SECONDS : DEFAULT_SCENE_WAIT_SECONDS;
+            if (w.size() == boundAt + 1) {
+                if (!ParseNumber(w[boundAt], bound))
+                    return fail("not a number: " + w[boundAt] + " (expected: " + syn.usage + ")");
                 if (bound <= 0 || bound > MAX_SCENE_WAIT_SECONDS)
-                    return fail("a scene may be waited for more than 0 and at most " +
+                    return fail(std::string(reload ? "a reload" : "a scene") +
+                                " may be waited for more than 0 and at most " +
                                 std::to_string(int(MAX_SCENE_WAIT_SECONDS)) + " seconds");
             }
             cmd.numbers.push_back(bound);

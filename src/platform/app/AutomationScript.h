@@ -19,6 +19,7 @@ struct AutomationCommand {
         Frames,
         Seconds,
         WaitScene,
+        WaitReload,
         Tap,
         Press,
         Move,
@@ -58,6 +59,8 @@ constexpr float MAX_SCRIPT_COORDINATE = 100000;
 // `wait scene NAME [SECONDS]`: how long in real time a scene may take to come, unless the line says.
 constexpr float DEFAULT_SCENE_WAIT_SECONDS = 60;
 constexpr float MAX_SCENE_WAIT_SECONDS = 3600;
+// `wait reload [SECONDS]` (under --watch): how long in real time a saved file may take to show.
+constexpr float DEFAULT_RELOAD_WAIT_SECONDS = 10;
 
 // One command per line; `#` starts a comment; blank lines are skipped.
 AutomationScript ParseAutomationScript(const std::string& text);

@@ -237,6 +237,16 @@ std::vector<std::string> Localization::CheckFiles(const std::string& folder) {
     return errors;
 }
 
+void Localization::Reload() {
+    State& s = S();
+    std::string lang = s.current;
+    s.baseLoaded = false;
+    s.base.clear();
+    s.warned.clear();
+    if (!TryUse(lang))
+        UseBase();
+}
+
 void Localization::Reset() {
     State& s = S();
     std::string folder = s.folder;

@@ -44,6 +44,10 @@ class Localization {
     // "loc/fr.json: ..." lines, by the same rules as loading.
     static std::vector<std::string> CheckFiles(const std::string& folder);
 
+    // Reads the current language's file and English again (one was saved under --watch); a language
+    // whose file no longer loads leaves English current.
+    static void Reload();
+
     // Back to nothing loaded and no warnings given (tests).
     static void Reset();
 };

@@ -19,6 +19,7 @@ struct Entry {
 struct Library {
     std::map<std::string, Entry> entries; // by full path, so another content folder never mixes in
     std::vector<std::string> loading;     // the chain being built, to refuse cycles
+    std::vector<Entry> retired;           // by Refresh: kept, as live nodes may refer to them
 };
 
 // Never destroyed: its nodes must not outlive the handle table, itself a static.
@@ -76,6 +77,9 @@ std::string TemplateLibrary::PathOf(const SceneNode& root) {
     for (auto& [key, entry] : L().entries)
         if (entry.root.get() == &root)
             return entry.path;
+    for (auto& entry : L().retired)
+        if (entry.root.get() == &root)
+            return entry.path;
     return {};
 }
 
@@ -85,8 +89,18 @@ size_t TemplateLibrary::Count() {
 
 void TemplateLibrary::Clear() {
     auto entries = std::move(L().entries);
+    auto retired = std::move(L().retired);
     L().entries.clear();
+    L().retired.clear();
     entries.clear();
+    retired.clear();
+}
+
+void TemplateLibrary::Refresh() {
+    auto& lib = L();
+    for (auto& [key, entry] : lib.entries)
+        lib.retired.push_back(std::move(entry));
+    lib.entries.clear();
 }
 
 } // namespace eng

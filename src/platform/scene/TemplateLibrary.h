@@ -28,6 +28,9 @@ class TemplateLibrary {
     static size_t Count();
     // Destroys every cached template: references to them read empty from then on.
     static void Clear();
+    // Every template is read again on its next Get (a file was saved under --watch). The trees built so
+    // far stay alive: nodes made from them may still refer to them.
+    static void Refresh();
 
     // Templates may use templates, but a chain deeper than this is refused.
     static constexpr size_t MAX_CHAIN = 64;

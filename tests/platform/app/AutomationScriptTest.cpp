@@ -66,9 +66,13 @@ TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
 }
 
 TEST(AutomationScriptTest, WaitSceneTakesANameAndARealTimeBound) {
-    auto s = ParseAutomationScript("wait scene GameDressUp\nwait scene Loading 2.5\n");
+    auto s =
+        ParseAutomationScript("wait scene GameDressUp\nwait scene Loading 2.5\nwait reload\nwait reload 3\n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.commands.size(), 2u);
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[2].kind, Kind::WaitReload);
+    EXPECT_EQ(s.commands[2].numbers, std::vector<float>{DEFAULT_RELOAD_WAIT_SECONDS});
+    EXPECT_EQ(s.commands[3].numbers, std::vector<float>{3.0f});
     EXPECT_EQ(s.commands[0].kind, Kind::WaitScene);
     EXPECT_FALSE(s.commands[0].IsSetup());
     EXPECT_EQ(s.commands[0].text, "GameDressUp");
@@ -114,13 +118,17 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"tap 1e9 0", "line 1: a position must lie within 100000 pixels"},
         {"touch begin 0 -1e9", "line 1: a position must lie within 100000 pixels"},
         {"frames 1\nclick " + std::string(5000, 'x'), "line 2: longer than 4096 characters"},
-        {"wait scene", "line 1: expected: wait scene NAME [SECONDS]"},
-        {"wait GameDressUp", "line 1: expected: wait scene NAME [SECONDS]"},
-        {"wait level GameDressUp", "line 1: expected: wait scene NAME [SECONDS]"},
-        {"wait scene GameDressUp 10 20", "line 1: expected: wait scene NAME [SECONDS]"},
-        {"wait scene GameDressUp soon", "line 1: not a number: soon (expected: wait scene NAME [SECONDS])"},
+        {"wait scene", "line 1: expected: wait scene NAME [SECONDS] | wait reload [SECONDS]"},
+        {"wait GameDressUp", "line 1: expected: wait scene NAME [SECONDS] | wait reload [SECONDS]"},
+        {"wait level GameDressUp", "line 1: expected: wait scene NAME [SECONDS] | wait reload [SECONDS]"},
+        {"wait scene GameDressUp 10 20",
+         "line 1: expected: wait scene NAME [SECONDS] | wait reload [SECONDS]"},
+        {"wait scene GameDressUp soon",
+         "line 1: not a number: soon (expected: wait scene NAME [SECONDS] | wait reload [SECONDS])"},
         {"wait scene GameDressUp 0",
          "line 1: a scene may be waited for more than 0 and at most 3600 seconds"},
+        {"wait reload soon now", "line 1: expected: wait scene NAME [SECONDS] | wait reload [SECONDS]"},
+        {"wait reload -1", "line 1: a reload may be waited for more than 0 and at most 3600 seconds"},
         {"wait scene GameDressUp 1e5",
          "line 1: a scene may be waited for more than 0 and at most 3600 seconds"},
     };
