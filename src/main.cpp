@@ -2,6 +2,7 @@
 
 #include "GameClasses.h"
 #include "platform/app/App.h"
+#include "scenes/DynamicSprite.h"
 #include "scenes/Loading.h"
 
 int main(int argc, char** argv) {
@@ -14,5 +15,6 @@ int main(int argc, char** argv) {
     // The game opens on the loading screen, which hands over to the dress-up screen.
     eng::App app(parsed.options, RegisterGameClasses, "Loading");
     app.RequireScenes({Loading::SCENE_NAME});
+    app.AddContentCheck(DynamicSprite::CheckContent);
     return app.Run();
 }

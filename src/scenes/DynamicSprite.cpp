@@ -1,8 +1,13 @@
 #include "scenes/DynamicSprite.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
 #include "platform/core/SceneNode.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/scene/ContentFile.h"
 #include "platform/scene/Resources.h"
 #include "scenes/DynamicUnloader.h"
 #include "scenes/PathSetting.h"
@@ -42,4 +47,64 @@ void DynamicSprite::OnDestroy() {
         renderer->SetSprite(nullptr);
         DynamicUnloader::ConfirmNeedUnload();
     }
+}
+
+namespace {
+
+// Why a texturePath shows nothing, or "" when it names a picture; as Start finds it.
+std::string Problem(const std::string& texturePath) {
+    if (!PathSetting::IsUnderResources(texturePath))
+        return std::string("it is not under ") + PathSetting::dirGeneralResources;
+    std::string path = texturePath;
+    PathSetting::MakeImageResourcePath(path);
+    auto found = eng::Resources::LoadResourceSprites(path);
+    if (found.value.empty())
+        return "nothing found at resource path '" + path + "'" +
+               (found.errors.empty() ? std::string() : ": " + found.errors.front().message);
+    return "";
+}
+
+void Scan(const nlohmann::json& v, const std::string& file, const std::string& pointer,
+          std::vector<std::string>& errors) {
+    if (v.is_object()) {
+        auto type = v.find("type");
+        auto fields = v.find("fields");
+        if (type != v.end() && *type == "DynamicSprite" && fields != v.end() && fields->is_object())
+            if (auto path = fields->find("texturePath");
+                path != fields->end() && path->is_string() && !path->get<std::string>().empty())
+                if (std::string why = Problem(path->get<std::string>()); !why.empty())
+                    errors.push_back(file + " " + pointer + "/fields/texturePath: '" +
+                                     path->get<std::string>() + "' shows nothing: " + why);
+        for (auto& [key, child] : v.items())
+            Scan(child, file, pointer + "/" + key, errors);
+    } else if (v.is_array()) {
+        for (size_t i = 0; i < v.size(); ++i)
+            Scan(v[i], file, pointer + "/" + std::to_string(i), errors);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> DynamicSprite::CheckContent(const std::string& contentFolder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files, errors;
+    for (const char* sub : {"scenes", "templates"}) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(fs::path(contentFolder) / sub, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                files.push_back(fs::relative(it->path(), contentFolder).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    const std::string previous = eng::Resources::ContentFolder();
+    eng::Resources::SetContentFolder(contentFolder);
+    for (auto& file : files) {
+        // Files that cannot be read or parsed are reported by the scene check already; the
+        // depth bound keeps this walk shallow.
+        auto parsed = eng::ContentFile::Read(contentFolder, file);
+        if (parsed.Ok())
+            Scan(parsed.doc, file, "", errors);
+    }
+    eng::Resources::SetContentFolder(previous);
+    return errors;
 }

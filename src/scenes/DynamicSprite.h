@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 
@@ -13,6 +14,10 @@ class DynamicSprite : public eng::Behaviour {
 
     // Under "Assets/Resources/", e.g. Assets/Resources/Pictures/p1.png; empty: no picture.
     std::string texturePath;
+
+    // For --check: every texturePath in the content's scenes and templates names a picture the
+    // game finds, as Start looks it up; each text is an error naming the file and the path.
+    static std::vector<std::string> CheckContent(const std::string& contentFolder);
 
   protected:
     void Start() override;

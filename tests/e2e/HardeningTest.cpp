@@ -179,6 +179,19 @@ TEST(HardeningTest, CheckLoadsEverythingTheGameLoads) {
                            "\", \"video\": {\"scroll\": \"art/ok.png\"}, \"store\": \"https://x\"}]");
          },
          "is not a path inside the content folder"},
+        {"picture path that leaves the content folder",
+         [](const TempDir& c) {
+             std::filesystem::create_directories(c.File("resources/backgrounds"));
+             std::filesystem::copy_file(c.File("art/ok.png"), c.File("resources/backgrounds/ok.png"));
+             WriteFile(c.File("templates/bg.json"),
+                       R"({"name": "Bg", "components": [{"type": "DynamicSprite", "fields": )"
+                       R"({"texturePath": "Assets/Resources/../../../../etc/hostname"}}], "children": [)"
+                       R"({"name": "Fine", "components": [{"type": "DynamicSprite", "fields": )"
+                       R"({"texturePath": "Assets/Resources/backgrounds/ok.png"}}]}]})");
+         },
+         "templates/bg.json /components/0/fields/texturePath: 'Assets/Resources/../../../../etc/hostname' "
+         "shows "
+         "nothing"},
         {"ad address with a line feed",
          [](const TempDir& c) {
              std::filesystem::create_directories(c.File("ads"));

@@ -402,6 +402,10 @@ App::App(AppOptions o, std::function<void()> registerGameClasses, std::string fi
 
 App::~App() = default;
 
+void App::AddContentCheck(ContentCheck check) {
+    contentChecks.push_back(std::move(check));
+}
+
 void App::RequireScenes(std::vector<std::string> names) {
     requiredScenes = std::move(names);
     requiredScenes.insert(requiredScenes.begin(), firstScene);
@@ -431,6 +435,9 @@ int App::Check() {
             }
     for (auto& e : Localization::CheckFiles(folder))
         more.push_back(e);
+    for (auto& check : contentChecks)
+        for (auto& e : check(folder))
+            more.push_back(e);
     // Every picture decoded as the game draws it, not only its header: a truncated or lying file, or
     // one too large to draw, shows here rather than in front of a player.
     std::vector<fs::path> pictures, sounds;

@@ -24,6 +24,9 @@ class App {
     int Run();
     // Scenes --check requires besides the first (the ones the first hands over to).
     void RequireScenes(std::vector<std::string> names);
+    // A check of the game's own that --check runs on the content folder: each text is an error.
+    using ContentCheck = std::function<std::vector<std::string>(const std::string& contentFolder)>;
+    void AddContentCheck(ContentCheck check);
 
   private:
     struct Session;
@@ -51,6 +54,7 @@ class App {
     std::function<void()> registerGame;
     std::string firstScene;
     std::vector<std::string> requiredScenes;
+    std::vector<ContentCheck> contentChecks;
 };
 
 } // namespace eng
