@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Game.h"
+#include "locks/UnlockKeys.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/StepRoutine.h"
@@ -118,8 +119,11 @@ class GameDressUp : public Game {
 
     // Lock marker of the item button at that position.
     void CheckingUnlockItem(int32_t itemIndex);
-    // The unlock key of every place (list, group, position) showing the item under the marker.
+    // The unlock key of every place (list, group, position) showing the item under the marker,
+    // and the one under its name.
     std::vector<std::string> UnlockKeysOfItemUnder(eng::SceneNode* marker) const;
+    // Every item's place in every list, for the unlock keys.
+    std::vector<unlockkeys::ItemPlace> ItemPlaces() const;
 
     // Arrow buttons: each gives its scroll view a push.
     void ScrollUpItemGroupsList();
