@@ -12,6 +12,7 @@
 #include "gate/WebLinks.h"
 #include "locks/Locking.h"
 #include "locks/UnlockKeys.h"
+#include "platform/app/AutomationScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -161,6 +162,12 @@ void GameDressUp::OnAwake() {
 
     InitEquippableItems();
     unlockkeys::DeriveUnlockKeys(ItemPlaces());
+    for (bool on : {true, false}) {
+        Ref<GameDressUp> self(this);
+        SetScriptVerb(on ? "equip" : "unequip", [self, on](const std::string& templateId) {
+            return self ? self->ScriptEquip(templateId, on) : std::string("the dress-up screen is not open");
+        });
+    }
     if (auto locking = Locking::Instance()) {
         Ref<GameDressUp> self(this);
         locking->keysOfSameItem = [self](SceneNode* marker) {

@@ -122,6 +122,9 @@ class GameDressUp : public Game {
     // The unlock key of every place (list, group, position) showing the item under the marker,
     // and the one under its name.
     std::vector<std::string> UnlockKeysOfItemUnder(eng::SceneNode* marker) const;
+    // A script's equip or unequip of the item stored as templateId ("Hair1/hair3"), as the
+    // player's tap on its button would do it: "" when done, else why not.
+    std::string ScriptEquip(const std::string& templateId, bool on);
     // Every item's place in every list, for the unlock keys.
     std::vector<unlockkeys::ItemPlace> ItemPlaces() const;
 

@@ -33,6 +33,7 @@
 #include "platform/app/Permissions.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/ScreenshotManager.h"
+#include "platform/app/ScriptTargets.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -696,7 +697,26 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
             if (!rt)
                 return fail(c, "no active UI node named " + c.text);
+            if (std::string why = TapBlocker(*node, s.houseAds.get()); !why.empty())
+                return fail(c, "click " + c.text + ": " + why);
             s.Tap(rt->GetScreenRect().Center());
+            break;
+        }
+        case K::Reveal: {
+            SceneNode* node = s.world->Find(c.text);
+            if (!node || !node->GetComponent<RectTransform>())
+                return fail(c, "no active UI node named " + c.text);
+            if (std::string why = RevealInList(*node); !why.empty())
+                return fail(c, "reveal " + c.text + ": " + why);
+            s.Frame(FIXED_STEP);
+            break;
+        }
+        case K::Equip:
+        case K::Unequip: {
+            const char* verb = c.kind == K::Equip ? "equip" : "unequip";
+            if (std::string why = RunScriptVerb(verb, c.text); !why.empty())
+                return fail(c, std::string(verb) + " " + c.text + ": " + why);
+            s.Frame(FIXED_STEP);
             break;
         }
         case K::Key:

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ struct AutomationCommand {
         Touch,
         Touch2,
         Click,
+        Reveal,
+        Equip,
+        Unequip,
         Key,
         Screenshot,
         DumpTree,
@@ -54,6 +58,13 @@ constexpr int MAX_SCRIPT_FRAMES = 1000000000; // one command: half a year of gam
 constexpr size_t MAX_SCRIPT_LINE = 4096;
 constexpr size_t MAX_SCRIPT_BYTES = 16 << 20;
 constexpr float MAX_SCRIPT_COORDINATE = 100000;
+
+// Verbs the game itself answers in scripts (equip, unequip): the game sets a handler while the
+// screen that can answer is up. A handler returns "" when done, else why it could not.
+using ScriptVerb = std::function<std::string(const std::string& argument)>;
+void SetScriptVerb(const std::string& verb, ScriptVerb handler);
+// The handler's answer, or why there is none.
+std::string RunScriptVerb(const std::string& verb, const std::string& argument);
 
 // One command per line; `#` starts a comment; blank lines are skipped.
 AutomationScript ParseAutomationScript(const std::string& text);
