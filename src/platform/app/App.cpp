@@ -51,6 +51,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/SvgCheck.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/FieldCodec.h"
@@ -325,6 +326,20 @@ void App::RequireScenes(std::vector<std::string> names) {
     requiredScenes.insert(requiredScenes.begin(), firstScene);
 }
 
+namespace {
+
+// Larger than any picture of ours; the loader has bounds of its own.
+constexpr size_t MAX_SVG_CHECK_BYTES = 64u << 20;
+
+bool PaintsSomething(const Image& image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
 int App::Check() {
     std::string folder = Resources::ContentFolder();
     ContentErrors errors = SceneManager::CheckContent(folder);
@@ -356,8 +371,23 @@ int App::Check() {
     std::sort(pictures.begin(), pictures.end());
     for (auto& picture : pictures) {
         std::string why;
-        if (!TextureLoader::LoadTexture(picture.string(), 1.0f, &why))
-            more.push_back(fs::relative(picture, folder).generic_string() + ": " + why);
+        const std::string rel = fs::relative(picture, folder).generic_string();
+        const bool vector = picture.extension() == ".svg" || picture.extension() == ".SVG";
+        if (std::string text; vector) {
+            if (!ReadFileBounded(picture.string(), MAX_SVG_CHECK_BYTES, text, why)) {
+                more.push_back(rel + ": " + why);
+                continue;
+            }
+            if (std::string problem = SvgDocumentProblem(text); !problem.empty()) {
+                more.push_back(rel + ": not a whole SVG document: " + problem);
+                continue;
+            }
+        }
+        auto texture = TextureLoader::LoadTexture(picture.string(), 1.0f, &why);
+        if (!texture)
+            more.push_back(rel + ": " + why);
+        else if (vector && !PaintsSomething(texture->ToImage()))
+            more.push_back(rel + ": paints nothing (every pixel is clear)");
         TextureLoader::ClearCache();
     }
     if (!errors.empty())
