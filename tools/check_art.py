@@ -17,7 +17,12 @@
   content file (scenes, templates, animations) or by the game's code. Files under
   content/resources are named "Assets/Resources/..." as well.
 
-    python3 tools/check_art.py --unused CONTENT [SRC]   only the last check, on another tree
+* every lockable item stands where tools/lock_places.json says (list, group and place in the
+  group): a move fails, naming the item, until the record is made again with
+      python3 tools/check_art.py --record-lock-places
+
+    python3 tools/check_art.py --unused CONTENT [SRC]   only the asset-use check, on another tree
+    python3 tools/check_art.py --lock-places MANIFEST RECORD   only the lock places, on other files
 """
 import json
 import os
@@ -162,6 +167,66 @@ def check_manifest(errors):
         check_items(g.get('items', []), 'shared/%s' % g.get('id'), SCENE_SLOTS)
 
 
+LOCK_PLACES = os.path.join(ROOT, 'tools', 'lock_places.json')
+
+
+def lock_places(manifest):
+    """Every lockable item's places in the panels, as the scene generator lays the lists out
+    (each doll's list: its groups, then the shared ones; the scene's list: the shared ones):
+    templateId -> ["list L group G place P", ...]."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from gen_scenes import Wardrobe
+    w = Wardrobe(manifest)
+    lists = [d['groups'] + w.shared for d in w.dolls] + [w.shared]
+    places = {}
+    for l, groups in enumerate(lists):
+        for g, group in enumerate(groups):
+            for p, it in enumerate(group['items']):
+                if it['data'].get('lockable'):
+                    places.setdefault(it['templateId'], []).append('list %d group %d place %d' % (l, g, p))
+    return places
+
+
+def check_lock_places(errors, record_path=LOCK_PLACES, manifest_path=MANIFEST):
+    """A stored unlock is also kept by place, and a store from before unlocks were kept by name
+    is read by the places its version showed: a lockable item that moves must be a choice."""
+    try:
+        with open(manifest_path, encoding='utf-8') as f:
+            now = lock_places(json.load(f))
+    except (OSError, ValueError, KeyError) as e:
+        errors.append('wardrobe.json: %s' % e)
+        return
+    try:
+        with open(record_path, encoding='utf-8') as f:
+            record = json.load(f)
+    except (OSError, ValueError) as e:
+        errors.append('%s: %s (make it with python3 tools/check_art.py --record-lock-places)'
+                      % (os.path.relpath(record_path, ROOT), e))
+        return
+    hint = 'if that is meant, record it: python3 tools/check_art.py --record-lock-places'
+    name = os.path.relpath(record_path, ROOT)
+    for tid in sorted(set(now) | set(record)):
+        was, is_ = record.get(tid), now.get(tid)
+        if was == is_:
+            continue
+        if was is None:
+            errors.append('%s: a lockable item not in %s (%s); %s' % (tid, name, ', '.join(is_), hint))
+        elif is_ is None:
+            errors.append('%s: in %s but no longer a lockable item; %s' % (tid, name, hint))
+        else:
+            errors.append('%s: lockable item moved from %s to %s without %s being updated; %s'
+                          % (tid, ', '.join(was), ', '.join(is_), name, hint))
+
+
+def record_lock_places():
+    with open(MANIFEST, encoding='utf-8') as f:
+        places = lock_places(json.load(f))
+    with open(LOCK_PLACES, 'w', newline='\n', encoding='utf-8') as f:
+        json.dump(dict(sorted(places.items())), f, indent=1)
+        f.write('\n')
+    print('check_art: %d lockable items recorded in %s' % (len(places), os.path.relpath(LOCK_PLACES, ROOT)))
+
+
 ASSET_EXTS = {'.svg', '.png', '.jpg', '.jpeg', '.wav', '.ogg', '.mp3', '.ttf', '.otf', '.woff2'}
 
 
@@ -199,6 +264,15 @@ def main():
             print('check_art: ' + e)
         print('check_art: %d unused of %d assets' % (len(errors), count))
         return 1 if errors else 0
+    if sys.argv[1:] == ['--record-lock-places']:
+        record_lock_places()
+        return 0
+    if len(sys.argv) == 4 and sys.argv[1] == '--lock-places':
+        errors = []
+        check_lock_places(errors, record_path=sys.argv[3], manifest_path=sys.argv[2])
+        for e in errors:
+            print('check_art: ' + e)
+        return 1 if errors else 0
     errors = []
     count = 0
     for top in (ART, RESOURCES):
@@ -209,6 +283,7 @@ def main():
                     check_svg(full, os.path.relpath(full, top).replace(os.sep, '/'), errors)
                     count += 1
     check_manifest(errors)
+    check_lock_places(errors)
     check_unused(CONTENT, os.path.join(ROOT, 'src'), errors)
     for e in errors:
         print('check_art: ' + e)

@@ -3,7 +3,8 @@
 
     python3 tools/gen_art.py
 
-Deterministic: the same files come out every run.  Outputs:
+Deterministic: the same files come out every run.  Writes and removes only its own files, and
+keeps every manifest entry an author added or edited (tools/outputs.py, tools/art/README.md).  Outputs:
   content/art/dolls/doll1/, doll2/   doll layers on a 400x900 canvas, icons/ 128x128
   content/resources/backgrounds/     2000x1000 scenes, loaded by path only while worn
   content/art/backgrounds/icons/     their 128x128 icons
@@ -21,7 +22,6 @@ Sorting orders (lower is drawn first):
   shoes 15, bottoms 20, tops 22, dresses 24, necklaces 30, hair front 40,
   glasses 45, hats 50
 """
-import glob
 import json
 import os
 import sys
@@ -37,6 +37,7 @@ from art import ui as U                                      # noqa: E402
 from art import toys as T                                    # noqa: E402
 from art import fx as F                                      # noqa: E402
 from art import ui_play as P                                 # noqa: E402
+import outputs                                               # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 CONTENT = os.path.join(ROOT, 'content')
@@ -65,16 +66,12 @@ DOLLS = [
 # groups whose items are never locked (a child's own look is always free)
 NEVER_LOCKED = {'skin', 'eyes'}
 
-written = []
+# What this tool wrote: its files only are ever removed or written over (tools/outputs.py).
+out = None
 
 
 def write(rel, text):
-    full = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, 'w', newline='\n') as f:
-        f.write(text)
-    written.append(rel)
-    return rel
+    return out.write(rel, text)
 
 
 def write_layer(rel, els, comment):
@@ -365,15 +362,32 @@ def make_own_group_icons():
     write('art/icons/blush.svg', K.document(bl, 128, 128, comment='made for this game'))
 
 
-def clean():
-    for pattern in ('art/dolls/**/*.svg', 'art/backgrounds/**/*.svg', 'art/ui/*.svg', 'art/toys/*.svg', 'art/fx/*.svg',
-                    'resources/backgrounds/*.svg'):
-        for f in glob.glob(os.path.join(CONTENT, pattern), recursive=True):
-            os.remove(f)
+def merge_manifest(made, notes):
+    """The manifest this run makes, with every entry an author added or edited kept."""
+    old = {}
+    if os.path.exists(MANIFEST):
+        with open(MANIFEST, encoding='utf-8') as f:
+            old = json.load(f)
+    result = dict(made)
+    result['dolls'] = outputs.merge_entries(out, made['dolls'], old.get('dolls'), 'dolls/', ['groups', 'items'],
+                                            notes)
+    result['shared'] = dict(made['shared'])
+    result['shared']['groups'] = outputs.merge_entries(out, made['shared']['groups'],
+                                                       old.get('shared', {}).get('groups'), 'shared/', ['items'],
+                                                       notes)
+    for key in ('canvas', 'neverEmpty', 'sortingOrders'):
+        mark = '@' + key
+        out.entries[mark] = outputs.digest(json.dumps(made[key], sort_keys=True))
+        if key in old and mark in out.old_entries and \
+                outputs.digest(json.dumps(old[key], sort_keys=True)) != out.old_entries[mark]:
+            result[key] = old[key]
+            notes.append('%s: edited by hand; the edit is kept' % key)
+    return result
 
 
 def main():
-    clean()
+    global out
+    out = outputs.Outputs('gen_art', CONTENT)
     dolls = []
     faces = []
     for did, b, prefix, defaults in DOLLS:
@@ -385,18 +399,29 @@ def main():
     make_toys()
     make_fx()
     make_own_group_icons()
-    manifest = {
+    made = {
         'dolls': dolls,
         'shared': shared,
         'canvas': {'width': D.W, 'height': D.H, 'pixelsPerUnit': 100},
         'neverEmpty': ['Skin', 'Eyes'],
         'sortingOrders': ORDER,
     }
-    with open(MANIFEST, 'w', newline='\n') as f:
-        json.dump(manifest, f, indent=1)
-        f.write('\n')
-    print('gen_art: wrote %d SVG files and %s' % (len(written), os.path.relpath(MANIFEST, ROOT)))
+    notes = []
+    manifest = merge_manifest(made, notes)
+    text = json.dumps(manifest, indent=1) + '\n'
+    before = None
+    if os.path.exists(MANIFEST):
+        with open(MANIFEST, encoding='utf-8') as f:
+            before = f.read()
+    if text != before:
+        with open(MANIFEST, 'w', newline='\n') as f:
+            f.write(text)
+    status = out.finish()
+    print('gen_art: %s %s' % ('unchanged' if text == before else 'wrote', os.path.relpath(MANIFEST, ROOT)))
+    for n in notes:
+        print('  manifest: ' + n)
+    return status
 
 
 if __name__ == '__main__':
-    main()
+    sys.exit(main())

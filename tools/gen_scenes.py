@@ -26,6 +26,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import outputs  # noqa: E402
 from scenegen import png, shapes  # noqa: E402
 from scenegen.nodes import (button, call, comp, image, localized, node, rect, ref, stretch,  # noqa: E402
                             template_ref, text)
@@ -147,12 +148,13 @@ TERMS = {
 }
 
 
+# What this tool wrote: only its own files are written over (tools/outputs.py).
+OUT = None
+
+
 def write_json(rel, data, header=True):
-    path = os.path.join(CONTENT, rel)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
     body = json.dumps(data, indent=2, ensure_ascii=False) + "\n"
-    with open(path, "w", encoding="utf-8") as f:
-        f.write((HEADER if header else "") + body)
+    OUT.write(rel, (HEADER if header else "") + body)
 
 
 def sprite(path, ppu):
@@ -1565,6 +1567,8 @@ def main():
             print("%s: %s" % (shown, e), file=sys.stderr)
         print("gen_scenes: %d error(s) in %s; nothing was written" % (len(errors), shown), file=sys.stderr)
         sys.exit(1)
+    global OUT
+    OUT = outputs.Outputs("gen_scenes", CONTENT)
     wardrobe = Wardrobe(manifest)
     WARDROBE_DOLLS[:] = wardrobe.dolls
     FRAMINGS["hat"] = hat_framing(wardrobe)
@@ -1577,8 +1581,10 @@ def main():
     effects_scene()
     loading_scene()
     write_terms()
-    print("scenes, templates, animations and terms written under", CONTENT)
+    status = OUT.finish()
+    print("gen_scenes: scenes, templates, animations and terms under", os.path.relpath(CONTENT, ROOT))
+    return status
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -11,6 +11,8 @@
 #include "framework/TouchScreen.h"
 #include "gate/WebLinks.h"
 #include "locks/Locking.h"
+#include "locks/UnlockKeys.h"
+#include "platform/app/AutomationScript.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -161,6 +163,13 @@ void GameDressUp::OnAwake() {
     btnItems.push_back(btnItem1);
 
     InitEquippableItems();
+    unlockkeys::DeriveUnlockKeys(ItemPlaces());
+    for (bool on : {true, false}) {
+        Ref<GameDressUp> self(this);
+        SetScriptVerb(on ? "equip" : "unequip", [self, on](const std::string& templateId) {
+            return self ? self->ScriptEquip(templateId, on) : std::string("the dress-up screen is not open");
+        });
+    }
     if (auto locking = Locking::Instance()) {
         Ref<GameDressUp> self(this);
         locking->keysOfSameItem = [self](SceneNode* marker) {
@@ -264,6 +273,20 @@ void GameDressUp::InitEquippableItems() {
             }
         }
     }
+}
+
+std::vector<unlockkeys::ItemPlace> GameDressUp::ItemPlaces() const {
+    std::vector<unlockkeys::ItemPlace> places;
+    for (size_t l = 0; l < itemGroupsLists.size(); ++l) {
+        const EquippableItemGroupList* list = itemGroupsLists[l].Get();
+        for (size_t g = 0; list && g < list->groups.size(); ++g) {
+            const EquippableItemGroup* group = list->groups[g].Get();
+            for (size_t p = 0; group && p < group->items.size(); ++p)
+                if (const EquippableItem* item = group->items[p].Get())
+                    places.push_back({item->templateId, int32_t(l), int32_t(g), int32_t(p)});
+        }
+    }
+    return places;
 }
 
 void GameDressUp::ResetDressUp() {

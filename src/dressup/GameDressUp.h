@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "framework/Game.h"
+#include "locks/UnlockKeys.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/StepRoutine.h"
@@ -118,8 +119,14 @@ class GameDressUp : public Game {
 
     // Lock marker of the item button at that position.
     void CheckingUnlockItem(int32_t itemIndex);
-    // The unlock key of every place (list, group, position) showing the item under the marker.
+    // The unlock key of every place (list, group, position) showing the item under the marker,
+    // and the one under its name.
     std::vector<std::string> UnlockKeysOfItemUnder(eng::SceneNode* marker) const;
+    // A script's equip or unequip of the item stored as templateId ("Hair1/hair3"), as the
+    // player's tap on its button would do it: "" when done, else why not.
+    std::string ScriptEquip(const std::string& templateId, bool on);
+    // Every item's place in every list, for the unlock keys.
+    std::vector<unlockkeys::ItemPlace> ItemPlaces() const;
 
     // Arrow buttons: each gives its scroll view a push.
     void ScrollUpItemGroupsList();

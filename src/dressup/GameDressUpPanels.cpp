@@ -6,6 +6,7 @@
 #include "dressup/GameDressUp.h"
 #include "locks/LockItemScript.h"
 #include "locks/Locking.h"
+#include "locks/UnlockKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -368,6 +369,8 @@ std::vector<std::string> GameDressUp::UnlockKeysOfItemUnder(SceneNode* marker) c
     std::vector<std::string> keys;
     if (!item)
         return keys;
+    // Under its name too, so that its unlock follows it when an update moves it.
+    keys.push_back(unlockkeys::NamedKey(item->templateId));
     for (size_t l = 0; l < itemGroupsLists.size(); ++l) {
         const EquippableItemGroupList* list = itemGroupsLists[l].Get();
         for (size_t g = 0; list && g < list->groups.size(); ++g) {

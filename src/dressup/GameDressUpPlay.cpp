@@ -40,6 +40,32 @@ std::vector<std::string> GameDressUp::StoredOutfit() {
 
 // Changes nest (a look put on from the album is one step, whatever it takes off and puts on);
 // only the outermost one records, and only when the outfit really changed.
+std::string GameDressUp::ScriptEquip(const std::string& templateId, bool on) {
+    auto found = restoreDict.find(templateId);
+    if (found == restoreDict.end() || !found->second)
+        return "no item " + templateId + " (GROUP/ITEM: the group node's name, as Hair1, then the item's)";
+    Ref<EquippableItem> item = found->second;
+    Doll* doll = DollOf(*item);
+    if (!doll)
+        return "no doll wears " + templateId + " yet (the game has not started)";
+    const bool worn = doll->HasItemEquipped(item);
+    if (on) {
+        if (item->locking && PrefsStore::GetInt(unlockkeys::NamedKey(templateId), 0) != 1)
+            return templateId + " is locked";
+        if (worn)
+            return "";
+    } else {
+        if (!worn)
+            return templateId + " is not worn";
+        if (!CanUnequipItemWithoutReplacement(item))
+            return templateId + " cannot be taken off: nothing would be left in its place";
+    }
+    BeginOutfitChange();
+    ToggleItemEquippedState(item, true);
+    EndOutfitChange();
+    return "";
+}
+
 void GameDressUp::BeginOutfitChange() {
     if (outfitChangeDepth++ == 0)
         outfitBeforeChange = StoredOutfit();

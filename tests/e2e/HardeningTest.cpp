@@ -164,7 +164,7 @@ TEST(HardeningTest, CheckLoadsEverythingTheGameLoads) {
                  R"(stroke-width="4"/><circle cx="20" cy="20" r="12" fill="#ffffff"/></svg>)";
              WriteFile(c.File("art/cut.svg"), svg.substr(0, 120));
          },
-         "art/cut.svg: cut short"},
+         "art/cut.svg: not a whole SVG document: "},
         {"sound of garbage",
          [](const TempDir& c) {
              std::filesystem::create_directories(c.File("audio"));
@@ -200,6 +200,36 @@ TEST(HardeningTest, CheckLoadsEverythingTheGameLoads) {
                        R"("store": "https://x/\n--help"}])");
          },
          "/0/store: must be an https:// address without spaces or control characters"},
+        // The vector loader draws what it parsed of a cut-off file: a half picture, without a word.
+        {"truncated SVG",
+         [](const TempDir& c) {
+             std::string svg =
+                 ReadFile(std::string(TEST_FIXTURES_DIR) + "/../../content/art/ui/button_yes.svg");
+             WriteFile(c.File("art/cut.svg"), svg.substr(0, svg.size() * 2 / 3));
+         },
+         "art/cut.svg: not a whole SVG document: "},
+        {"SVG whose tags do not match",
+         [](const TempDir& c) {
+             WriteFile(c.File("art/odd.svg"),
+                       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 8 8\">\n<g>"
+                       "<rect width=\"8\" height=\"8\" fill=\"#ff0000\"/></svg>");
+         },
+         "art/odd.svg: not a whole SVG document: line 2: </svg> closes <g>"},
+        {"SVG that paints nothing",
+         [](const TempDir& c) {
+             WriteFile(
+                 c.File("art/clear.svg"),
+                 R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 8 8"><rect width="8" height="8" fill="none"/></svg>)");
+         },
+         "art/clear.svg: paints nothing"},
+        {"whole SVG",
+         [](const TempDir& c) {
+             WriteFile(c.File("art/fine.svg"),
+                       "<?xml version=\"1.0\"?>\n<!-- a > in a comment -->\n<svg "
+                       "xmlns=\"http://www.w3.org/2000/svg\" "
+                       "viewBox=\"0 0 8 8\"><rect width=\"8\" height=\"8\" fill=\"#ff0000\"/></svg>\n");
+         },
+         ""},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.what);

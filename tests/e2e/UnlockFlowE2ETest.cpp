@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,6 +159,39 @@ TEST(UnlockFlowE2ETest, AVideoClosedEarlyShowsTheItemStillLockedAndCanBeTriedAga
     EXPECT_EQ(Read(out, "locked.json").value(KEY, 0), 0);
     EXPECT_EQ(Read(out, "prefs.json").value(KEY, 0), 1) << "the second try, watched to the end";
     EXPECT_FALSE(Shown(Read(out, "after.json"), "DialogUnlock"));
+}
+
+// An update that puts a new group before the hair (here the skin's group shown twice) moves the
+// unlocked hair to group 4: it keeps its unlock there, and the blush item that now stands at its
+// old place stays locked.
+TEST(UnlockFlowE2ETest, AnUnlockFollowsItsItemWhenAnUpdateMovesIt) {
+    TempDir data, out, moved;
+    auto first = RunScript(data, OPEN_LOCK + "click " + DIALOG + "BtnYes\nseconds 1.5\nad watch\nframes 3\n" +
+                                     "key escape\nseconds 1\ndump prefs " + out.File("unlocked.json") + "\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    json unlocked = Read(out, "unlocked.json");
+    ASSERT_EQ(unlocked.value(KEY, 0), 1);
+    EXPECT_EQ(unlocked.value("unlocked:Hair1/hair3", 0), 1) << "kept under its name too";
+
+    std::filesystem::copy(CONTENT, moved.Path(), std::filesystem::copy_options::recursive);
+    const std::string scene = moved.File("scenes/GameDressUp.json");
+    std::string text = ReadFile(scene);
+    const std::string skin =
+        "{\n                    \"node\": \"Wardrobe/Doll1Wardrobe/Skin1\"\n                  },";
+    const size_t at = text.find(skin);
+    ASSERT_NE(at, std::string::npos) << "the first doll's list names its groups so";
+    text.insert(at, skin + "\n                  ");
+    WriteFile(scene, text);
+
+    auto second = RunGame({"--content", moved.Path(), "--data-dir", data.Path(), "--script", "-"},
+                          "size 1280 720\nseconds 6.5\nclick BtnItemGroup4\nframes 30\nclick BtnItemsDown\n"
+                          "seconds 1\ndump tree " +
+                              out.File("hair.json") + "\ndump prefs " + out.File("moved.json") + "\n");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    json after = Read(out, "moved.json");
+    EXPECT_EQ(after.value("Lock2Group4number_doll0", 0), 1) << "the hair's new place";
+    EXPECT_EQ(after.value(KEY, 0), 0) << "the blush now at the hair's old place";
+    EXPECT_FALSE(Shown(Read(out, "hair.json"), "Lock2")) << "the hair shows unlocked";
 }
 
 } // namespace

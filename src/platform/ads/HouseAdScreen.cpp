@@ -163,6 +163,19 @@ void HouseAdScreen::BeforeFrame() {
     }
 }
 
+std::string HouseAdScreen::CoverAt(Vec2 screen) {
+    // What the next frame starts with: the service's answers to what was asked since the last
+    // one (an ad a script closed takes no tap).
+    service.Tick(Time::RealTime());
+    const HouseAdService::View now = service.Snapshot();
+    if (now.open && !(givingWay && view.open))
+        return "the open full-screen ad";
+    Layout l = LayoutFor(now, Screen::width(), Screen::height());
+    if (!now.open && now.banner && l.banner.width > 0 && l.banner.Contains(screen))
+        return l.bannerGetIt.Contains(screen) ? "the ad banner's \"get it\"" : "the ad banner";
+    return "";
+}
+
 const Sprite* HouseAdScreen::Picture(const std::string& path) {
     auto it = pictures.find(path);
     if (it == pictures.end()) {

@@ -56,6 +56,10 @@ class HouseAdScreen {
     // Whether the open ad has given way to the game (its gate is over the ad).
     bool GivingWay() const { return givingWay; }
 
+    // What of the ads would take a tap at `screen` in the next frame ("" for none): the open
+    // full-screen ad (unless the game's gate is over it), or the banner.
+    std::string CoverAt(Vec2 screen);
+
     // Automation: false with a reason when there is no open ad of the kind.
     bool Watch(std::string& error);
     bool Close(std::string& error);

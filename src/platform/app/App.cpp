@@ -37,6 +37,7 @@
 #include "platform/app/Permissions.h"
 #include "platform/app/Screenshot.h"
 #include "platform/app/ScreenshotManager.h"
+#include "platform/app/ScriptTargets.h"
 #include "platform/audio/AudioClasses.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/SdlTexture.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/SvgCheck.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/ContentWatcher.h"
@@ -413,8 +415,15 @@ void App::RequireScenes(std::vector<std::string> names) {
 
 namespace {
 
-// Larger than any picture of ours by far.
-constexpr size_t MAX_SVG_BYTES = 16 << 20;
+// Larger than any picture of ours; the loader has bounds of its own.
+constexpr size_t MAX_SVG_CHECK_BYTES = 64u << 20;
+
+bool PaintsSomething(const Image& image) {
+    for (size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 0)
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -454,30 +463,23 @@ int App::Check() {
     std::sort(pictures.begin(), pictures.end());
     for (auto& picture : pictures) {
         std::string why;
-        auto texture = TextureLoader::LoadTexture(picture.string(), 1.0f, &why);
-        // A vector picture is drawn only when shown: draw it here, at its own size within a bound,
-        // so that a file cut short shows now.
-        if (texture && picture.extension() == ".svg") {
-            // The vector loader draws what it can of a file cut short: a broken picture in the game.
-            std::string text, readWhy;
-            if (ReadFileBounded(picture.string(), MAX_SVG_BYTES, text, readWhy)) {
-                const size_t end = text.find_last_not_of(" \t\r\n");
-                if (end == std::string::npos || end < 5 || text.compare(end - 5, 6, "</svg>") != 0) {
-                    why = "cut short: it does not end with </svg>";
-                    texture.reset();
-                }
+        const std::string rel = fs::relative(picture, folder).generic_string();
+        const bool vector = picture.extension() == ".svg" || picture.extension() == ".SVG";
+        if (std::string text; vector) {
+            if (!ReadFileBounded(picture.string(), MAX_SVG_CHECK_BYTES, text, why)) {
+                more.push_back(rel + ": " + why);
+                continue;
+            }
+            if (std::string problem = SvgDocumentProblem(text); !problem.empty()) {
+                more.push_back(rel + ": not a whole SVG document: " + problem);
+                continue;
             }
         }
-        if (texture && picture.extension() == ".svg") {
-            const int w = std::clamp(texture->width, 1, 1024), h = std::clamp(texture->height, 1, 1024);
-            auto made = texture->MakeFor(w, h, {}, why);
-            if (made.surface)
-                SDL_FreeSurface(made.surface);
-            else
-                texture.reset();
-        }
+        auto texture = TextureLoader::LoadTexture(picture.string(), 1.0f, &why);
         if (!texture)
-            more.push_back(fs::relative(picture, folder).generic_string() + ": " + why);
+            more.push_back(rel + ": " + why);
+        else if (vector && !PaintsSomething(texture->ToImage()))
+            more.push_back(rel + ": paints nothing (every pixel is clear)");
         TextureLoader::ClearCache();
     }
     std::sort(sounds.begin(), sounds.end());
@@ -923,7 +925,26 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
             if (!rt)
                 return fail(c, "no active UI node named " + c.text);
+            if (std::string why = TapBlocker(*node, s.houseAds.get()); !why.empty())
+                return fail(c, "click " + c.text + ": " + why);
             s.Tap(rt->GetScreenRect().Center());
+            break;
+        }
+        case K::Reveal: {
+            SceneNode* node = s.world->Find(c.text);
+            if (!node || !node->GetComponent<RectTransform>())
+                return fail(c, "no active UI node named " + c.text);
+            if (std::string why = RevealInList(*node); !why.empty())
+                return fail(c, "reveal " + c.text + ": " + why);
+            s.Frame(FIXED_STEP);
+            break;
+        }
+        case K::Equip:
+        case K::Unequip: {
+            const char* verb = c.kind == K::Equip ? "equip" : "unequip";
+            if (std::string why = RunScriptVerb(verb, c.text); !why.empty())
+                return fail(c, std::string(verb) + " " + c.text + ": " + why);
+            s.Frame(FIXED_STEP);
             break;
         }
         case K::Key:

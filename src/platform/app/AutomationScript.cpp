@@ -40,6 +40,9 @@ const std::map<std::string, Syntax>& Commands() {
         {"touch", {Kind::Touch, 2, true, "touch PHASE X Y"}},
         {"touch2", {Kind::Touch2, 2, true, "touch2 PHASE X Y"}},
         {"click", {Kind::Click, 0, true, "click NAME"}},
+        {"reveal", {Kind::Reveal, 0, true, "reveal NAME"}},
+        {"equip", {Kind::Equip, 0, true, "equip GROUP/ITEM"}},
+        {"unequip", {Kind::Unequip, 0, true, "unequip GROUP/ITEM"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
         {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
         {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads FILE"}},
@@ -124,6 +127,27 @@ std::string Check(const AutomationCommand& c, const std::vector<std::string>& wo
 }
 
 } // namespace
+
+namespace {
+std::map<std::string, ScriptVerb>& ScriptVerbs() {
+    static std::map<std::string, ScriptVerb> verbs;
+    return verbs;
+}
+} // namespace
+
+void SetScriptVerb(const std::string& verb, ScriptVerb handler) {
+    if (handler)
+        ScriptVerbs()[verb] = std::move(handler);
+    else
+        ScriptVerbs().erase(verb);
+}
+
+std::string RunScriptVerb(const std::string& verb, const std::string& argument) {
+    auto it = ScriptVerbs().find(verb);
+    if (it == ScriptVerbs().end())
+        return "nothing on the screen answers " + verb;
+    return it->second(argument);
+}
 
 AutomationScript ParseAutomationScript(const std::string& text) {
     AutomationScript script;
@@ -215,8 +239,9 @@ AutomationScript ParseAutomationScript(const std::string& text) {
             continue;
         }
         size_t expected = 1 + (syn.text ? 1 : 0) + size_t(syn.numbers);
-        // Names and paths may not contain blanks except for click, whose name is the rest of the line.
-        if (syn.kind == Kind::Click && w.size() >= 2) {
+        // Names and paths may not contain blanks except for click and reveal, whose name is the
+        // rest of the line.
+        if ((syn.kind == Kind::Click || syn.kind == Kind::Reveal) && w.size() >= 2) {
             cmd.text = lineText.substr(lineText.find(w[1]));
             while (!cmd.text.empty() && std::isspace(static_cast<unsigned char>(cmd.text.back())))
                 cmd.text.pop_back();

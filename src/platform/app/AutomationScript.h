@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct AutomationCommand {
         Touch,
         Touch2,
         Click,
+        Reveal,
+        Equip,
+        Unequip,
         Key,
         Screenshot,
         DumpTree,
@@ -61,6 +65,13 @@ constexpr float DEFAULT_SCENE_WAIT_SECONDS = 60;
 constexpr float MAX_SCENE_WAIT_SECONDS = 3600;
 // `wait reload [SECONDS]` (under --watch): how long in real time a saved file may take to show.
 constexpr float DEFAULT_RELOAD_WAIT_SECONDS = 10;
+
+// Verbs the game itself answers in scripts (equip, unequip): the game sets a handler while the
+// screen that can answer is up. A handler returns "" when done, else why it could not.
+using ScriptVerb = std::function<std::string(const std::string& argument)>;
+void SetScriptVerb(const std::string& verb, ScriptVerb handler);
+// The handler's answer, or why there is none.
+std::string RunScriptVerb(const std::string& verb, const std::string& argument);
 
 // One command per line; `#` starts a comment; blank lines are skipped.
 AutomationScript ParseAutomationScript(const std::string& text);

@@ -269,6 +269,39 @@ void ScrollRect::SetNormalized(int axis, float value) {
     At(c->anchoredPosition, axis) += wantedMin - At(b.min, axis);
 }
 
+bool ScrollRect::ScrollToShow(const RectTransform& target) {
+    RectTransform* view = viewport.Get() ? viewport.Get() : GetComponent<RectTransform>();
+    if (!view || !content.Get())
+        return false;
+    StopMovement();
+    for (int axis = 0; axis < 2; ++axis) {
+        if (!(axis == 0 ? horizontal : vertical))
+            continue;
+        // How far the target's centre lies past the viewport's at a position; it falls as the
+        // position goes from one end to the other, or rises, but never turns.
+        auto off = [&](float at) {
+            SetNormalized(axis, at);
+            return At(target.GetScreenRect().Center(), axis) - At(view->GetScreenRect().Center(), axis);
+        };
+        float lo = 0, hi = 1;
+        const float atLo = off(lo), atHi = off(hi);
+        if ((atLo > 0) == (atHi > 0)) {
+            SetNormalized(axis, std::abs(atLo) < std::abs(atHi) ? lo : hi);
+            continue;
+        }
+        for (int i = 0; i < 30; ++i) {
+            float mid = (lo + hi) / 2;
+            if ((off(mid) > 0) == (atLo > 0))
+                lo = mid;
+            else
+                hi = mid;
+        }
+        SetNormalized(axis, (lo + hi) / 2);
+    }
+    // Update tells onValueChanged of the move in the next frame, as for a drag.
+    return view->GetScreenRect().Contains(target.GetScreenRect().Center());
+}
+
 Vec2 ScrollRect::normalizedPosition() {
     return {Normalized(0), Normalized(1)};
 }

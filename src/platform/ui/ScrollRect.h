@@ -47,6 +47,10 @@ class ScrollRect : public Behaviour, public PointerHandler {
     void StopMovement() { velocity = {}; }
     // Still, at the first item: the left end and the top end.
     void ScrollToStart();
+    // Moves the content at once, and stops it, so that `target` (a node inside it) stands as near
+    // the viewport's middle as the content's ends allow, along each axis it scrolls. False when
+    // its centre still lies outside the viewport.
+    bool ScrollToShow(const RectTransform& target);
     bool IsDragging() const { return dragging; }
 
     bool HandlesPointer(PointerEventKind kind) const override { return kind == PointerEventKind::Drag; }

@@ -50,6 +50,24 @@ quit
     EXPECT_EQ(s.commands[16].text, "tree.json");
 }
 
+// reveal takes the rest of the line, as click does; equip and unequip take one GROUP/ITEM.
+TEST(AutomationScriptTest, ReadsTheListAndWardrobeVerbs) {
+    auto s =
+        ParseAutomationScript("reveal Canvas/Item Bar/BtnItem5  \nequip Hair1/hair2\nunequip Hair1/hair2\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 3u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Reveal);
+    EXPECT_EQ(s.commands[0].text, "Canvas/Item Bar/BtnItem5");
+    EXPECT_EQ(s.commands[1].kind, Kind::Equip);
+    EXPECT_EQ(s.commands[2].kind, Kind::Unequip);
+    EXPECT_EQ(s.commands[2].text, "Hair1/hair2");
+    for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
+             {"reveal", "line 1: expected: reveal NAME"},
+             {"equip", "line 1: expected: equip GROUP/ITEM"},
+             {"unequip Hair1/hair2 Hair1/hair3", "line 1: expected: unequip GROUP/ITEM"}})
+        EXPECT_EQ(ParseAutomationScript(text).error, error) << text;
+}
+
 TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
     testsupport::TempDir dir;
     std::string text, error;
