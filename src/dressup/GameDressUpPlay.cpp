@@ -50,7 +50,7 @@ std::string GameDressUp::ScriptEquip(const std::string& templateId, bool on) {
         return "no doll wears " + templateId + " yet (the game has not started)";
     const bool worn = doll->HasItemEquipped(item);
     if (on) {
-        if (item->locking && PrefsStore::GetInt(unlockkeys::NamedKey(templateId), 0) != 1)
+        if (item->locking && PrefsStore::GetInt(unlockkeys::NamedKey(templateId), 0) == 0)
             return templateId + " is locked";
         if (worn)
             return "";

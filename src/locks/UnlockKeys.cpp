@@ -20,8 +20,8 @@ int DeriveUnlockKeys(const std::vector<ItemPlace>& places) {
     if (PrefsStore::GetInt(NAMED_KEYS_WRITTEN, 0) != 1) {
         int named = 0;
         for (const ItemPlace& at : places)
-            if (PrefsStore::GetInt(PlaceKey(at), 0) == 1 &&
-                PrefsStore::GetInt(NamedKey(at.templateId), 0) != 1) {
+            if (PrefsStore::GetInt(PlaceKey(at), 0) != 0 &&
+                PrefsStore::GetInt(NamedKey(at.templateId), 0) == 0) {
                 PrefsStore::SetInt(NamedKey(at.templateId), 1);
                 ++named;
             }
@@ -32,9 +32,10 @@ int DeriveUnlockKeys(const std::vector<ItemPlace>& places) {
     }
     int changed = 0;
     for (const ItemPlace& at : places) {
-        const bool unlocked = PrefsStore::GetInt(NamedKey(at.templateId), 0) == 1;
+        // Any value but 0 unlocks, as the panels read it.
+        const bool unlocked = PrefsStore::GetInt(NamedKey(at.templateId), 0) != 0;
         const std::string key = PlaceKey(at);
-        if (unlocked && PrefsStore::GetInt(key, 0) != 1) {
+        if (unlocked && PrefsStore::GetInt(key, 0) == 0) {
             PrefsStore::SetInt(key, 1);
             ++changed;
         } else if (!unlocked && PrefsStore::HasKey(key)) {

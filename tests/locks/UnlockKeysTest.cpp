@@ -67,6 +67,13 @@ TEST_F(UnlockKeysTest, AnEarlierStoreGetsNamedKeysOnceAndUnlocksFollowTheirItems
     EXPECT_EQ(unlockkeys::DeriveUnlockKeys(AFTER), 0) << "a second start changes nothing";
 }
 
+TEST_F(UnlockKeysTest, AnyValueButZeroUnlocksAsThePanelsReadIt) {
+    PrefsStore::SetInt("Lock2Group3number_doll0", 7);
+    EXPECT_EQ(unlockkeys::DeriveUnlockKeys(BEFORE), 0);
+    EXPECT_EQ(PrefsStore::GetInt("unlocked:Hair1/hair3"), 1);
+    EXPECT_EQ(PrefsStore::GetInt("Lock2Group3number_doll0"), 7) << "kept as it was";
+}
+
 TEST_F(UnlockKeysTest, ThePlaceKeysAreReadAsNamesOnlyOnce) {
     PrefsStore::SetInt(unlockkeys::NAMED_KEYS_WRITTEN, 1);
     // A place key with no named key in a store that has them: left by an item that moved.
