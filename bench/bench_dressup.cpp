@@ -215,6 +215,7 @@ void BM_PanelScrollFrame(benchmark::State& state) {
         return;
     }
     int frame = 0, drawn = 0;
+    double share = 0;
     for (auto _ : state) {
         // Up and down over the panel, 1/40 of its reach a frame.
         int k = frame++ % 80;
@@ -222,8 +223,10 @@ void BM_PanelScrollFrame(benchmark::State& state) {
         scroll->SetVerticalNormalizedPosition(k < 40 ? float(k) / 40.f : float(80 - k) / 40.f);
         g.Step();
         drawn += g.render->LastFrame().drawn;
+        share += g.render->LastFrame().redrawnShare;
     }
     state.counters["frames_drawn"] = drawn;
+    state.counters["redrawn_share"] = share / double(std::max(frame, 1));
     Counters(state, g);
 }
 BENCHMARK(BM_PanelScrollFrame)->Unit(benchmark::kMillisecond);
