@@ -233,6 +233,8 @@ void SdlRenderer::OnDeviceReset() {
     SdlTexture::RetireRendererKey(rendererKey);
     rendererKey = SdlTexture::AddRendererKey();
     DropTints(true);
+    // The frame of our own went with the device's textures (SDL frees them): made again.
+    frameTarget = nullptr;
     wantsAnotherFrame = wholeFrameNeeded = true;
 }
 
@@ -271,6 +273,9 @@ bool SdlRenderer::MakeTarget(int w, int h, std::string* error) {
 void SdlRenderer::DropTarget() {
     if (renderer) {
         DropTints(true);
+        if (frameTarget)
+            SDL_DestroyTexture(frameTarget);
+        frameTarget = nullptr;
         // SDL frees the textures with their renderer.
         SdlTexture::RetireRendererKey(rendererKey);
         SDL_DestroyRenderer(renderer);
@@ -301,14 +306,42 @@ void SdlRenderer::Resize(int w, int h) {
 bool SdlRenderer::KeepsLastFrame() const {
     if (!window)
         return true;
-    if (!software)
-        return false; // a GPU's buffers are swapped, not kept
+    if (!software) // a GPU's buffers are swapped, not kept: the frame is drawn into one of ours
+        return frameTarget && frameTargetW == width && frameTargetH == height;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     return ow == width && oh == height;
 }
 
+bool SdlRenderer::UseFrameTarget() {
+    if (!window || software)
+        return false;
+    if (frameTarget && (frameTargetW != width || frameTargetH != height)) {
+        SDL_DestroyTexture(frameTarget);
+        frameTarget = nullptr;
+    }
+    if (!frameTarget && !frameTargetFailed) {
+        frameTarget =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        frameTargetFailed = !frameTarget;
+        if (frameTarget) {
+            frameTargetW = width, frameTargetH = height;
+            SDL_SetTextureBlendMode(frameTarget, SDL_BLENDMODE_NONE);
+        } else {
+            Log::Info(std::string("Renderer: no frame of our own on the GPU (") + SDL_GetError() +
+                      "); every frame is drawn whole");
+        }
+    }
+    if (!frameTarget)
+        return false;
+    SDL_SetRenderTarget(renderer, frameTarget);
+    SDL_RenderSetViewport(renderer, nullptr);
+    return true;
+}
+
 void SdlRenderer::BeginRegion(Color clear, const Rect& region) {
+    if (window && !software)
+        UseFrameTarget();
     if (!inRegions) {
         stats = {};
         ++frameNumber;
@@ -342,6 +375,12 @@ void SdlRenderer::BeginFrame(Color clear) {
     SDL_RenderSetClipRect(renderer, nullptr);
     clipSet = false;
     pendingClear = false;
+    if (UseFrameTarget()) {
+        // Drawn into a frame of our own, shown at EndFrame (letterboxed there when need be).
+        clearColor[0] = Channel(clear.r), clearColor[1] = Channel(clear.g), clearColor[2] = Channel(clear.b);
+        pendingClear = true;
+        return;
+    }
     if (window && PlaceInWindow()) {
         // The window has another shape than the frame: the frame sits centred on black.
         SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
@@ -735,6 +774,19 @@ void SdlRenderer::SetClip(const Rect& rect) {
 void SdlRenderer::EndFrame() {
     FlushClear();
     inRegions = regionSet = false;
+    if (window && frameTarget && SDL_GetRenderTarget(renderer) == frameTarget) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_RenderSetViewport(renderer, nullptr);
+        if (ow != width || oh != height) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
+        SDL_Rect at{(ow - width) / 2, (oh - height) / 2, width, height};
+        SDL_RenderCopy(renderer, frameTarget, nullptr, &at);
+    }
     if (window)
         SDL_RenderPresent(renderer);
     else
@@ -876,6 +928,15 @@ Image SdlRenderer::ReadPixels() {
     if (frame) {
         SDL_ConvertPixels(width, height, frame->format->format, frame->pixels, frame->pitch,
                           SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4);
+        return img;
+    }
+    if (frameTarget) {
+        // The frame is ours, whatever the window shows around it.
+        SDL_Texture* was = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, frameTarget);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4) != 0)
+            Log::Error(std::string("Renderer: cannot read the frame: ") + SDL_GetError());
+        SDL_SetRenderTarget(renderer, was);
         return img;
     }
     int ow = 0, oh = 0;

@@ -131,6 +131,12 @@ class SdlRenderer final : public Renderer {
     std::vector<SDL_Vertex> scratch;
     bool pendingClear = false;
     bool clipSet = false;
+    // On a GPU, frames are drawn into a texture of our own that stays from frame to frame
+    // (the window's buffers are swapped away), copied to the window at EndFrame.
+    SDL_Texture* frameTarget = nullptr;
+    int frameTargetW = 0, frameTargetH = 0;
+    bool frameTargetFailed = false;
+    bool UseFrameTarget();
     bool inRegions = false; // a frame drawn in parts
     bool regionSet = false;
     int regionBox[4] = {}; // x, y, w, h of the part being drawn, SDL's pixels from the top left
