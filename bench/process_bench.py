@@ -193,7 +193,8 @@ def google_bench(build):
         if b.get("aggregate_name") == "median" or (RUNS == 1 and b.get("run_type") == "iteration"):
             unit = {"ms": 1.0, "us": 1e-3, "ns": 1e-6}[b["time_unit"]]
             # CPU time: the frame is drawn on this thread only (pictures are made ahead).
-            result[b["run_name"]] = dict(b, ms=b["real_time"] * unit, cpu_ms=b["cpu_time"] * unit)
+            name = b["run_name"].split("/iterations:")[0]
+            result[name] = dict(b, ms=b["real_time"] * unit, cpu_ms=b["cpu_time"] * unit)
     return result
 
 

@@ -326,6 +326,17 @@ void SdlTexture::Evict(const Size* keep) {
             return older;
         });
     }
+    if (long(keep->kept.w) * long(keep->kept.h) >= BIG_SIZE_PIXELS) {
+        // A picture as large as a screen (a zoomed background) keeps one such size: the
+        // one just made serves from now on, and a camera glide would otherwise hold two or
+        // three of them at once.
+        std::erase_if(sizes, [&](std::unique_ptr<Size>& s) {
+            bool big = s.get() != keep && !s->source && long(s->kept.w) * long(s->kept.h) >= BIG_SIZE_PIXELS;
+            if (big)
+                FreeSize(*s);
+            return big;
+        });
+    }
     while (sizes.size() > size_t(MAX_SIZES) + (own ? 1 : 0)) {
         auto victim = sizes.end();
         for (auto it = sizes.begin(); it != sizes.end(); ++it) {

@@ -54,6 +54,8 @@ class SdlTexture final : public Texture {
     // No size is made larger than this a side; a larger need is drawn at this and scaled.
     static constexpr int MAX_SIDE = 4096;
     static constexpr int MAX_SIZES = 3;
+    // Sizes of at least this many pixels are kept one at a time per picture.
+    static constexpr long BIG_SIZE_PIXELS = 2L << 20;
 
     using Box = PixelBox;
 
