@@ -404,7 +404,7 @@ Box SdlTexture::PartFor(int w, int h, const Need& need) const {
     int x0 = down(v.x - PART_MARGIN), y0 = down(v.y - PART_MARGIN);
     int x1 = std::min(w, up(v.x + v.w + PART_MARGIN)), y1 = std::min(h, up(v.y + v.h + PART_MARGIN));
     Box part{x0, y0, x1 - x0, y1 - y0};
-    if (part.Empty() || 2 * long(part.w) * long(part.h) > long(w) * long(h))
+    if (part.Empty() || 5 * long(part.w) * long(part.h) > 4 * long(w) * long(h))
         return all;
     return part;
 }
@@ -445,7 +445,26 @@ void SdlTexture::FitNeed(int w0, int h0, int w, int h, Need& need) const {
     v = {x0, y0, x1 - x0, y1 - y0};
 }
 
-void SdlTexture::Fit(int& w, int& h) {
+bool SdlTexture::ViewMoves() {
+    // Else a part is cut from the whole, which must then stay within MAX_SIDE.
+    if (viewMoves < 0) {
+        std::ifstream in(svgPath, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        viewMoves = !SvgPart(text, width, height, 0, 0, 1, 1).empty();
+    }
+    return viewMoves == 1;
+}
+
+void SdlTexture::Fit(int& w, int& h, const Need& need) {
+    // A vector picture zoomed past the screen is made only around what shows, so its whole
+    // may be larger than any size made: drawn at its own size, not scaled up from less.
+    if (!svgPath.empty() && need.upright && !need.visible.Empty() && w <= MAX_PART_WHOLE &&
+        h <= MAX_PART_WHOLE && need.visible.w + 2 * (PART_MARGIN + PART_GRID) <= MAX_SIDE &&
+        need.visible.h + 2 * (PART_MARGIN + PART_GRID) <= MAX_SIDE && (w > MAX_SIDE || h > MAX_SIDE)) {
+        Box part = PartFor(w, h, need);
+        if (part.w <= MAX_SIDE && part.h <= MAX_SIDE && !(part == Box{0, 0, w, h}) && ViewMoves())
+            return;
+    }
     if (w > MAX_SIDE || h > MAX_SIDE) {
         if (!warnedTooLarge)
             Log::Warning("Picture '" + path + "' is shown at " + std::to_string(w) + "x" + std::to_string(h) +
@@ -471,7 +490,7 @@ bool SdlTexture::Close(const Size* s, int w, int h) const {
 
 bool SdlTexture::WouldMake(int& w, int& h, Need& need) {
     int w0 = w, h0 = h;
-    Fit(w, h);
+    Fit(w, h, need);
     FitNeed(w0, h0, w, h, need);
     if (Find(w, h, need))
         return false;
@@ -486,7 +505,7 @@ SdlTexture::Size* SdlTexture::AddMade(const Made& made, uint64_t frame) {
 
 SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate, const Need& asked) {
     int w0 = w, h0 = h;
-    Fit(w, h);
+    Fit(w, h, asked);
     Need need = asked;
     FitNeed(w0, h0, w, h, need);
     if (Size* s = Find(w, h, need)) {

@@ -653,3 +653,37 @@ TEST(SdlRendererTest, ShortcutsShowWhatTheLongWayWould) {
         }
     }
 }
+
+// No picture is made larger than the screen shows of it at once: one a little larger than
+// the screen, and one zoomed past the largest size made, are each made around what shows,
+// the second at its own size rather than scaled up from that largest size.
+TEST(SdlRendererTest, APictureLargerThanTheScreenIsMadeNoLargerThanWhatShows) {
+    struct Zoom {
+        const char* what;
+        int screenW, screenH, w, h;
+    };
+    const Zoom zooms[] = {{"two thirds of it on screen", 800, 600, 1300, 975},
+                          {"past the largest size made", 200, 150, 6000, 4500}};
+    for (const Zoom& z : zooms) {
+        SCOPED_TRACE(z.what);
+        auto r = Make(z.screenW, z.screenH);
+        auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+        // The heart of the flower, (14, 15) of 40x30 from the top left, at the screen's centre.
+        float cx = float(z.screenW) / 2, cy = float(z.screenH) / 2;
+        float x = cx - 14.f * float(z.w) / 40, y = cy - (float(z.h) - 15.f * float(z.h) / 30);
+        r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+        Blit(*r, flower.get(), x, y, float(z.w), float(z.h));
+        Image shown = r->ReadPixels();
+        r->EndFrame();
+        Rgba heart = PixelAt(shown, int(cx), int(cy));
+        EXPECT_TRUE(Near(heart, {255, 210, 63, 255})) << Show(heart);
+        EXPECT_EQ(r->FrameStats().stretchedCopies, 0);
+        SdlTexture::Size* made = flower->NearestMade(z.w, z.h);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->w, z.w) << "at its own size";
+        // The screen and a margin each way, on the grid.
+        const long most = long(z.screenW + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID) *
+                          long(z.screenH + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID);
+        EXPECT_LE(long(made->shows.w) * made->shows.h, most);
+    }
+}
