@@ -231,6 +231,36 @@ void BM_PanelScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PanelScrollFrame)->Unit(benchmark::kMillisecond);
 
+// The empty album open, its save-look button pulsing: what each of its frames costs.
+void BM_EmptyAlbumFrame(benchmark::State& state) {
+    Game& g = TheGame();
+    g.DressUp();
+    SceneNode* node = g.world->Find("BtnAlbum");
+    auto* button = node ? node->GetComponent<Button>() : nullptr;
+    if (!button) {
+        state.SkipWithError("no BtnAlbum on the dress-up screen");
+        return;
+    }
+    button->Press();
+    for (int i = 0; i < 120; ++i)
+        g.Step(); // opened
+    int frames = 0, drawn = 0;
+    double share = 0;
+    for (auto _ : state) {
+        g.Step();
+        ++frames;
+        drawn += g.render->LastFrame().drawn;
+        share += g.render->LastFrame().redrawnShare;
+    }
+    state.counters["frames_drawn"] = double(drawn) / double(std::max(frames, 1));
+    state.counters["redrawn_share"] = share / double(std::max(frames, 1));
+    Counters(state, g);
+    // Closed again for the benchmarks after this one.
+    g.Stop();
+    g.Start();
+}
+BENCHMARK(BM_EmptyAlbumFrame)->Unit(benchmark::kMillisecond);
+
 void BM_DressUpFrameUnchanged(benchmark::State& state) {
     Game& g = TheGame();
     g.DressUp();

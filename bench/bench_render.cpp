@@ -127,10 +127,13 @@ void BM_EngineFrame(benchmark::State& state) {
     Scene& s = TheScene();
     int ui = int(state.range(0));
     int overlay = ui ? s.system->AddOverlay([&](Renderer& r) { DrawUiStandIn(r, s.textures, ui); }) : 0;
+    // Every frame drawn whole: an unchanged frame is not drawn at all, which measures nothing.
+    s.system->SetSkipUnchangedFrames(false);
     for (auto _ : state) {
         s.system->RenderFrame(s.world);
         benchmark::ClobberMemory();
     }
+    s.system->SetSkipUnchangedFrames(true);
     if (overlay)
         s.system->RemoveOverlay(overlay);
     state.counters["sprites"] = s.system->LastFrame().spritesDrawn;
