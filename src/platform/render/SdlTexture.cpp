@@ -570,21 +570,29 @@ SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t
         // SDL's software triangles map texture coordinates 0..1 onto the first to the
         // last pixel's corner, so the last column and row would never show; one repeated
         // column and row make 0..1 cover the picture. Rectangle copies address pixels directly.
-        SDL_Surface* p =
-            SDL_CreateRGBSurfaceWithFormat(0, src->w + 1, src->h + 1, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!p)
+        // Written straight into the texture, a part at a time: a padded copy of the whole
+        // first would hold the picture's pixels a third time while it is uploaded.
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->w + 1,
+                              src->h + 1);
+        if (!t)
             return nullptr;
         auto* from = static_cast<const uint8_t*>(src->pixels);
-        auto* to = static_cast<uint8_t*>(p->pixels);
-        for (int y = 0; y <= src->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(from + size_t(std::min(y, src->h - 1)) *
-                                                                           size_t(src->pitch));
-            auto* out = reinterpret_cast<uint32_t*>(to + size_t(y) * size_t(p->pitch));
-            std::memcpy(out, row, size_t(src->w) * 4);
-            out[src->w] = row[src->w - 1];
+        auto rowAt = [&](int y) {
+            return reinterpret_cast<const uint32_t*>(from + size_t(y) * size_t(src->pitch));
+        };
+        std::vector<uint32_t> edge(size_t(std::max(src->w, src->h)) + 1);
+        for (int y = 0; y < src->h; ++y)
+            edge[size_t(y)] = rowAt(y)[src->w - 1];
+        SDL_Rect body{0, 0, src->w, src->h}, column{src->w, 0, 1, src->h}, row{0, src->h, src->w + 1, 1};
+        bool ok = SDL_UpdateTexture(t, &body, src->pixels, src->pitch) == 0 &&
+                  SDL_UpdateTexture(t, &column, edge.data(), 4) == 0;
+        std::memcpy(edge.data(), rowAt(src->h - 1), size_t(src->w) * 4);
+        edge[size_t(src->w)] = rowAt(src->h - 1)[src->w - 1];
+        ok = ok && SDL_UpdateTexture(t, &row, edge.data(), (src->w + 1) * 4) == 0;
+        if (!ok) {
+            SDL_DestroyTexture(t);
+            return nullptr;
         }
-        t = SDL_CreateTextureFromSurface(renderer, p);
-        SDL_FreeSurface(p);
     } else {
         t = SDL_CreateTextureFromSurface(renderer, src);
     }
