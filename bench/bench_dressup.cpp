@@ -1,6 +1,7 @@
-// The shipped dress-up screen, headless at 1280x720, as the game runs it: a frame that
-// changed and one that did not, getting the screen up (scene load and first frame), an
-// item toggle with its save, and a long masked list. Against it, bare SDL copies of the
+// The shipped dress-up screen with its ads (the banner), headless, as the game runs it: a
+// frame drawn whole at a laptop's and a large phone's size, a frame of the item panel
+// scrolling, one where nothing changed, getting the screen up (scene load and first frame),
+// an item toggle with its save, and a long masked list. Against it, bare SDL copies of the
 // same pictures at their shown size to the same places: what the pixels alone cost.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,9 @@
 
 #include "GameClasses.h"
 #include "dressup/GameDressUp.h"
+#include "platform/ads/AdPlatform.h"
+#include "platform/ads/HouseAdScreen.h"
+#include "platform/ads/HouseAdService.h"
 #include "platform/anim/Animator.h"
 #include "platform/app/App.h"
 #include "platform/app/Localization.h"
@@ -35,6 +39,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectMask2D.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiRenderer.h"
 #include "wardrobe/EquippableItem.h"
 #include "wardrobe/EquippableItemGroup.h"
@@ -93,6 +98,7 @@ struct Game {
     std::unique_ptr<Display> display;
     std::unique_ptr<World> world;
     std::unique_ptr<RenderSystem> render;
+    std::unique_ptr<HouseAdScreen> ads;
     std::filesystem::path data;
 
     Game() {
@@ -126,10 +132,19 @@ struct Game {
         render = std::make_unique<RenderSystem>(display->GetRenderer());
         render->Install(*world);
         UiRenderer::Install(*render);
+        // The shipped house ads with their shipped timings, as the game starts them.
+        HouseAdCatalog catalog = HouseAdCatalog::Load(DRESSUP_SOURCE_DIR "/content");
+        auto service =
+            std::make_unique<HouseAdService>(HouseAdSettings{}, int(catalog.creatives.size()), true);
+        ads = std::make_unique<HouseAdScreen>(*service, std::move(catalog.creatives));
+        AdPlatform::Install(std::move(service));
+        ads->Install(*render);
         SceneManager::InstallFrameHook(*world);
         world->AddFrameHook(FramePhase::EndOfFrame, [] { PrefsStore::CommitFrame(); });
     }
     void Stop() {
+        ads.reset();
+        AdPlatform::Shutdown();
         render.reset();
         SceneManager::CancelAll();
         world.reset();
@@ -144,10 +159,18 @@ struct Game {
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
     }
+    void Step() {
+        ads->BeforeFrame();
+        world->Step(STEP);
+    }
     void DressUp() {
         SceneManager::LoadScene("GameDressUp");
-        for (int i = 0; i < 30; ++i)
-            world->Step(STEP); // the camera's glide and the panels settle
+        for (int i = 0; i < 150; ++i)
+            Step(); // the camera's glide and the panels settle, the ads start and the banner shows
+    }
+    void SetSize(int w, int h) {
+        display->OnResized(w, h);
+        Screen::SetSize(display->GetRenderer().Width(), display->GetRenderer().Height());
     }
 };
 
@@ -165,23 +188,85 @@ void Counters(benchmark::State& state, Game& g) {
     state.counters["triangles"] = stats.triangleDraws;
 }
 
+// Every frame drawn whole, at the size given.
 void BM_DressUpFrameChanged(benchmark::State& state) {
     Game& g = TheGame();
+    g.SetSize(int(state.range(0)), int(state.range(1)));
     g.DressUp();
     g.render->SetSkipUnchangedFrames(false);
     for (auto _ : state)
-        g.world->Step(STEP);
+        g.Step();
     Counters(state, g);
+    state.counters["frame_w"] = g.display->GetRenderer().Width();
+    state.counters["frame_h"] = g.display->GetRenderer().Height();
     g.render->SetSkipUnchangedFrames(true);
+    g.SetSize(1280, 720);
 }
-BENCHMARK(BM_DressUpFrameChanged)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DressUpFrameChanged)->Args({1280, 720})->Args({2960, 1440})->Unit(benchmark::kMillisecond);
+
+// The item panel scrolled a little each frame, as a finger drags it: only the panel moves.
+void BM_PanelScrollFrame(benchmark::State& state) {
+    Game& g = TheGame();
+    g.DressUp();
+    SceneNode* pane = g.world->Find("ScrollPaneItems");
+    auto* scroll = pane ? pane->GetComponent<ScrollRect>() : nullptr;
+    if (!scroll) {
+        state.SkipWithError("no ScrollPaneItems on the dress-up screen");
+        return;
+    }
+    int frame = 0, drawn = 0;
+    double share = 0;
+    for (auto _ : state) {
+        // Up and down over the panel, 1/40 of its reach a frame.
+        int k = frame++ % 80;
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(k < 40 ? float(k) / 40.f : float(80 - k) / 40.f);
+        g.Step();
+        drawn += g.render->LastFrame().drawn;
+        share += g.render->LastFrame().redrawnShare;
+    }
+    state.counters["frames_drawn"] = drawn;
+    state.counters["redrawn_share"] = share / double(std::max(frame, 1));
+    Counters(state, g);
+}
+BENCHMARK(BM_PanelScrollFrame)->Unit(benchmark::kMillisecond);
+
+// The empty album open, its save-look button pulsing: what each of its frames costs.
+void BM_EmptyAlbumFrame(benchmark::State& state) {
+    Game& g = TheGame();
+    g.DressUp();
+    SceneNode* node = g.world->Find("BtnAlbum");
+    auto* button = node ? node->GetComponent<Button>() : nullptr;
+    if (!button) {
+        state.SkipWithError("no BtnAlbum on the dress-up screen");
+        return;
+    }
+    button->Press();
+    for (int i = 0; i < 120; ++i)
+        g.Step(); // opened
+    int frames = 0, drawn = 0;
+    double share = 0;
+    for (auto _ : state) {
+        g.Step();
+        ++frames;
+        drawn += g.render->LastFrame().drawn;
+        share += g.render->LastFrame().redrawnShare;
+    }
+    state.counters["frames_drawn"] = double(drawn) / double(std::max(frames, 1));
+    state.counters["redrawn_share"] = share / double(std::max(frames, 1));
+    Counters(state, g);
+    // Closed again for the benchmarks after this one.
+    g.Stop();
+    g.Start();
+}
+BENCHMARK(BM_EmptyAlbumFrame)->Unit(benchmark::kMillisecond);
 
 void BM_DressUpFrameUnchanged(benchmark::State& state) {
     Game& g = TheGame();
     g.DressUp();
     int drawn = 0;
     for (auto _ : state) {
-        g.world->Step(STEP);
+        g.Step();
         drawn += g.render->LastFrame().drawn;
     }
     state.counters["frames_drawn"] = drawn;
@@ -197,6 +282,7 @@ void BM_BareSdlBlitsOfTheDressUpFrame(benchmark::State& state) {
     {
         RenderSystem once(recorder);
         UiRenderer::Install(once);
+        once.AddOverlay([&](Renderer& r) { g.ads->Draw(r); }, HouseAdScreen::OVERLAY_ORDER);
         once.RenderFrame(*g.world);
     }
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SdlTexture::PixelFormat());
@@ -230,7 +316,7 @@ void BM_DressUpSceneLoad(benchmark::State& state) {
         g.Start();
         state.ResumeTiming();
         SceneManager::LoadScene("GameDressUp");
-        g.world->Step(STEP);
+        g.Step();
     }
     state.counters["pictures"] = double(TextureCache::Current().textures);
     state.counters["decoded_MiB"] = double(TextureCache::Current().bytes) / (1024.0 * 1024.0);
@@ -249,7 +335,7 @@ void BM_LoadingScreenLongestFrame(benchmark::State& state) {
         SceneManager::LoadScene("Loading");
         for (int i = 0; i < 400 && !g.world->Find("PanelItemGroups"); ++i) {
             auto t0 = std::chrono::steady_clock::now();
-            g.world->Step(STEP);
+            g.Step();
             longest = std::max(
                 longest,
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
@@ -268,7 +354,7 @@ void BM_ItemToggleWithSave(benchmark::State& state) {
     if (auto* b = group ? group->GetComponent<Button>() : nullptr)
         b->Press();
     for (int i = 0; i < 30; ++i)
-        g.world->Step(STEP);
+        g.Step();
     SceneNode* node = g.world->Find("BtnItem1");
     auto* button = node ? node->GetComponent<Button>() : nullptr;
     if (!button) {
@@ -323,9 +409,9 @@ void BM_LongMaskedListFrame(benchmark::State& state) {
             img->sprite = icon.value;
     }
     g.render->SetSkipUnchangedFrames(false);
-    g.world->Step(STEP);
+    g.Step();
     for (auto _ : state)
-        g.world->Step(STEP);
+        g.Step();
     Counters(state, g);
     g.render->SetSkipUnchangedFrames(true);
 }
@@ -355,7 +441,7 @@ void BM_ItemPanelFill1000(benchmark::State& state) {
                     if (gr && gr->items == dressUp->ItemsInSelectedGroup())
                         group = gr.Get();
             back->Press();
-            g.world->Step(STEP);
+            g.Step();
         }
         if (!group || group->items.empty()) {
             state.SkipWithError("no sixth item group on the dress-up screen");
@@ -367,7 +453,7 @@ void BM_ItemPanelFill1000(benchmark::State& state) {
         state.ResumeTiming();
         press->Press();
         state.PauseTiming();
-        g.world->Step(STEP);
+        g.Step();
         buttons = 0;
         for (auto& b : dressUp->ItemButtons())
             buttons += b.Get() != nullptr;

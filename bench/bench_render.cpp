@@ -127,10 +127,13 @@ void BM_EngineFrame(benchmark::State& state) {
     Scene& s = TheScene();
     int ui = int(state.range(0));
     int overlay = ui ? s.system->AddOverlay([&](Renderer& r) { DrawUiStandIn(r, s.textures, ui); }) : 0;
+    // Every frame drawn whole: an unchanged frame is not drawn at all, which measures nothing.
+    s.system->SetSkipUnchangedFrames(false);
     for (auto _ : state) {
         s.system->RenderFrame(s.world);
         benchmark::ClobberMemory();
     }
+    s.system->SetSkipUnchangedFrames(true);
     if (overlay)
         s.system->RemoveOverlay(overlay);
     state.counters["sprites"] = s.system->LastFrame().spritesDrawn;
@@ -176,6 +179,81 @@ void BM_BareSdlBlits(benchmark::State& state) {
     SDL_FreeSurface(frame);
 }
 BENCHMARK(BM_BareSdlBlits)->Arg(0)->Arg(60)->Unit(benchmark::kMillisecond);
+
+// One kind of draw, 40 times over a 1280x720 frame through the renderer: what each costs
+// (a picture tinted or faded, a fully transparent one, opaque and see-through fills, a
+// 48-triangle fan, a frame covered by an opaque background).
+enum DrawKind { PLAIN, TINTED, FADED, TRANSPARENT, OPAQUE_FILL, BLENDED_FILL, FAN, COVERED };
+
+void BM_DrawKind(benchmark::State& state) {
+    Scene& s = TheScene();
+    SdlRenderer& r = *s.renderer;
+    auto kind = DrawKind(state.range(0));
+    auto picture = s.textures[3]; // 200x120
+    Image opaque;
+    opaque.width = WIDTH, opaque.height = HEIGHT;
+    opaque.rgba.assign(size_t(WIDTH) * HEIGHT * 4, 200);
+    auto background = r.CreateTexture(opaque);
+    std::vector<Vertex> fan;
+    std::vector<int> fanIndices;
+    fan.push_back({{0, 0}, Color::White(), {0.5f, 0.5f}});
+    for (int i = 0; i <= 48; ++i) {
+        float a = float(i) / 48 * 2 * std::numbers::pi_v<float>;
+        fan.push_back({{60 * std::cos(a), 60 * std::sin(a)},
+                       Color::White(),
+                       {0.5f + 0.5f * std::cos(a), 0.5f - 0.5f * std::sin(a)}});
+        if (i > 0)
+            fanIndices.insert(fanIndices.end(), {0, i, i + 1});
+    }
+    auto quad = [](float x, float y, float w, float h, Vec2 out[4]) {
+        out[0] = {x, y}, out[1] = {x + w, y}, out[2] = {x + w, y + h}, out[3] = {x, y + h};
+    };
+    for (auto _ : state) {
+        r.BeginFrame({0.2f, 0.3f, 0.4f, 1});
+        Vec2 at[4];
+        if (kind == COVERED) {
+            quad(0, 0, WIDTH, HEIGHT, at);
+            r.DrawQuad(background.get(), {0, 0, 1, 1}, at, Color::White());
+        }
+        for (int i = 0; i < 40; ++i) {
+            float x = float(i % 6) * 210, y = float(i / 6) * 100;
+            quad(x, y, 200, 120, at);
+            switch (kind) {
+            case PLAIN:
+            case COVERED:
+                r.DrawQuad(picture.get(), {0, 0, 1, 1}, at, Color::White());
+                break;
+            case TINTED:
+                r.DrawQuad(picture.get(), {0, 0, 1, 1}, at, {0.6f, 0.6f, 0.7f, 1});
+                break;
+            case FADED:
+                r.DrawQuad(picture.get(), {0, 0, 1, 1}, at, {1, 1, 1, 0.5f});
+                break;
+            case TRANSPARENT:
+                r.DrawQuad(nullptr, {0, 0, 1, 1}, at, {1, 1, 1, 0});
+                break;
+            case OPAQUE_FILL:
+                r.DrawQuad(nullptr, {0, 0, 1, 1}, at, {0.9f, 0.5f, 0.6f, 1});
+                break;
+            case BLENDED_FILL:
+                r.DrawQuad(nullptr, {0, 0, 1, 1}, at, {0.9f, 0.5f, 0.6f, 0.5f});
+                break;
+            case FAN: {
+                std::vector<Vertex> v = fan;
+                for (auto& p : v)
+                    p.position = p.position + Vec2{x + 100, y + 60};
+                r.DrawTriangles(picture.get(), v, fanIndices);
+                break;
+            }
+            }
+        }
+        r.EndFrame();
+        benchmark::ClobberMemory();
+    }
+    state.counters["draw_calls"] = r.FrameStats().drawCalls;
+    state.counters["triangle_calls"] = r.FrameStats().triangleDraws;
+}
+BENCHMARK(BM_DrawKind)->ArgName("kind")->DenseRange(PLAIN, COVERED)->Unit(benchmark::kMicrosecond);
 
 // Prints the engine/bare ratio for each UI count after the usual table.
 class RatioReporter : public benchmark::ConsoleReporter {

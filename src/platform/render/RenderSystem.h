@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -7,6 +8,25 @@
 namespace eng {
 
 class World;
+
+// A rectangle of whole pixels, screen coordinates (origin at the bottom left), x1 and y1 past the end.
+struct Box {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int Width() const { return x1 > x0 ? x1 - x0 : 0; }
+    int Height() const { return y1 > y0 ? y1 - y0 : 0; }
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+    bool Overlaps(const Box& o) const {
+        return !Empty() && !o.Empty() && x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
+    }
+    Box Intersect(const Box& o) const {
+        return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+    }
+    Box Union(const Box& o) const {
+        return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+    }
+    Rect ToRect() const { return {float(x0), float(y0), float(Width()), float(Height())}; }
+    bool operator==(const Box&) const = default;
+};
 
 // Draws the frame: the cameras of the world by depth, each drawing every enabled
 // SpriteRenderer on an active node back to front (sorting layer, sortingOrder, then
@@ -64,8 +84,15 @@ class RenderSystem {
     // goes on and is shown whole.
     void RunAfterNextStage(std::function<void(Renderer&)> task);
 
-    // Off: every frame is drawn (for measuring the full cost).
+    // Off: every frame is drawn, whole (for measuring the full cost).
     void SetSkipUnchangedFrames(bool skip) { skipUnchanged = skip; }
+    // On (the default): where the renderer keeps its last frame, a frame that changed
+    // redraws only the parts where its draws differ from the last frame's. Off: whole.
+    void SetPartialRedraw(bool on) { partialRedraw = on; }
+    static constexpr size_t MAX_REGIONS = 4;
+    static constexpr long MERGE_SLACK = 64 * 64;       // pixels two parts may waste to become one
+    static constexpr double WHOLE_FRAME_SHARE = 0.6;   // parts larger than this: the frame whole
+    static constexpr size_t MAX_MATCH_CELLS = 1 << 18; // the changed middle matched draw by draw
     // Draw the next frame whatever it holds.
     void Invalidate() { forceNext = true; }
 
@@ -75,6 +102,8 @@ class RenderSystem {
         int spritesDrawn = 0;  // summed over cameras
         int spritesCulled = 0; // outside a camera's view
         int overlays = 0;
+        int regions = 0;         // parts redrawn; 0: whole (or not drawn)
+        double redrawnShare = 0; // of the frame's pixels
     };
     const FrameStats& LastFrame() const { return stats; }
 
@@ -94,10 +123,13 @@ class RenderSystem {
     FrameStats stats;
     RenderSystem* previous = nullptr;
     bool skipUnchanged = true;
+    bool partialRedraw = true;
     bool forceNext = true;
     uint64_t framesBegunAfterLast = 0;
     struct Recording;
     std::unique_ptr<Recording> recording, shown;
+    static std::vector<Box> Damage(const Recording& before, const Recording& now);
+    static std::vector<Box> MergeRegions(std::vector<Box> boxes);
 };
 
 } // namespace eng

@@ -63,6 +63,18 @@ class Renderer {
     }
     virtual void MakeAnnounced() {}
 
+    // Whether the last frame's pixels stay until the next is drawn, so that a frame may
+    // redraw only what changed (BeginRegion instead of BeginFrame).
+    virtual bool KeepsLastFrame() const { return false; }
+    // Starts, or goes on with, a frame that redraws only parts of the last one: from here to
+    // the next BeginRegion or EndFrame every draw and clip stays inside `region` (screen
+    // pixels, bottom-left origin, whole pixels), which is first cleared to `clear`.
+    virtual void BeginRegion(Color clear, const Rect& region) { (void)clear, (void)region; }
+    // The last DrawTriangles drew a picture at a stand-in size (so WantsAnotherFrame).
+    virtual bool LastDrawApproximate() const { return false; }
+    // The last frame's pixels cannot be built on (uncovered or resized window, lost device).
+    virtual bool NeedsWholeFrame() const { return false; }
+
     // A textured rectangle given by its four corners (bottom left, bottom right, top right, top left).
     void DrawQuad(const Texture* texture, const Rect& uv, const Vec2 corners[4], Color color);
 };

@@ -231,7 +231,10 @@ void SdlRenderer::OnDeviceReset() {
     // SDL keeps the renderer but its textures are gone: a new key makes every picture
     // upload again, and the old entries are dropped without freeing what SDL freed.
     SdlTexture::RetireRendererKey(rendererKey);
-    wantsAnotherFrame = true;
+    DropTints(true);
+    // The frame of our own went with the device's textures (SDL frees them): made again.
+    frameTarget = nullptr;
+    wantsAnotherFrame = wholeFrameNeeded = true;
     if (window && RESET_LOSES_RENDERER) {
         // A restored WebGL context has lost SDL's own shaders and buffers too: a new renderer.
         SDL_DestroyRenderer(renderer);
@@ -278,6 +281,10 @@ bool SdlRenderer::MakeTarget(int w, int h, std::string* error) {
 
 void SdlRenderer::DropTarget() {
     if (renderer) {
+        DropTints(true);
+        if (frameTarget)
+            SDL_DestroyTexture(frameTarget);
+        frameTarget = nullptr;
         // SDL frees the textures with their renderer.
         SdlTexture::RetireRendererKey(rendererKey);
         SDL_DestroyRenderer(renderer);
@@ -305,20 +312,93 @@ void SdlRenderer::Resize(int w, int h) {
         Log::Error("Renderer: " + why + "; keeping " + std::to_string(width) + "x" + std::to_string(height));
 }
 
+bool SdlRenderer::KeepsLastFrame() const {
+    if (!window)
+        return true;
+    if (!software) // a GPU's buffers are swapped, not kept: the frame is drawn into one of ours
+        return frameTarget && frameTargetW == width && frameTargetH == height;
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    return ow == width && oh == height;
+}
+
+bool SdlRenderer::UseFrameTarget() {
+    if (!window || software)
+        return false;
+    if (frameTarget && (frameTargetW != width || frameTargetH != height)) {
+        SDL_DestroyTexture(frameTarget);
+        frameTarget = nullptr;
+    }
+    if (!frameTarget && !frameTargetFailed) {
+        frameTarget =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        frameTargetFailed = !frameTarget;
+        if (frameTarget) {
+            frameTargetW = width, frameTargetH = height;
+            SDL_SetTextureBlendMode(frameTarget, SDL_BLENDMODE_NONE);
+        } else {
+            Log::Info(std::string("Renderer: no frame of our own on the GPU (") + SDL_GetError() +
+                      "); every frame is drawn whole");
+        }
+    }
+    if (!frameTarget)
+        return false;
+    SDL_SetRenderTarget(renderer, frameTarget);
+    SDL_RenderSetViewport(renderer, nullptr);
+    return true;
+}
+
+void SdlRenderer::BeginRegion(Color clear, const Rect& region) {
+    if (window && !software)
+        UseFrameTarget();
+    if (!inRegions) {
+        stats = {};
+        ++frameNumber;
+        drawnTick = ++tick;
+        wantsAnotherFrame = false;
+        inRegions = true;
+    }
+    int left = int(std::floor(region.x)), right = int(std::ceil(region.x + region.width));
+    int bottom = int(std::floor(region.y)), top = int(std::ceil(region.y + region.height));
+    left = std::max(left, 0), bottom = std::max(bottom, 0);
+    right = std::min(right, width), top = std::min(top, height);
+    regionBox[0] = left, regionBox[1] = height - top;
+    regionBox[2] = std::max(right - left, 0), regionBox[3] = std::max(top - bottom, 0);
+    regionSet = true;
+    clipSet = false;
+    SDL_Rect r{regionBox[0], regionBox[1], regionBox[2], regionBox[3]};
+    if (r.w == 0 || r.h == 0)
+        r = {-1, -1, 1, 1};
+    SDL_RenderSetClipRect(renderer, &r);
+    clearColor[0] = Channel(clear.r), clearColor[1] = Channel(clear.g), clearColor[2] = Channel(clear.b);
+    pendingClear = true;
+}
+
 void SdlRenderer::BeginFrame(Color clear) {
+    inRegions = regionSet = false;
+    wholeFrameNeeded = false;
     stats = {};
     ++frameNumber;
     drawnTick = ++tick;
     wantsAnotherFrame = false;
     SDL_RenderSetClipRect(renderer, nullptr);
+    clipSet = false;
+    pendingClear = false;
+    if (UseFrameTarget()) {
+        // Drawn into a frame of our own, shown at EndFrame (letterboxed there when need be).
+        clearColor[0] = Channel(clear.r), clearColor[1] = Channel(clear.g), clearColor[2] = Channel(clear.b);
+        pendingClear = true;
+        return;
+    }
     if (window && PlaceInWindow()) {
         // The window has another shape than the frame: the frame sits centred on black.
         SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
         SDL_RenderFillRect(renderer, nullptr);
         return;
     }
-    SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-    SDL_RenderClear(renderer);
+    // Cleared on the first draw, unless that draw covers the frame with opaque pixels.
+    clearColor[0] = Channel(clear.r), clearColor[1] = Channel(clear.g), clearColor[2] = Channel(clear.b);
+    pendingClear = true;
 }
 
 bool SdlRenderer::PlaceInWindow() {
@@ -337,6 +417,7 @@ bool SdlRenderer::PlaceInWindow() {
 
 void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex>& given,
                                 const std::vector<int>& givenIndices) {
+    lastDrawApproximate = false;
     if (given.empty() || givenIndices.empty())
         return;
     const std::vector<Vertex>* shown = &given;
@@ -348,8 +429,17 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
                    " vertices given");
         return;
     }
+    // Nothing shows of a draw whose every corner is fully transparent: blending it costs
+    // as much as a visible one (hit areas are such images).
+    if (std::all_of(given.begin(), given.end(), [](const Vertex& v) { return Channel(v.color.a) == 0; })) {
+        stats.invisibleDraws++;
+        return;
+    }
     SDL_Texture* sdlTexture = nullptr;
     int texW = 1, texH = 1;
+    bool opaqueTexture = false;
+    Upright upright{};
+    bool isUpright = false;
     if (texture) {
         auto* own = dynamic_cast<const SdlTexture*>(texture);
         if (!own) {
@@ -377,7 +467,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             shownIndices = &QUAD;
         }
         if (approximate) {
-            wantsAnotherFrame = true;
+            wantsAnotherFrame = lastDrawApproximate = true;
             stats.scaledCopies++;
         }
         sdlTexture = t->TextureFor(*size, renderer, rendererKey, software);
@@ -387,6 +477,12 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         }
         texW = size->kept.w;
         texH = size->kept.h;
+        opaqueTexture = size->opaque;
+        isUpright = need.upright;
+        upright = q;
+        if (shown == &clipped)
+            AsUpright(clipped, QUAD, upright);
+        tintKey = {t->Serial(), size->w, size->h, size->kept.x, size->kept.y};
         // Once the renderer holds its copy, main memory need not: a GPU keeps it, and the
         // software renderer's texture is itself a copy in memory, so keeping both doubled
         // every size. Made again should another renderer (or a lost device) need them.
@@ -404,30 +500,116 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         scratch[i].color = {Channel(v.color.r), Channel(v.color.g), Channel(v.color.b), Channel(v.color.a)};
         scratch[i].tex_coord = {v.uv.x, v.uv.y};
     }
+    if (pendingClear) {
+        // An opaque picture over the whole frame (or the part being drawn) hides the clear: skip it.
+        long coverLeft = 0, coverBottom = 0, coverRight = width, coverTop = height;
+        if (regionSet) {
+            coverLeft = regionBox[0], coverRight = regionBox[0] + regionBox[2];
+            coverTop = height - regionBox[1], coverBottom = coverTop - regionBox[3];
+        }
+        bool covers = sdlTexture && opaqueTexture && isUpright && !clipSet &&
+                      std::all_of(vertices.begin(), vertices.end(),
+                                  [](const Vertex& v) { return Channel(v.color.a) == 255; }) &&
+                      std::lround(std::min(upright.x0, upright.x1)) <= coverLeft &&
+                      std::lround(std::min(upright.y0, upright.y1)) <= coverBottom &&
+                      std::lround(std::max(upright.x0, upright.x1)) >= coverRight &&
+                      std::lround(std::max(upright.y0, upright.y1)) >= coverTop;
+        if (covers) {
+            pendingClear = false;
+            stats.clearsSkipped++;
+        } else {
+            FlushClear();
+        }
+    }
     // Pairs that make a rectangle, upright or turned, are copied with SDL's blits; the
-    // rest go one triangle per call, in order. SDL's own rectangle shortcut, taken when
-    // two triangles of one call make a rectangle, ignores quarter turns and would read
-    // the coordinates against the padded texture (see SdlTexture::TextureFor).
+    // rest go in runs, one call for each run of triangles between rectangles, in order.
+    // SDL's own rectangle shortcut, taken when two triangles of one call make a rectangle,
+    // ignores quarter turns and would read the coordinates against the padded texture
+    // (see SdlTexture::TextureFor): a run never holds a pair that makes one, as those
+    // were copied as rectangles.
     size_t triangles = indices.size() / 3;
+    bool untextured = !sdlTexture;
+    bool opaqueColors =
+        std::all_of(scratch.begin(), scratch.end(), [](const SDL_Vertex& v) { return v.color.a == 255; });
     for (size_t i = 0; i < triangles;) {
         if (i + 1 < triangles && CopyRectangle(sdlTexture, texW, texH, &indices[i * 3])) {
             i += 2;
             continue;
         }
+        // A pair that makes a rectangle but could not be copied as one goes alone.
+        size_t end = i + 1;
+        if (!(i + 1 < triangles && PairIsRectangle(&indices[i * 3])))
+            while (end < triangles && !(end + 1 < triangles && PairIsRectangle(&indices[end * 3])))
+                ++end;
         if (sdlTexture) {
             // A rectangle copy before may have left its tint on the texture.
             SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
             SDL_SetTextureAlphaMod(sdlTexture, 255);
+        } else {
+            // An opaque shape is written, not blended.
+            SDL_SetRenderDrawBlendMode(renderer,
+                                       untextured && opaqueColors ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
         }
         stats.triangleDraws++;
-        if (SDL_RenderGeometry(renderer, sdlTexture, scratch.data(), n, &indices[i * 3], 3) != 0) {
+        if (SDL_RenderGeometry(renderer, sdlTexture, scratch.data(), n, &indices[i * 3], int(end - i) * 3) !=
+            0) {
             Log::Error(std::string("Renderer: ") + SDL_GetError());
             return;
         }
-        ++i;
+        i = end;
     }
     stats.drawCalls++;
     stats.triangles += int(triangles);
+}
+
+bool SdlRenderer::PairIsRectangle(const int* six) const {
+    // The corners of two triangles: four distinct ones, two shared, make a rectangle when
+    // opposite corners sum alike (a parallelogram) with a right angle.
+    const SDL_FPoint* c[4] = {};
+    int count = 0;
+    for (int k = 0; k < 6; ++k) {
+        const SDL_FPoint& p = scratch[size_t(six[k])].position;
+        bool seen = false;
+        for (int i = 0; i < count; ++i)
+            seen |= std::abs(c[i]->x - p.x) < 1e-3f && std::abs(c[i]->y - p.y) < 1e-3f;
+        if (!seen) {
+            if (count == 4)
+                return false;
+            c[count++] = &p;
+        }
+    }
+    if (count != 4)
+        return false;
+    // Any pairing of the four into diagonals that share a midpoint, with a right angle at a corner.
+    for (int j = 1; j < 4; ++j) {
+        int k = j == 1 ? 2 : 1, l = 6 - j - k;
+        if (std::abs(c[0]->x + c[j]->x - c[k]->x - c[l]->x) < 1e-3f &&
+            std::abs(c[0]->y + c[j]->y - c[k]->y - c[l]->y) < 1e-3f) {
+            float ax = c[k]->x - c[0]->x, ay = c[k]->y - c[0]->y, bx = c[l]->x - c[0]->x,
+                  by = c[l]->y - c[0]->y;
+            return std::abs(ax * bx + ay * by) <= 1e-3f * std::hypot(ax, ay) * std::hypot(bx, by);
+        }
+    }
+    return false;
+}
+
+void SdlRenderer::FlushClear() {
+    if (!pendingClear)
+        return;
+    pendingClear = false;
+    SDL_SetRenderDrawColor(renderer, clearColor[0], clearColor[1], clearColor[2], 255);
+    if (regionSet) {
+        // SDL's clear ignores the clip: the part is filled instead.
+        SDL_Rect r{regionBox[0], regionBox[1], regionBox[2], regionBox[3]};
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_Rect clip{};
+        SDL_RenderGetClipRect(renderer, &clip);
+        SDL_RenderSetClipRect(renderer, &r);
+        SDL_RenderFillRect(renderer, &r);
+        SDL_RenderSetClipRect(renderer, &clip);
+        return;
+    }
+    SDL_RenderClear(renderer);
 }
 
 bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* six) {
@@ -541,12 +723,22 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
             src.x = std::min(src.x, texW - src.w), src.y = std::min(src.y, texH - src.h);
         }
         if (!texture) {
+            // An opaque fill is a plain fill; only a see-through one blends.
+            SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
             SDL_RenderFillRect(renderer, &dst);
             return true;
         }
         if (src.w != dst.w || src.h != dst.h)
             stats.stretchedCopies++;
+        if (software && (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255)) {
+            // SDL's software copy with a tint or a fade takes its slow generic blitter: the
+            // picture is tinted once into a copy kept for that colour, then copied plainly.
+            if (SDL_Texture* tinted = Tinted(texture, col)) {
+                texture = tinted;
+                stats.tintedFromCache++;
+            }
+        }
         int flip = (e1.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (e2.y < 0 ? SDL_FLIP_VERTICAL : 0);
         if (flip == SDL_FLIP_NONE)
             SDL_RenderCopy(renderer, texture, &src, &dst);
@@ -568,13 +760,19 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
 }
 
 void SdlRenderer::SetClip(const Rect& rect) {
-    if (rect.width <= 0 || rect.height <= 0) {
-        SDL_RenderSetClipRect(renderer, nullptr);
+    clipSet = rect.width > 0 && rect.height > 0;
+    SDL_Rect part{regionBox[0], regionBox[1], regionBox[2], regionBox[3]};
+    if (!clipSet) {
+        SDL_RenderSetClipRect(renderer, regionSet ? &part : nullptr);
         return;
     }
     int left = int(std::lround(rect.x)), right = int(std::lround(rect.x + rect.width));
     int bottom = int(std::lround(rect.y)), top = int(std::lround(rect.y + rect.height));
     SDL_Rect r{left, height - top, std::max(right - left, 0), std::max(top - bottom, 0)};
+    if (regionSet) {
+        SDL_Rect both{};
+        r = SDL_IntersectRect(&r, &part, &both) ? both : SDL_Rect{};
+    }
     if (r.w == 0 || r.h == 0) {
         // Rounded away to nothing: draw nothing rather than everything.
         r = {-1, -1, 1, 1};
@@ -583,6 +781,21 @@ void SdlRenderer::SetClip(const Rect& rect) {
 }
 
 void SdlRenderer::EndFrame() {
+    FlushClear();
+    inRegions = regionSet = false;
+    if (window && frameTarget && SDL_GetRenderTarget(renderer) == frameTarget) {
+        SDL_SetRenderTarget(renderer, nullptr);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        int ow = 0, oh = 0;
+        SDL_GetRendererOutputSize(renderer, &ow, &oh);
+        SDL_RenderSetViewport(renderer, nullptr);
+        if (ow != width || oh != height) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
+        SDL_Rect at{(ow - width) / 2, (oh - height) / 2, width, height};
+        SDL_RenderCopy(renderer, frameTarget, nullptr, &at);
+    }
     if (window)
         SDL_RenderPresent(renderer);
     else
@@ -602,7 +815,58 @@ void SdlRenderer::FrameSkipped() {
 #endif
 }
 
+SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
+    TintKey key = tintKey;
+    key.color = uint32_t(col.r) | uint32_t(col.g) << 8 | uint32_t(col.b) << 16 | uint32_t(col.a) << 24;
+    for (auto& t : tints)
+        if (t.key == key) {
+            t.lastUsed = tick;
+            return t.texture;
+        }
+    int w = 0, h = 0;
+    if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0)
+        return nullptr;
+    SDL_Texture* made =
+        SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!made)
+        return nullptr;
+    // The tint written into the copy's pixels: SDL's blend of the copy then gives what the
+    // tinted draw would, within a step of rounding.
+    SDL_Rect clip{};
+    bool clipped = SDL_RenderIsClipEnabled(renderer);
+    if (clipped)
+        SDL_RenderGetClipRect(renderer, &clip);
+    SDL_BlendMode mode = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &mode);
+    SDL_SetRenderTarget(renderer, made);
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
+    SDL_SetTextureAlphaMod(texture, col.a);
+    SDL_RenderCopy(renderer, texture, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_SetTextureBlendMode(texture, mode);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+    // SDL put back the frame's viewport; the clip too, set again to be sure.
+    SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(made, col.a == 255 && mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_NONE
+                                                                             : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
+    tints.push_back({key, made, tick});
+    return made;
+}
+
+void SdlRenderer::DropTints(bool all) {
+    std::erase_if(tints, [&](const Tint& t) {
+        bool drop = all || tick - t.lastUsed > TINT_KEEP_FRAMES;
+        if (drop)
+            SDL_DestroyTexture(t.texture);
+        return drop;
+    });
+}
+
 void SdlRenderer::TrimCache() {
+    DropTints(false);
     // What the last frame drew stays; sizes not drawn lately, or the oldest past the budget, go.
     // Pictures cut to what they paint are often small enough for the heap, whose freed
     // pages the C library keeps unless asked: a megabyte freed is worth the walk.
@@ -664,6 +928,7 @@ void SdlRenderer::MakeAnnounced() {
 }
 
 Image SdlRenderer::ReadPixels() {
+    FlushClear();
     SDL_RenderFlush(renderer);
     Image img;
     img.width = width;
@@ -672,6 +937,15 @@ Image SdlRenderer::ReadPixels() {
     if (frame) {
         SDL_ConvertPixels(width, height, frame->format->format, frame->pixels, frame->pitch,
                           SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4);
+        return img;
+    }
+    if (frameTarget) {
+        // The frame is ours, whatever the window shows around it.
+        SDL_Texture* was = SDL_GetRenderTarget(renderer);
+        SDL_SetRenderTarget(renderer, frameTarget);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, img.rgba.data(), width * 4) != 0)
+            Log::Error(std::string("Renderer: cannot read the frame: ") + SDL_GetError());
+        SDL_SetRenderTarget(renderer, was);
         return img;
     }
     int ow = 0, oh = 0;

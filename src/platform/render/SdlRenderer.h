@@ -12,6 +12,7 @@ struct SDL_Surface;
 struct SDL_Renderer;
 struct SDL_Vertex;
 struct SDL_Texture;
+struct SDL_Color;
 
 namespace eng {
 
@@ -56,6 +57,10 @@ class SdlRenderer final : public Renderer {
                        const std::vector<int>& indices) override;
     void SetClip(const Rect& rect) override;
     void EndFrame() override;
+    // Headless, and in a window drawn in software that shows the frame as it is (no bars):
+    // the frame's pixels are ours and stay.
+    bool KeepsLastFrame() const override;
+    void BeginRegion(Color clear, const Rect& region) override;
 
     void Announce(const Texture* texture, const std::vector<Vertex>& vertices,
                   const std::vector<int>& indices) override;
@@ -72,7 +77,10 @@ class SdlRenderer final : public Renderer {
         int triangles = 0;
         int scaledCopies = 0;    // pictures not drawn at a size made for them
         int stretchedCopies = 0; // rectangles SDL had to scale (a picture shown larger than its pixels)
-        int triangleDraws = 0;   // shapes drawn as triangles rather than copied
+        int triangleDraws = 0;   // calls of triangles (a shape's run between rectangles is one)
+        int invisibleDraws = 0;  // fully transparent: nothing drawn
+        int clearsSkipped = 0;   // an opaque picture covered the whole frame
+        int tintedFromCache = 0; // tinted or faded copies drawn from a copy tinted once
     };
     const Stats& FrameStats() const { return stats; }
 
@@ -87,7 +95,9 @@ class SdlRenderer final : public Renderer {
     uint64_t FramesBegun() const override { return frameNumber; }
     void FrameSkipped() override;
     // The window was uncovered or resized: its pixels must be drawn again.
-    void RequestRedraw() { wantsAnotherFrame = true; }
+    void RequestRedraw() { wantsAnotherFrame = wholeFrameNeeded = true; }
+    bool LastDrawApproximate() const override { return lastDrawApproximate; }
+    bool NeedsWholeFrame() const override { return wholeFrameNeeded; }
     // After the driver lost its textures (a reset GPU, a context gone with a minimised
     // window): every texture is uploaded again on its next draw.
     void OnDeviceReset();
@@ -102,6 +112,11 @@ class SdlRenderer final : public Renderer {
     bool MakeTarget(int w, int h, std::string* error);
     bool MakeWindowRenderer(std::string* error);
     bool CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* sixIndices);
+    bool PairIsRectangle(const int* sixIndices) const;
+    void FlushClear();
+    // The picture being drawn tinted with `color`, from a copy made once (software only).
+    SDL_Texture* Tinted(SDL_Texture* texture, SDL_Color color);
+    void DropTints(bool all);
     void DropTarget();
     // A window bigger than the frame: blacks it and puts the frame's viewport in its middle.
     bool PlaceInWindow();
@@ -121,8 +136,37 @@ class SdlRenderer final : public Renderer {
     bool accelerated = false;
     bool software = true; // SDL's software renderer: textures for triangles are padded
     bool wantsAnotherFrame = false;
+    bool wholeFrameNeeded = false;
+    bool lastDrawApproximate = false;
     bool warnedForeignTexture = false;
     std::vector<SDL_Vertex> scratch;
+    bool pendingClear = false;
+    bool clipSet = false;
+    // On a GPU, frames are drawn into a texture of our own that stays from frame to frame
+    // (the window's buffers are swapped away), copied to the window at EndFrame.
+    SDL_Texture* frameTarget = nullptr;
+    int frameTargetW = 0, frameTargetH = 0;
+    bool frameTargetFailed = false;
+    bool UseFrameTarget();
+    bool inRegions = false; // a frame drawn in parts
+    bool regionSet = false;
+    int regionBox[4] = {}; // x, y, w, h of the part being drawn, SDL's pixels from the top left
+    uint8_t clearColor[3] = {0, 0, 0};
+    // Tinted copies by picture, size and colour; dropped when not drawn for a while.
+    struct TintKey {
+        uint64_t serial = 0;
+        int w = 0, h = 0, keptX = 0, keptY = 0;
+        uint32_t color = 0;
+        bool operator==(const TintKey&) const = default;
+    };
+    struct Tint {
+        TintKey key;
+        SDL_Texture* texture;
+        uint64_t lastUsed;
+    };
+    static constexpr uint64_t TINT_KEEP_FRAMES = 120;
+    TintKey tintKey; // of the picture being drawn
+    std::vector<Tint> tints;
     std::vector<Vertex> clipped; // a rectangle cut to what a size keeps
     struct ToMake {
         SdlTexture* texture;

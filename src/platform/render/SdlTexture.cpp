@@ -326,6 +326,17 @@ void SdlTexture::Evict(const Size* keep) {
             return older;
         });
     }
+    if (long(keep->kept.w) * long(keep->kept.h) >= BIG_SIZE_PIXELS) {
+        // A picture as large as a screen (a zoomed background) keeps one such size: the
+        // one just made serves from now on, and a camera glide would otherwise hold two or
+        // three of them at once.
+        std::erase_if(sizes, [&](std::unique_ptr<Size>& s) {
+            bool big = s.get() != keep && !s->source && long(s->kept.w) * long(s->kept.h) >= BIG_SIZE_PIXELS;
+            if (big)
+                FreeSize(*s);
+            return big;
+        });
+    }
     while (sizes.size() > size_t(MAX_SIZES) + (own ? 1 : 0)) {
         auto victim = sizes.end();
         for (auto it = sizes.begin(); it != sizes.end(); ++it) {
@@ -393,7 +404,7 @@ Box SdlTexture::PartFor(int w, int h, const Need& need) const {
     int x0 = down(v.x - PART_MARGIN), y0 = down(v.y - PART_MARGIN);
     int x1 = std::min(w, up(v.x + v.w + PART_MARGIN)), y1 = std::min(h, up(v.y + v.h + PART_MARGIN));
     Box part{x0, y0, x1 - x0, y1 - y0};
-    if (part.Empty() || 2 * long(part.w) * long(part.h) > long(w) * long(h))
+    if (part.Empty() || 5 * long(part.w) * long(part.h) > 4 * long(w) * long(h))
         return all;
     return part;
 }
@@ -434,7 +445,26 @@ void SdlTexture::FitNeed(int w0, int h0, int w, int h, Need& need) const {
     v = {x0, y0, x1 - x0, y1 - y0};
 }
 
-void SdlTexture::Fit(int& w, int& h) {
+bool SdlTexture::ViewMoves() {
+    // Else a part is cut from the whole, which must then stay within MAX_SIDE.
+    if (viewMoves < 0) {
+        std::ifstream in(svgPath, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        viewMoves = !SvgPart(text, width, height, 0, 0, 1, 1).empty();
+    }
+    return viewMoves == 1;
+}
+
+void SdlTexture::Fit(int& w, int& h, const Need& need) {
+    // A vector picture zoomed past the screen is made only around what shows, so its whole
+    // may be larger than any size made: drawn at its own size, not scaled up from less.
+    if (!svgPath.empty() && need.upright && !need.visible.Empty() && w <= MAX_PART_WHOLE &&
+        h <= MAX_PART_WHOLE && need.visible.w + 2 * (PART_MARGIN + PART_GRID) <= MAX_SIDE &&
+        need.visible.h + 2 * (PART_MARGIN + PART_GRID) <= MAX_SIDE && (w > MAX_SIDE || h > MAX_SIDE)) {
+        Box part = PartFor(w, h, need);
+        if (part.w <= MAX_SIDE && part.h <= MAX_SIDE && !(part == Box{0, 0, w, h}) && ViewMoves())
+            return;
+    }
     if (w > MAX_SIDE || h > MAX_SIDE) {
         if (!warnedTooLarge)
             Log::Warning("Picture '" + path + "' is shown at " + std::to_string(w) + "x" + std::to_string(h) +
@@ -460,7 +490,7 @@ bool SdlTexture::Close(const Size* s, int w, int h) const {
 
 bool SdlTexture::WouldMake(int& w, int& h, Need& need) {
     int w0 = w, h0 = h;
-    Fit(w, h);
+    Fit(w, h, need);
     FitNeed(w0, h0, w, h, need);
     if (Find(w, h, need))
         return false;
@@ -475,7 +505,7 @@ SdlTexture::Size* SdlTexture::AddMade(const Made& made, uint64_t frame) {
 
 SdlTexture::Size* SdlTexture::ForDraw(int w, int h, uint64_t frame, bool& approximate, const Need& asked) {
     int w0 = w, h0 = h;
-    Fit(w, h);
+    Fit(w, h, asked);
     Need need = asked;
     FitNeed(w0, h0, w, h, need);
     if (Size* s = Find(w, h, need)) {
@@ -540,21 +570,29 @@ SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t
         // SDL's software triangles map texture coordinates 0..1 onto the first to the
         // last pixel's corner, so the last column and row would never show; one repeated
         // column and row make 0..1 cover the picture. Rectangle copies address pixels directly.
-        SDL_Surface* p =
-            SDL_CreateRGBSurfaceWithFormat(0, src->w + 1, src->h + 1, 32, SDL_PIXELFORMAT_RGBA32);
-        if (!p)
+        // Written straight into the texture, a part at a time: a padded copy of the whole
+        // first would hold the picture's pixels a third time while it is uploaded.
+        t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, src->w + 1,
+                              src->h + 1);
+        if (!t)
             return nullptr;
         auto* from = static_cast<const uint8_t*>(src->pixels);
-        auto* to = static_cast<uint8_t*>(p->pixels);
-        for (int y = 0; y <= src->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(from + size_t(std::min(y, src->h - 1)) *
-                                                                           size_t(src->pitch));
-            auto* out = reinterpret_cast<uint32_t*>(to + size_t(y) * size_t(p->pitch));
-            std::memcpy(out, row, size_t(src->w) * 4);
-            out[src->w] = row[src->w - 1];
+        auto rowAt = [&](int y) {
+            return reinterpret_cast<const uint32_t*>(from + size_t(y) * size_t(src->pitch));
+        };
+        std::vector<uint32_t> edge(size_t(std::max(src->w, src->h)) + 1);
+        for (int y = 0; y < src->h; ++y)
+            edge[size_t(y)] = rowAt(y)[src->w - 1];
+        SDL_Rect body{0, 0, src->w, src->h}, column{src->w, 0, 1, src->h}, row{0, src->h, src->w + 1, 1};
+        bool ok = SDL_UpdateTexture(t, &body, src->pixels, src->pitch) == 0 &&
+                  SDL_UpdateTexture(t, &column, edge.data(), 4) == 0;
+        std::memcpy(edge.data(), rowAt(src->h - 1), size_t(src->w) * 4);
+        edge[size_t(src->w)] = rowAt(src->h - 1)[src->w - 1];
+        ok = ok && SDL_UpdateTexture(t, &row, edge.data(), (src->w + 1) * 4) == 0;
+        if (!ok) {
+            SDL_DestroyTexture(t);
+            return nullptr;
         }
-        t = SDL_CreateTextureFromSurface(renderer, p);
-        SDL_FreeSurface(p);
     } else {
         t = SDL_CreateTextureFromSurface(renderer, src);
     }

@@ -54,6 +54,8 @@ class SdlTexture final : public Texture {
     // No size is made larger than this a side; a larger need is drawn at this and scaled.
     static constexpr int MAX_SIDE = 4096;
     static constexpr int MAX_SIZES = 3;
+    // Sizes of at least this many pixels are kept one at a time per picture.
+    static constexpr long BIG_SIZE_PIXELS = 2L << 20;
 
     using Box = PixelBox;
 
@@ -86,6 +88,8 @@ class SdlTexture final : public Texture {
     static constexpr long PART_MIN_PIXELS = 1L << 20;
     static constexpr int PART_MARGIN = 128;
     static constexpr int PART_GRID = 64;
+    // The largest whole a part is made of (the part itself stays within MAX_SIDE).
+    static constexpr int MAX_PART_WHOLE = 16384;
 
     // The whole picture at about `w` x `h` pixels (within a pixel), made now when
     // missing; null when it cannot be (the reason in `error`). `frame` orders the sizes
@@ -159,7 +163,8 @@ class SdlTexture final : public Texture {
     Box PartFor(int w, int h, const Need& need) const;
     void FitNeed(int w0, int h0, int w, int h, Need& need) const;
     void Evict(const Size* keep);
-    void Fit(int& w, int& h);
+    void Fit(int& w, int& h, const Need& need);
+    bool ViewMoves();
     bool Close(const Size* s, int w, int h) const;
 
     std::string svgPath;                      // vector pictures
@@ -168,6 +173,7 @@ class SdlTexture final : public Texture {
     mutable std::mutex lock;                  // sizes may be counted from another thread
     int wantW = 0, wantH = 0, wantRuns = 0;   // the last need that no size met
     bool warnedTooLarge = false;
+    int viewMoves = -1; // whether the vector loader can be pointed at a part of it (-1: not known yet)
 };
 
 } // namespace eng

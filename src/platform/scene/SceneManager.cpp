@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneLoader.h"
 #include "platform/scene/TemplateLibrary.h"
@@ -107,7 +108,11 @@ void SceneManager::Update() {
     for (auto& op : pending) {
         if (op->done || op->built || !op->reading.valid())
             continue;
-        if (op->reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        // On the manual clock (headless, scripted) game time runs as fast as frames are drawn:
+        // a load whose activation is due is waited for, so a run does not depend on how busy
+        // the machine is.
+        bool due = op->allowSceneActivation && Time::IsManualClock();
+        if (!due && op->reading.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
             continue;
         std::string path = ScenePath(op->sceneName);
         ContentResult<std::unique_ptr<Scene>> loaded;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <vector>
+
 #include "platform/core/Log.h"
 #include "platform/render/RenderTestKit.h"
 #include "platform/render/SdlRenderer.h"
@@ -515,3 +519,171 @@ TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
 }
 
 } // namespace
+
+// The short ways to draw (nothing for the invisible, plain fills, tinted copies made once,
+// no clear under an opaque background, a shape in one call) must show what the long way does.
+TEST(SdlRendererTest, ShortcutsShowWhatTheLongWayWould) {
+    const Rgba CLEAR{0, 0, 255, 255};
+    auto solid = SdlTexture::FromImage(SolidImage(8, 6, {200, 100, 50, 255}));
+    auto seeThrough = SdlTexture::FromImage(SolidImage(8, 6, {200, 100, 50, 128}));
+    auto fan = [&](Renderer& r) {
+        std::vector<Vertex> v{{{4, 3}, Color::White(), {0.5f, 0.5f}}};
+        std::vector<int> idx;
+        for (int i = 0; i <= 12; ++i) {
+            float a = float(i) / 12 * 6.2831853f;
+            v.push_back({{4 + 3 * std::cos(a), 3 + 3 * std::sin(a)}, Color::White(), {0.5f, 0.5f}});
+            if (i > 0)
+                idx.insert(idx.end(), {0, i, i + 1});
+        }
+        r.DrawTriangles(solid.get(), v, idx);
+    };
+    struct Shortcut {
+        const char* what;
+        std::function<void(Renderer&)> draw;
+        Rgba centre, corner; // at (4, 3) and (0, 0)
+        int drawCalls, invisible, tinted, clearsSkipped, triangleCalls;
+    };
+    const Shortcut shortcuts[] = {
+        // what, draw, centre, corner, draw calls, invisible, tinted, clears skipped, triangle calls
+        {"a fully transparent fill draws nothing",
+         [](Renderer& r) {
+             Fill(r, {1, 0, 0, 0});
+         },
+         CLEAR, CLEAR, 0, 1, 0, 0, 0},
+        {"a fully transparent picture draws nothing",
+         [&](Renderer& r) {
+             Blit(r, solid.get(), 0, 0, 8, 6, {1, 1, 1, 0});
+         },
+         CLEAR, CLEAR, 0, 1, 0, 0, 0},
+        {"an opaque fill covers",
+         [](Renderer& r) {
+             Fill(r, {1, 0, 0, 1});
+         },
+         RED, RED, 1, 0, 0, 0, 0},
+        {"a see-through fill blends",
+         [](Renderer& r) {
+             Fill(r, {1, 0, 0, 0.5f});
+         },
+         {128, 0, 127, 255},
+         {128, 0, 127, 255},
+         1,
+         0,
+         0,
+         0,
+         0},
+        {"a tinted picture multiplies (and covers the frame)",
+         [&](Renderer& r) {
+             Blit(r, solid.get(), 0, 0, 8, 6, {0.5f, 0.5f, 0.5f, 1});
+         },
+         {100, 50, 25, 255},
+         {100, 50, 25, 255},
+         1,
+         0,
+         1,
+         1,
+         0},
+        {"a faded opaque picture blends",
+         [&](Renderer& r) {
+             Blit(r, solid.get(), 0, 0, 8, 6, {1, 1, 1, 0.5f});
+         },
+         {100, 50, 152, 255},
+         {100, 50, 152, 255},
+         1,
+         0,
+         1,
+         0,
+         0},
+        {"a faded see-through picture blends by both",
+         [&](Renderer& r) {
+             Blit(r, seeThrough.get(), 0, 0, 8, 6, {1, 1, 1, 0.5f});
+         },
+         {50, 25, 203, 255},
+         {50, 25, 203, 255},
+         1,
+         0,
+         1,
+         0,
+         0},
+        {"an opaque picture over the whole frame needs no clear",
+         [&](Renderer& r) { Blit(r, solid.get(), 0, 0, 8, 6); },
+         {200, 100, 50, 255},
+         {200, 100, 50, 255},
+         1,
+         0,
+         0,
+         1,
+         0},
+        {"one that leaves a column uncovered keeps the clear there",
+         [&](Renderer& r) { Blit(r, solid.get(), 1, 0, 7, 6); },
+         {200, 100, 50, 255},
+         CLEAR,
+         1,
+         0,
+         0,
+         0,
+         0},
+        {"a see-through picture over the whole frame keeps the clear under it",
+         [&](Renderer& r) { Blit(r, seeThrough.get(), 0, 0, 8, 6); },
+         {100, 50, 152, 255},
+         {100, 50, 152, 255},
+         1,
+         0,
+         0,
+         0,
+         0},
+        {"a shape of triangles is one call", fan, {200, 100, 50, 255}, CLEAR, 1, 0, 0, 0, 1},
+    };
+    auto r = Make(8, 6);
+    for (const Shortcut& c : shortcuts) {
+        SCOPED_TRACE(c.what);
+        // Twice: the second frame draws from what the first made (a tinted copy).
+        for (int frame = 0; frame < 2; ++frame) {
+            r->BeginFrame({0, 0, 1, 1});
+            c.draw(*r);
+            r->EndFrame();
+            Image img = r->ReadPixels();
+            EXPECT_TRUE(Near(PixelAt(img, 4, 3), c.centre)) << Show(PixelAt(img, 4, 3));
+            EXPECT_TRUE(Near(PixelAt(img, 0, 0), c.corner)) << Show(PixelAt(img, 0, 0));
+            const auto& s = r->FrameStats();
+            EXPECT_EQ(s.drawCalls, c.drawCalls);
+            EXPECT_EQ(s.invisibleDraws, c.invisible);
+            EXPECT_EQ(s.tintedFromCache, c.tinted);
+            EXPECT_EQ(s.clearsSkipped, c.clearsSkipped);
+            EXPECT_EQ(s.triangleDraws, c.triangleCalls);
+        }
+    }
+}
+
+// No picture is made larger than the screen shows of it at once: one a little larger than
+// the screen, and one zoomed past the largest size made, are each made around what shows,
+// the second at its own size rather than scaled up from that largest size.
+TEST(SdlRendererTest, APictureLargerThanTheScreenIsMadeNoLargerThanWhatShows) {
+    struct Zoom {
+        const char* what;
+        int screenW, screenH, w, h;
+    };
+    const Zoom zooms[] = {{"two thirds of it on screen", 800, 600, 1300, 975},
+                          {"past the largest size made", 200, 150, 6000, 4500}};
+    for (const Zoom& z : zooms) {
+        SCOPED_TRACE(z.what);
+        auto r = Make(z.screenW, z.screenH);
+        auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
+        // The heart of the flower, (14, 15) of 40x30 from the top left, at the screen's centre.
+        float cx = float(z.screenW) / 2, cy = float(z.screenH) / 2;
+        float x = cx - 14.f * float(z.w) / 40, y = cy - (float(z.h) - 15.f * float(z.h) / 30);
+        r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+        Blit(*r, flower.get(), x, y, float(z.w), float(z.h));
+        Image shown = r->ReadPixels();
+        r->EndFrame();
+        Rgba heart = PixelAt(shown, int(cx), int(cy));
+        EXPECT_TRUE(Near(heart, {255, 210, 63, 255})) << Show(heart);
+        EXPECT_EQ(r->FrameStats().stretchedCopies, 0);
+        SdlTexture::Size* made = flower->NearestMade(z.w, z.h);
+        ASSERT_TRUE(made);
+        EXPECT_EQ(made->w, z.w) << "at its own size";
+        // The screen and a margin each way, on the grid.
+        const long most = long(z.screenW + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID) *
+                          long(z.screenH + 2 * SdlTexture::PART_MARGIN + 2 * SdlTexture::PART_GRID);
+        EXPECT_LE(long(made->shows.w) * made->shows.h, most);
+    }
+}

@@ -1,0 +1,66 @@
+// Loaded into a measured program with LD_PRELOAD: counts the frames it shows (SDL's
+// renderer presents and GL buffer swaps, whichever the program uses) and notes, at each,
+// the wall clock, the presenting thread's CPU and the whole process's CPU. At exit they go
+// to the file named by PRESENT_LOG, one line per present, so that a benchmark divides by
+// the frames actually drawn and can leave start-up and shut-down out.
+#include <dlfcn.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+struct Mark {
+    double wall, thread, process;
+};
+constexpr int MAX_MARKS = 20000;
+Mark marks[MAX_MARKS];
+long presents = 0;
+
+double Seconds(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+void Note() {
+    if (presents < MAX_MARKS)
+        marks[presents] = {Seconds(CLOCK_MONOTONIC), Seconds(CLOCK_THREAD_CPUTIME_ID),
+                           Seconds(CLOCK_PROCESS_CPUTIME_ID)};
+    ++presents;
+}
+
+template <class F> F Next(const char* name) {
+    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+__attribute__((destructor)) void Write() {
+    const char* path = std::getenv("PRESENT_LOG");
+    if (!path || !*path)
+        return;
+    FILE* f = std::fopen(path, "w");
+    if (!f)
+        return;
+    std::fprintf(f, "presents %ld\n", presents);
+    for (long i = 0; i < presents && i < MAX_MARKS; ++i)
+        std::fprintf(f, "%.9f %.9f %.9f\n", marks[i].wall, marks[i].thread, marks[i].process);
+    std::fclose(f);
+}
+
+} // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void SDL_RenderPresent(void* renderer) {
+    static auto real = Next<void (*)(void*)>("SDL_RenderPresent");
+    real(renderer);
+    Note();
+}
+
+__attribute__((visibility("default"))) void SDL_GL_SwapWindow(void* window) {
+    static auto real = Next<void (*)(void*)>("SDL_GL_SwapWindow");
+    real(window);
+    Note();
+}
+}
