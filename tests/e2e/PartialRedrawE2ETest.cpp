@@ -164,9 +164,10 @@ TEST_F(PartialRedrawE2ETest, EveryFrameEqualsAWholeRedraw) {
             CheckedFrame(c.what + ", frame " + std::to_string(f));
         }
         ASSERT_FALSE(mismatched) << c.what;
-        if (c.inParts)
+        if (c.inParts) {
             EXPECT_GT(partialFrames, before)
                 << c.what << ": no frame was drawn in parts, so nothing was compared";
+        }
     }
 }
 
