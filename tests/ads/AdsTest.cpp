@@ -305,8 +305,10 @@ TEST_F(AdsTest, ShowSometimesShowsOnlyMoreThanThirtySecondsOfGameTimeAfterTheLas
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.at);
-        while (Time::time() < s.at - 0.5f)
+        for (int frames = 0; Time::time() < s.at - 0.5f; ++frames) {
+            ASSERT_LT(frames, 4 * s.at / 0.5f) << "the game clock stood still";
             Frame(0.5f);
+        }
         Frame(s.at - Time::time());
         ASSERT_EQ(Time::time(), s.at);
         ASSERT_TRUE(InterstitialAds::CurrentAd() && InterstitialAds::CurrentAd()->IsLoaded());

@@ -118,8 +118,21 @@ class LocksTest : public ::testing::Test {
     void Step() { service->Frame(*world); }
     // Seconds of game time, or less when an ad opens (the game clock stands still under it).
     void Frames(float seconds) {
-        for (double end = Time::GameTime() + seconds - FRAME / 2; Time::GameTime() < end && !AdOpen();)
+        int frames = 0;
+        for (double end = Time::GameTime() + seconds - FRAME / 2; Time::GameTime() < end && !AdOpen();) {
+            if (StalledAfter(frames++, seconds))
+                return;
             Step();
+        }
+    }
+    // A loop over game time fails, instead of hanging, once it has taken four times the frames
+    // its seconds need: the game clock stood still with no ad on the screen.
+    static bool StalledAfter(int frames, double seconds) {
+        if (frames <= 4 * seconds / FRAME + 60)
+            return false;
+        ADD_FAILURE() << "the game clock stood still: " << frames << " frames for " << seconds
+                      << " s of game time";
+        return true;
     }
     bool AdOpen() const { return service->screen->LastView().open; }
     void TapMarker(int i) { markers[i]->GetComponent<Button>()->Press(); }
@@ -215,7 +228,8 @@ TEST_F(LocksTest, WithoutAnyAdTheWaitFillsInTenthsAndUnlocksAtTenSeconds) {
         double unlockedAt = -1;
         const double start = Time::GameTime();
         float last = fill->FillAmount();
-        while (Time::GameTime() - start < 11) {
+        for (int frames = 0; Time::GameTime() - start < 11; ++frames) {
+            ASSERT_FALSE(StalledAfter(frames, 11));
             Step();
             if (fill->FillAmount() != last)
                 bar.push_back(last = fill->FillAmount());
@@ -288,7 +302,8 @@ TEST_F(LocksTest, ReadyAdIsShownAtTheFirstPollThatFindsItAndOnlyItsRewardUnlocks
         yes->Press();
         const double start = Time::GameTime();
         double shownAt = -1;
-        while (Time::GameTime() - start < 12 && !AdOpen()) {
+        for (int frames = 0; Time::GameTime() - start < 12 && !AdOpen(); ++frames) {
+            ASSERT_FALSE(StalledAfter(frames, 12));
             Step();
             if (shownAt < 0 && !dialog->IsActiveSelf()) {
                 shownAt = Time::GameTime() - start;

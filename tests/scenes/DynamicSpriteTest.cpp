@@ -154,8 +154,10 @@ TEST_F(DynamicSpriteTest, ThreeDestroyedInOneFrameGiveOneReleaseAtTheNextCheckAn
     EXPECT_EQ(loaded.bytes, base.bytes + 3u * 400 * 200 * 4);
 
     // The unloader checked at its first frame past half a second; then the three go at once.
-    while (Time::time() < 0.6f)
+    for (int f = 0; Time::time() < 0.6f; ++f) {
+        ASSERT_LT(f, 600) << "the game clock stood still for 600 frames";
         world.Step(FRAME);
+    }
     size_t releasesBefore = Resources::ReleaseCount();
     bgs[0]->SetActive(false); // as a doll hides what it takes off before destroying it
     for (auto* bg : bgs)

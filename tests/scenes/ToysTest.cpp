@@ -102,8 +102,10 @@ TEST_F(ToysTest, TheWalkerCrossesInTenSecondsAndTurnsAtEachEnd) {
 
 TEST_F(ToysTest, UnevenFramesAtAnEndTurnTheWalkerOnce) {
     WalkerRig w = MakeWalker(world);
-    while (w.walker->Position() < 1)
+    for (int f = 0; w.walker->Position() < 1; ++f) {
+        ASSERT_LT(f, 1000) << "the walker did not reach its end in 100 s";
         world.Step(0.1f); // a long frame overshoots the end by up to 0.01
+    }
     int flips = 0;
     float dir = w.walker->Direction();
     // Then short frames: the overshoot takes several of them to walk back.
