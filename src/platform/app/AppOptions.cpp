@@ -4,22 +4,14 @@
 #include <cmath>
 #include <sstream>
 
+#include "platform/core/NumberText.h"
+
 namespace eng {
 namespace {
 
 bool ParseInt(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
