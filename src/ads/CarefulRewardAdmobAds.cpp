@@ -18,7 +18,7 @@ void CarefulRewardAdmobAds::Awake() {
         eng::World::Current().DontDestroyOnLoad(Node());
         instance = this;
     }
-    StartRoutine(CorLoop());
+    corLoop = StartRoutine(CorLoop());
 }
 
 bool CarefulRewardAdmobAds::IsReadyToShow() const {

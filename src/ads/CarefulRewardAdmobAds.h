@@ -60,4 +60,6 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
     static constexpr std::string_view adUnitId = AdSettings::REWARDED_UNIT_ID;
     float needReloadAfter = NoReloadNeeded;
     bool rewardedThisShow = false;
+    // The reload loop, started when the behaviour wakes.
+    eng::RoutineRef corLoop;
 };

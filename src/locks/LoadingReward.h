@@ -60,4 +60,6 @@ class LoadingReward : public eng::Behaviour {
 
     double startTime = 0;
     bool waiting = false;
+    // The running wait for a reward, if any.
+    eng::RoutineRef corut;
 };

@@ -72,5 +72,7 @@ class Locking : public eng::Behaviour {
     void SetDialogShown(bool shown);
 
     int32_t number_doll = 0;
+    // The last delayed hide started; a new unlock does not stop an earlier one.
+    eng::RoutineRef cor;
     static inline eng::Ref<Locking> _Instance;
 };
