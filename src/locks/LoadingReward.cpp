@@ -42,7 +42,7 @@ void LoadingReward::Describe(eng::ClassBuilder<LoadingReward>& c) {
 }
 
 void LoadingReward::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 const std::function<void()>& LoadingReward::RewardCallback() {

@@ -32,7 +32,7 @@ eng::Ref<Locking> Locking::Instance() {
     if (!eng::World::HasCurrent())
         return {};
     eng::SceneNode* canvas = eng::World::Current().Find("Canvas");
-    _Instance = canvas ? canvas->GetComponent<Locking>() : nullptr;
+    _Instance.Claim(canvas ? canvas->GetComponent<Locking>() : nullptr);
     return _Instance;
 }
 

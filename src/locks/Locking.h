@@ -6,6 +6,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/ui/Image.h"
 
 // Lock state of the wardrobe items and the unlock dialog's commands. Lives on the node
@@ -74,5 +75,5 @@ class Locking : public eng::Behaviour {
     int32_t number_doll = 0;
     // The last delayed hide started; a new unlock does not stop an earlier one.
     eng::RoutineRef cor;
-    static inline eng::Ref<Locking> _Instance;
+    static inline eng::SceneSingleton<Locking> _Instance;
 };
