@@ -858,147 +858,205 @@ std::string App::WaitForReload(Session& s, float boundSeconds) {
     return "";
 }
 
+// The set-up commands and the ones that let frames go by.
+std::string App::RunTimeCommand(Session& s, const AutomationCommand& c, bool started) {
+    using K = AutomationCommand::Kind;
+    switch (c.kind) {
+    case K::Size:
+        // As a window resize: the content keeps its shape, and Screen follows.
+        if (started)
+            s.display->OnResized(int(c.numbers[0]), int(c.numbers[1]));
+        break;
+    case K::SafeArea:
+        Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]});
+        break;
+    case K::Platform:
+        Application::SetPlatform(*Application::ParsePlatform(c.text));
+        break;
+    case K::Lang:
+        Localization::SetLanguage(c.text);
+        break;
+    case K::Seed:
+        Random::Seed(uint32_t(c.numbers[0]));
+        break;
+    case K::Scene:
+        if (started)
+            return "scene must come before the first frame";
+        break;
+    case K::Frames:
+        s.Frames((long long)c.numbers[0]);
+        break;
+    case K::Seconds:
+        s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4));
+        break;
+    case K::WaitScene:
+        if (auto why = WaitForScene(s, c.text, c.numbers[0]); !why.empty())
+            return why;
+        break;
+    case K::WaitReload:
+        if (auto why = WaitForReload(s, c.numbers[0]); !why.empty())
+            return why;
+        break;
+    case K::Quit:
+        s.stop = true;
+        break;
+    default:
+        break;
+    }
+    return "";
+}
+
+// What a player does: taps, touches, keys, the house ad's buttons, and the verbs on named nodes.
+std::string App::RunInputCommand(Session& s, const AutomationCommand& c) {
+    using K = AutomationCommand::Kind;
+    Vec2 at = c.numbers.size() >= 2 ? Vec2{c.numbers[0], c.numbers[1]} : Vec2{};
+    std::string error;
+    switch (c.kind) {
+    case K::Tap:
+        s.Tap(at);
+        break;
+    case K::Press:
+        Input::MousePress(at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Move:
+        Input::MouseMove(at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Release:
+        Input::MouseRelease(at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Touch:
+    case K::Touch2:
+        Input::TouchEvent(c.kind == K::Touch ? 0 : 1, *ParsePhase(c.text), at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Click: {
+        SceneNode* node = s.world->Find(c.text);
+        auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
+        if (!rt)
+            return "no active UI node named " + c.text;
+        if (std::string why = TapBlocker(*node, s.houseAds.get()); !why.empty())
+            return "click " + c.text + ": " + why;
+        s.Tap(rt->GetScreenRect().Center());
+        break;
+    }
+    case K::Reveal: {
+        SceneNode* node = s.world->Find(c.text);
+        if (!node || !node->GetComponent<RectTransform>())
+            return "no active UI node named " + c.text;
+        if (std::string why = RevealInList(*node); !why.empty())
+            return "reveal " + c.text + ": " + why;
+        s.Frame(FIXED_STEP);
+        break;
+    }
+    case K::Equip:
+    case K::Unequip: {
+        const char* verb = c.kind == K::Equip ? "equip" : "unequip";
+        if (std::string why = RunScriptVerb(verb, c.text); !why.empty())
+            return std::string(verb) + " " + c.text + ": " + why;
+        s.Frame(FIXED_STEP);
+        break;
+    }
+    case K::Key:
+        Input::KeyPress(c.text == "escape" ? KeyCode::Escape : KeyCode::DownArrow);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::AdWatch:
+    case K::AdClose:
+    case K::AdTap: {
+        if (!s.houseAds)
+            return "the game runs without ads";
+        bool done = c.kind == K::AdWatch   ? s.houseAds->Watch(error)
+                    : c.kind == K::AdClose ? s.houseAds->Close(error)
+                                           : s.houseAds->TapGetIt(error);
+        if (!done)
+            return error;
+        break;
+    }
+    default:
+        break;
+    }
+    return "";
+}
+
+// The pictures and dumps a script asks for.
+std::string App::RunOutputCommand(Session& s, const AutomationCommand& c) {
+    using K = AutomationCommand::Kind;
+    std::string error;
+    switch (c.kind) {
+    case K::Screenshot:
+        if (s.frames == 0)
+            s.Frame(FIXED_STEP); // there is no picture before the first frame
+        MakeParentFolder(c.text);
+        if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error))
+            return error;
+        break;
+    case K::DumpTree:
+        if (!WriteDump(c.text, DumpTree(*s.world), error))
+            return error;
+        break;
+    case K::DumpPrefs:
+        if (!WriteDump(c.text, DumpPrefs(), error))
+            return error;
+        break;
+    case K::DumpLog:
+        if (!WriteDump(c.text, DumpLog(), error))
+            return error;
+        break;
+    case K::DumpAds:
+        if (!WriteDump(c.text, AdPlatform::DumpJournal(), error))
+            return error;
+        break;
+    case K::DumpMemory:
+        if (!WriteDump(c.text, DumpMemory(), error))
+            return error;
+        break;
+    default:
+        break;
+    }
+    return "";
+}
+
 int App::RunScript(Session& s, const AutomationScript& script) {
     using K = AutomationCommand::Kind;
-    auto fail = [](const AutomationCommand& c, const std::string& why) {
-        std::cerr << Says() << "script line " << c.line << ": " << why << "\n";
-        return 1;
-    };
     bool started = false;
     for (const auto& c : script.commands) {
         if (s.stop)
             break;
-        std::string error;
-        Vec2 at = c.numbers.size() >= 2 ? Vec2{c.numbers[0], c.numbers[1]} : Vec2{};
+        std::string why;
         switch (c.kind) {
-        case K::Size:
-            // As a window resize: the content keeps its shape, and Screen follows.
-            if (started)
-                s.display->OnResized(int(c.numbers[0]), int(c.numbers[1]));
-            break;
-        case K::SafeArea:
-            Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]});
-            break;
-        case K::Platform:
-            Application::SetPlatform(*Application::ParsePlatform(c.text));
-            break;
-        case K::Lang:
-            Localization::SetLanguage(c.text);
-            break;
-        case K::Seed:
-            Random::Seed(uint32_t(c.numbers[0]));
-            break;
-        case K::Scene:
-            if (started)
-                return fail(c, "scene must come before the first frame");
-            break;
-        case K::Frames:
-            s.Frames((long long)c.numbers[0]);
-            break;
-        case K::Seconds:
-            s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4));
-            break;
-        case K::WaitScene:
-            if (auto why = WaitForScene(s, c.text, c.numbers[0]); !why.empty())
-                return fail(c, why);
-            break;
-        case K::WaitReload:
-            if (auto why = WaitForReload(s, c.numbers[0]); !why.empty())
-                return fail(c, why);
-            break;
         case K::Tap:
-            s.Tap(at);
-            break;
         case K::Press:
-            Input::MousePress(at);
-            s.Frame(FIXED_STEP);
-            break;
         case K::Move:
-            Input::MouseMove(at);
-            s.Frame(FIXED_STEP);
-            break;
         case K::Release:
-            Input::MouseRelease(at);
-            s.Frame(FIXED_STEP);
-            break;
         case K::Touch:
         case K::Touch2:
-            Input::TouchEvent(c.kind == K::Touch ? 0 : 1, *ParsePhase(c.text), at);
-            s.Frame(FIXED_STEP);
-            break;
-        case K::Click: {
-            SceneNode* node = s.world->Find(c.text);
-            auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
-            if (!rt)
-                return fail(c, "no active UI node named " + c.text);
-            if (std::string why = TapBlocker(*node, s.houseAds.get()); !why.empty())
-                return fail(c, "click " + c.text + ": " + why);
-            s.Tap(rt->GetScreenRect().Center());
-            break;
-        }
-        case K::Reveal: {
-            SceneNode* node = s.world->Find(c.text);
-            if (!node || !node->GetComponent<RectTransform>())
-                return fail(c, "no active UI node named " + c.text);
-            if (std::string why = RevealInList(*node); !why.empty())
-                return fail(c, "reveal " + c.text + ": " + why);
-            s.Frame(FIXED_STEP);
-            break;
-        }
+        case K::Click:
+        case K::Reveal:
         case K::Equip:
-        case K::Unequip: {
-            const char* verb = c.kind == K::Equip ? "equip" : "unequip";
-            if (std::string why = RunScriptVerb(verb, c.text); !why.empty())
-                return fail(c, std::string(verb) + " " + c.text + ": " + why);
-            s.Frame(FIXED_STEP);
-            break;
-        }
+        case K::Unequip:
         case K::Key:
-            Input::KeyPress(c.text == "escape" ? KeyCode::Escape : KeyCode::DownArrow);
-            s.Frame(FIXED_STEP);
-            break;
-        case K::Screenshot:
-            if (s.frames == 0)
-                s.Frame(FIXED_STEP); // there is no picture before the first frame
-            MakeParentFolder(c.text);
-            if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error))
-                return fail(c, error);
-            break;
-        case K::DumpTree:
-            if (!WriteDump(c.text, DumpTree(*s.world), error))
-                return fail(c, error);
-            break;
-        case K::DumpPrefs:
-            if (!WriteDump(c.text, DumpPrefs(), error))
-                return fail(c, error);
-            break;
-        case K::DumpLog:
-            if (!WriteDump(c.text, DumpLog(), error))
-                return fail(c, error);
-            break;
-        case K::Quit:
-            s.stop = true;
-            break;
-        case K::DumpAds:
-            if (!WriteDump(c.text, AdPlatform::DumpJournal(), error))
-                return fail(c, error);
-            break;
         case K::AdWatch:
         case K::AdClose:
-        case K::AdTap: {
-            if (!s.houseAds)
-                return fail(c, "the game runs without ads");
-            bool done = c.kind == K::AdWatch   ? s.houseAds->Watch(error)
-                        : c.kind == K::AdClose ? s.houseAds->Close(error)
-                                               : s.houseAds->TapGetIt(error);
-            if (!done)
-                return fail(c, error);
+        case K::AdTap:
+            why = RunInputCommand(s, c);
             break;
-        }
+        case K::Screenshot:
+        case K::DumpTree:
+        case K::DumpPrefs:
+        case K::DumpLog:
+        case K::DumpAds:
         case K::DumpMemory:
-            if (!WriteDump(c.text, DumpMemory(), error))
-                return fail(c, error);
+            why = RunOutputCommand(s, c);
             break;
+        default:
+            why = RunTimeCommand(s, c, started);
+        }
+        if (!why.empty()) {
+            std::cerr << Says() << "script line " << c.line << ": " << why << "\n";
+            return 1;
         }
         if (!c.IsSetup())
             started = true;
