@@ -1176,8 +1176,10 @@ def canvas_root(wardrobe):
                     [call(HUD + "/BtnMusic", "Music", "BtnSound")],
                     [comp("Music"), comp("MusicButtonLook", image=ref(HUD + "/BtnMusic", "Image"),
                                          spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
+        # The banner goes away before the photo and stays away while its popup answers; a photo
+        # refused for want of permission brings it back.
         edge_button("BtnCamera", (0, 1), (LEFT_W + EDGE_BTN / 2 + CORNER_GAP, -TOP_H - EDGE_BTN / 2 - CORNER_GAP),
-                    UI + "button_camera.svg", [], [comp("ScreenshotButton")]),
+                    UI + "button_camera.svg", [screen_call("HideBanner")], [comp("ScreenshotButton")]),
         parents_button(),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),

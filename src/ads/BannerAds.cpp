@@ -10,23 +10,17 @@ void BannerAds::Describe(eng::ClassBuilder<BannerAds>& c) {
 }
 
 void BannerAds::Awake() {
-    if (instance) {
-        eng::World::Current().Destroy(Node());
-        return;
-    }
-    instance = this;
-    eng::World::Current().DontDestroyOnLoad(Node());
+    instance.KeepFirst(this);
 }
 
 void BannerAds::Start() {
-    if (instance == this)
+    if (instance.Holds(this))
         StartRoutine(WaitForAdmobInit());
 }
 
 void BannerAds::OnDestroy() {
-    if (instance != this)
+    if (!instance.Release(this))
         return;
-    instance.Reset();
     if (bannerView) {
         bannerView->Destroy();
         bannerView.reset();

@@ -5,6 +5,7 @@
 #include "ads/AdSettings.h"
 #include "platform/ads/AdObject.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/SceneSingleton.h"
 
 // One banner along the bottom edge, created on every platform once the ad service is
 // ready, never reloaded; Hide and Show switch it off and on again.
@@ -37,7 +38,7 @@ class BannerAds : public eng::Behaviour {
   private:
     void CreateBanner(std::string_view id);
 
-    static inline eng::Ref<BannerAds> instance;
+    static inline eng::SceneSingleton<BannerAds> instance;
     static inline int showRequests = 0;
     std::shared_ptr<eng::AdObject> bannerView;
 };

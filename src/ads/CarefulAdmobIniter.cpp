@@ -25,12 +25,7 @@ const char* CarefulAdmobIniter::StateName(InitState s) {
 }
 
 void CarefulAdmobIniter::Awake() {
-    if (instance) {
-        eng::World::Current().Destroy(Node());
-        return;
-    }
-    eng::World::Current().DontDestroyOnLoad(Node());
-    instance = this;
+    instance.KeepFirst(this);
 }
 
 void CarefulAdmobIniter::Start() {

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/SceneSingleton.h"
 
 // Initialises the ad service once per run and publishes how far that has got; the ad
 // controllers poll `state` once per frame. The first copy to wake keeps its node across
@@ -31,5 +32,5 @@ class CarefulAdmobIniter : public eng::Behaviour {
     void Start() override;
 
   private:
-    static inline eng::Ref<CarefulAdmobIniter> instance;
+    static inline eng::SceneSingleton<CarefulAdmobIniter> instance;
 };

@@ -12,13 +12,9 @@ void CarefulRewardAdmobAds::Describe(eng::ClassBuilder<CarefulRewardAdmobAds>& c
 }
 
 void CarefulRewardAdmobAds::Awake() {
-    if (instance) {
-        eng::World::Current().Destroy(Node());
-    } else {
-        eng::World::Current().DontDestroyOnLoad(Node());
-        instance = this;
-    }
-    StartRoutine(CorLoop());
+    // A later copy removes its node, yet its loop starts: it ends with the node.
+    instance.KeepFirst(this);
+    corLoop = StartRoutine(CorLoop());
 }
 
 bool CarefulRewardAdmobAds::IsReadyToShow() const {

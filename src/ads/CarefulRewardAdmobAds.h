@@ -7,6 +7,7 @@
 #include "ads/AdSettings.h"
 #include "platform/ads/AdObject.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/SceneSingleton.h"
 
 // Keeps one rewarded ad loaded from the end of the service's initialisation on. One loop,
 // resumed every frame, owns the requests: it requests when it holds no ad, and when a
@@ -23,7 +24,7 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
     static constexpr float DelayAfterNormal = 0.5f;
 
     // The first copy to wake; it survives scene changes, later copies remove themselves.
-    static inline eng::Ref<CarefulRewardAdmobAds> instance;
+    static inline eng::SceneSingleton<CarefulRewardAdmobAds> instance;
 
     // The ad of the current request, or empty while a new request is due.
     std::shared_ptr<eng::AdObject> rewardedAd;
@@ -60,4 +61,6 @@ class CarefulRewardAdmobAds : public eng::Behaviour {
     static constexpr std::string_view adUnitId = AdSettings::REWARDED_UNIT_ID;
     float needReloadAfter = NoReloadNeeded;
     bool rewardedThisShow = false;
+    // The reload loop, started when the behaviour wakes.
+    eng::RoutineRef corLoop;
 };

@@ -12,23 +12,17 @@ void InterstitialAds::Describe(eng::ClassBuilder<InterstitialAds>& c) {
 }
 
 void InterstitialAds::Awake() {
-    if (instance) {
-        eng::World::Current().Destroy(Node());
-        return;
-    }
-    eng::World::Current().DontDestroyOnLoad(Node());
-    instance = this;
+    instance.KeepFirst(this);
 }
 
 void InterstitialAds::Start() {
-    if (instance == this)
+    if (instance.Holds(this))
         StartRoutine(WaitForAdmobInit());
 }
 
 void InterstitialAds::OnDestroy() {
-    if (instance != this)
+    if (!instance.Release(this))
         return;
-    instance.Reset();
     if (adMobInterstitial) {
         adMobInterstitial->Destroy();
         adMobInterstitial.reset();

@@ -7,6 +7,7 @@
 #include "ads/AdSettings.h"
 #include "platform/ads/AdObject.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/SceneSingleton.h"
 
 // Full-screen ads between moments of play, requested on phones only. Everything but the
 // instance's start-up and clean-up is class-wide: the ad, the pause and its time stamp.
@@ -45,7 +46,7 @@ class InterstitialAds : public eng::Behaviour {
     void InitInterstitial(std::string_view id);
     static const std::function<void()>& ClosedHandler();
 
-    static inline eng::Ref<InterstitialAds> instance;
+    static inline eng::SceneSingleton<InterstitialAds> instance;
     static inline std::shared_ptr<eng::AdObject> adMobInterstitial;
     static inline std::string adMobInterstitialID;
     static inline const float minPauseBtwInterstitialsSec = 30.0f;

@@ -53,7 +53,7 @@ void ParentGateController::Describe(ClassBuilder<ParentGateController>& c) {
 }
 
 void ParentGateController::Awake() {
-    instance = this;
+    instance.Claim(this);
     if (locNumbers.size() != 3)
         Log::Error("ParentGateController: locNumbers needs the words for one, two and three, not " +
                    std::to_string(locNumbers.size()) + " terms; digits stand in for the missing ones");

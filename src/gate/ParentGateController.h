@@ -9,6 +9,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace eng {
 class AudioSource;
@@ -37,7 +38,7 @@ class ParentGateController : public eng::Behaviour {
     // Set when a gate opens for a button (a copy of its event); fired once after a
     // correct answer, then dropped.
     std::optional<eng::SceneEvent> onSuccess;
-    static inline eng::Ref<ParentGateController> instance;
+    static inline eng::SceneSingleton<ParentGateController> instance;
     eng::Ref<eng::SceneNode> dialigParentGate;
     eng::Ref<eng::InputField> inputField;
     TypeItem typeItemPG = TypeItem::more;

@@ -11,7 +11,7 @@ void PrivacyPolicy::Describe(eng::ClassBuilder<PrivacyPolicy>& c) {
 }
 
 void PrivacyPolicy::OnAwake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void PrivacyPolicy::OpenPrivacyPolicyURL() {

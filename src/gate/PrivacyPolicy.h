@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/CheckedBehaviour.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 // Opens the publisher's privacy policy; the same address on every platform.
 class PrivacyPolicy : public CheckedBehaviour {
@@ -9,7 +10,7 @@ class PrivacyPolicy : public CheckedBehaviour {
     static void Describe(eng::ClassBuilder<PrivacyPolicy>& c);
 
     // This scene's copy; empty after a scene change until the next one wakes.
-    static inline eng::Ref<PrivacyPolicy> instance;
+    static inline eng::SceneSingleton<PrivacyPolicy> instance;
 
     void OpenPrivacyPolicyURL();
 

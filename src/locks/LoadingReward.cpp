@@ -42,7 +42,7 @@ void LoadingReward::Describe(eng::ClassBuilder<LoadingReward>& c) {
 }
 
 void LoadingReward::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 const std::function<void()>& LoadingReward::RewardCallback() {
@@ -84,7 +84,7 @@ void LoadingReward::LoadingON() {
     // One wait at a time: a dialog reopened from another marker must not leave a second
     // wait (and a second unlock) running.
     StopAllRoutines();
-    StartRoutine(CorWaitForReward());
+    corut = StartRoutine(CorWaitForReward());
 }
 
 void LoadingReward::LoadingOff() {

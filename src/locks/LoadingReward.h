@@ -3,6 +3,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 
@@ -22,7 +23,7 @@ class LoadingReward : public eng::Behaviour {
     // The dialog's look after a video closed before its reward: still locked, try again.
     static constexpr const char* AGAIN = "again";
 
-    static inline eng::Ref<LoadingReward> instance;
+    static inline eng::SceneSingleton<LoadingReward> instance;
 
     // Node with the UI image whose fill draws the progress bar.
     eng::Ref<eng::SceneNode> fillLoading;
@@ -60,4 +61,6 @@ class LoadingReward : public eng::Behaviour {
 
     double startTime = 0;
     bool waiting = false;
+    // The running wait for a reward, if any.
+    eng::RoutineRef corut;
 };

@@ -32,7 +32,7 @@ eng::Ref<Locking> Locking::Instance() {
     if (!eng::World::HasCurrent())
         return {};
     eng::SceneNode* canvas = eng::World::Current().Find("Canvas");
-    _Instance = canvas ? canvas->GetComponent<Locking>() : nullptr;
+    _Instance.Claim(canvas ? canvas->GetComponent<Locking>() : nullptr);
     return _Instance;
 }
 
@@ -71,7 +71,7 @@ void Locking::UnLockObject() {
         return;
     }
     DisableLock();
-    StartRoutine(FFF());
+    cor = StartRoutine(FFF());
     number_doll = PrefsStore::GetInt(NUMBER_DOLL_KEY, 0);
     PrefsStore::SetInt(UnlockKey(marker->GetName(), index_group, number_doll), 1);
     // Keys are positional: the same item elsewhere has keys of its own, and counts as unlocked too.

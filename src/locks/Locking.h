@@ -6,6 +6,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/SceneSingleton.h"
 #include "platform/ui/Image.h"
 
 // Lock state of the wardrobe items and the unlock dialog's commands. Lives on the node
@@ -72,5 +73,7 @@ class Locking : public eng::Behaviour {
     void SetDialogShown(bool shown);
 
     int32_t number_doll = 0;
-    static inline eng::Ref<Locking> _Instance;
+    // The last delayed hide started; a new unlock does not stop an earlier one.
+    eng::RoutineRef cor;
+    static inline eng::SceneSingleton<Locking> _Instance;
 };

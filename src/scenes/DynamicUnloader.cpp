@@ -15,10 +15,9 @@ void DynamicUnloader::ResetForTests() {
 }
 
 void DynamicUnloader::Start() {
-    if (_inst)
-        return;
-    _inst = this;
-    eng::World::Current().DontDestroyOnLoad(Node());
+    // A later copy is not registered, yet keeps checking.
+    if (_inst.ClaimIfFree(this))
+        eng::World::Current().DontDestroyOnLoad(Node());
 }
 
 void DynamicUnloader::Update() {

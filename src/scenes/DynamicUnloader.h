@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 // Batches the release of unused pictures: any number of requests between two checks,
 // which come at most every half second of game time, make one release. The first one
@@ -24,6 +25,6 @@ class DynamicUnloader : public eng::Behaviour {
 
   private:
     static inline bool needUnload = false;
-    static inline eng::Ref<DynamicUnloader> _inst;
+    static inline eng::SceneSingleton<DynamicUnloader> _inst;
     float lastCheck = 0;
 };

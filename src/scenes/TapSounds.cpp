@@ -9,7 +9,7 @@ void TapSounds::Describe(eng::ClassBuilder<TapSounds>& c) {
 }
 
 void TapSounds::Awake() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void TapSounds::OnEnable() {

@@ -2,6 +2,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Object.h"
+#include "platform/core/SceneSingleton.h"
 
 // The game's two short sounds: a pop for every tap on a button, toy or item, and a
 // sparkle for unlocks and stars. The sources sit on their own nodes with AudioS, so
@@ -26,6 +27,6 @@ class TapSounds : public eng::Behaviour {
 
   private:
     static void PlayOn(const eng::Ref<eng::AudioSource>& source);
-    static inline eng::Ref<TapSounds> instance;
+    static inline eng::SceneSingleton<TapSounds> instance;
     int observer = 0;
 };

@@ -20,7 +20,7 @@ void starFxController::Describe(eng::ClassBuilder<starFxController>& c) {
 }
 
 void starFxController::Awake() {
-    myStarFxController = this;
+    myStarFxController.Claim(this);
     if (starFX.size() < 3)
         eng::Log::Warning("starFxController on " + Node()->Path() + ": " + std::to_string(starFX.size()) +
                           " star nodes, fewer than the three a reset hides");

@@ -4,6 +4,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/SceneSingleton.h"
 
 // Reveals star nodes one after another at a fixed interval, like a rating being
 // awarded: the first `delay` seconds after the start, the last one `delay` before the
@@ -22,7 +23,7 @@ class starFxController : public eng::Behaviour {
     // Each reveal plays the sparkle (the stars a child earns).
     bool sparkle = false;
 
-    static inline eng::Ref<starFxController> myStarFxController; // the one that woke last
+    static inline eng::SceneSingleton<starFxController> myStarFxController; // the one that woke last
 
     void Reset();
 

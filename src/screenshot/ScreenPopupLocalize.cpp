@@ -25,7 +25,7 @@ void ScreenPopupLocalize::Describe(ClassBuilder<ScreenPopupLocalize>& c) {
 }
 
 void ScreenPopupLocalize::Start() {
-    instance = this;
+    instance.Claim(this);
 }
 
 void ScreenPopupLocalize::OnEnable() {

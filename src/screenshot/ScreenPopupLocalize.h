@@ -3,6 +3,7 @@
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/SceneSingleton.h"
 
 namespace eng {
 class ScreenshotManager;
@@ -22,7 +23,7 @@ class ScreenPopupLocalize : public eng::Behaviour {
     static constexpr const char* TERM_SUCCESS = "ScreenSuccessed";
     static constexpr const char* TERM_FAILURE = "ScreenFailed";
 
-    static inline eng::Ref<ScreenPopupLocalize> instance;
+    static inline eng::SceneSingleton<ScreenPopupLocalize> instance;
     eng::Ref<eng::SceneNode> popupScreenshot;
     // Shows the picture just saved; hidden after a failure. May be left empty.
     eng::Ref<eng::ui::Image> thumbnail;

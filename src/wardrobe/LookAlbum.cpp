@@ -17,6 +17,7 @@
 #include "platform/core/JsonText.h"
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/prefs/SqlStatement.h"
 #include "platform/render/ImageIO.h"
 
 using namespace eng;
@@ -68,24 +69,6 @@ void WarnOnce(int64_t id, const std::string& text) {
         Log::Warning(text);
 }
 
-// A prepared statement that finalises itself.
-class Statement {
-  public:
-    Statement(sqlite3* db, const char* sql) {
-        if (db)
-            rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    }
-    ~Statement() { sqlite3_finalize(stmt); }
-    Statement(const Statement&) = delete;
-    explicit operator bool() const { return stmt && rc == SQLITE_OK; }
-    sqlite3_stmt* get() const { return stmt; }
-    int Step() { return sqlite3_step(stmt); }
-
-  private:
-    sqlite3_stmt* stmt = nullptr;
-    int rc = SQLITE_ERROR;
-};
-
 // For saving and deleting: null while the store is closed or read-only.
 sqlite3* Db() {
     sqlite3* db = PrefsStore::Database();
@@ -108,12 +91,8 @@ sqlite3* ReadDb() {
 bool HasTable(sqlite3* db) {
     if (!PrefsStore::IsReadOnly())
         return true; // Db() made it
-    sqlite3_stmt* stmt = nullptr;
-    bool found = sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_schema WHERE name = 'album_looks'", -1, &stmt,
-                                    nullptr) == SQLITE_OK &&
-                 sqlite3_step(stmt) == SQLITE_ROW;
-    sqlite3_finalize(stmt);
-    return found;
+    SqlStatement stmt(db, "SELECT 1 FROM sqlite_schema WHERE name = 'album_looks'");
+    return stmt && stmt.Step() == SQLITE_ROW;
 }
 
 bool Exec(sqlite3* db, const char* sql) {
@@ -123,11 +102,6 @@ bool Exec(sqlite3* db, const char* sql) {
 void Rollback(sqlite3* db) {
     if (!sqlite3_get_autocommit(db))
         Exec(db, "ROLLBACK");
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return data ? std::string(data, size_t(sqlite3_column_bytes(stmt, column))) : std::string();
 }
 
 LookAlbum::Look ReadRow(sqlite3_stmt* stmt) {
@@ -174,7 +148,7 @@ std::vector<LookAlbum::Look> Query(const std::string& sql, int64_t id = 0) {
     sqlite3* db = ReadDb();
     if (!db || !HasTable(db))
         return looks;
-    Statement stmt(db, sql.c_str());
+    SqlStatement stmt(db, sql.c_str());
     if (!stmt)
         return looks;
     if (id)
@@ -220,8 +194,8 @@ int64_t LookAlbum::Save(const std::vector<std::string>& outfit, const Image& thu
         return fail(sqlite3_errmsg(db));
     std::string text = nlohmann::json(outfit).dump();
     auto insertLook = [&](int64_t explicitId) {
-        Statement insert(db, explicitId ? "INSERT INTO album_looks(savedAt, outfit, id) VALUES(?1, ?2, ?3)"
-                                        : "INSERT INTO album_looks(savedAt, outfit) VALUES(?1, ?2)");
+        SqlStatement insert(db, explicitId ? "INSERT INTO album_looks(savedAt, outfit, id) VALUES(?1, ?2, ?3)"
+                                           : "INSERT INTO album_looks(savedAt, outfit) VALUES(?1, ?2)");
         if (!insert)
             return false;
         sqlite3_bind_int64(insert.get(), 1, int64_t(std::time(nullptr)));
@@ -234,8 +208,9 @@ int64_t LookAlbum::Save(const std::vector<std::string>& outfit, const Image& thu
         // A row edited to the largest id leaves no next one: the first free id serves.
         if ((sqlite3_extended_errcode(db) & 0xff) != SQLITE_FULL)
             return fail(sqlite3_errmsg(db));
-        Statement gap(db, "SELECT coalesce(min(id), 0) + 1 FROM album_looks a WHERE id >= 0 AND NOT EXISTS "
-                          "(SELECT 1 FROM album_looks b WHERE b.id = a.id + 1)");
+        SqlStatement gap(db,
+                         "SELECT coalesce(min(id), 0) + 1 FROM album_looks a WHERE id >= 0 AND NOT EXISTS "
+                         "(SELECT 1 FROM album_looks b WHERE b.id = a.id + 1)");
         if (!gap || gap.Step() != SQLITE_ROW)
             return fail(sqlite3_errmsg(db));
         const int64_t free = sqlite3_column_int64(gap.get(), 0);
@@ -264,7 +239,7 @@ int64_t LookAlbum::Save(const std::vector<std::string>& outfit, const Image& thu
         if (!error.empty() || !SavePng(thumbnail, full, &error))
             return fail("its picture cannot be written: " + error);
         written = full;
-        Statement update(db, "UPDATE album_looks SET picture = ?1 WHERE id = ?2");
+        SqlStatement update(db, "UPDATE album_looks SET picture = ?1 WHERE id = ?2");
         if (!update)
             return fail(sqlite3_errmsg(db));
         sqlite3_bind_text(update.get(), 1, name.data(), int(name.size()), SQLITE_TRANSIENT);
@@ -300,7 +275,7 @@ int LookAlbum::Count() {
     sqlite3* db = ReadDb();
     if (!db || !HasTable(db))
         return 0;
-    Statement stmt(db, "SELECT COUNT(*) FROM album_looks");
+    SqlStatement stmt(db, "SELECT COUNT(*) FROM album_looks");
     if (!stmt || stmt.Step() != SQLITE_ROW)
         return 0;
     return sqlite3_column_int(stmt.get(), 0);
@@ -317,7 +292,7 @@ bool LookAlbum::Delete(int64_t id) {
     sqlite3* db = Db();
     if (!db)
         return false;
-    Statement remove(db, "DELETE FROM album_looks WHERE id = ?1");
+    SqlStatement remove(db, "DELETE FROM album_looks WHERE id = ?1");
     if (!remove)
         return false;
     sqlite3_bind_int64(remove.get(), 1, id);
@@ -350,7 +325,7 @@ int LookAlbum::RemoveStrayPictures() {
     // A picture is a stray only when every look was read and none names it.
     bool whole = PrefsStore::WasReadWhole("album_looks");
     std::set<std::string> named;
-    Statement stmt(db, "SELECT picture FROM album_looks");
+    SqlStatement stmt(db, "SELECT picture FROM album_looks");
     int rc = SQLITE_ERROR;
     if (stmt)
         while ((rc = stmt.Step()) == SQLITE_ROW)

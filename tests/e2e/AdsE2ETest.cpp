@@ -289,6 +289,31 @@ TEST(AdsE2ETest, PhotosAndAlbumLooksLeaveTheBannerOut) {
     }
 }
 
+// The camera tap puts the banner away before the photo, and it stays away while the popup
+// answers and after it closes: only a photo refused for want of permission brings it back.
+TEST(AdsE2ETest, TheCameraTapHidesTheBanner) {
+    TempDir data, out, pictures;
+    ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
+    auto run = RunScript(data, "size 1280 720\n" + PAST_LOADING + "dump ads " + out.File("before.json") +
+                                   "\nclick Canvas/SafeArea/BtnCamera\nseconds 1\nscreenshot " +
+                                   out.File("popup.png") +
+                                   "\nclick Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\nscreenshot " +
+                                   out.File("closed.png") + "\ndump ads " + out.File("after.json") + "\n");
+    ::unsetenv("XDG_PICTURES_DIR");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_EQ(Entries(Read(out, "before.json"), "event", "banner", "loaded").size(), 1u);
+    EXPECT_TRUE(Entries(Read(out, "before.json"), "hide", "banner").empty()) << "up until the tap";
+    EXPECT_EQ(Entries(Read(out, "after.json"), "hide", "banner").size(), 1u);
+    EXPECT_TRUE(Entries(Read(out, "after.json"), "show", "banner").empty());
+    EXPECT_EQ(pictures.Names("Dolly_Dress_Up_").size(), 1u) << "the photo is taken all the same";
+    for (const char* name : {"popup.png", "closed.png"}) {
+        SCOPED_TRACE(name);
+        auto seen = eng::LoadImageFile(out.File(name));
+        ASSERT_TRUE(seen);
+        EXPECT_LT(BannerShare(*seen), 0.05) << "the player no longer sees the banner";
+    }
+}
+
 TEST(AdsE2ETest, APhoneBuildAsksForChildSafeInterstitialsAndBannersAndAPlainRewardedAd) {
     TempDir data, out;
     auto run = RunScript(data, PAST_LOADING + "seconds 1\ndump ads " + out.File("ads.json") + "\n",

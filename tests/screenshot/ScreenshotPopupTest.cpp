@@ -6,6 +6,7 @@
 #include "ads/AdsClasses.h"
 #include "ads/BannerAds.h"
 #include "ads/InterstitialAds.h"
+#include "framework/GameIdentity.h"
 #include "platform/app/Application.h"
 #include "platform/app/Localization.h"
 #include "platform/app/Permissions.h"
@@ -42,6 +43,7 @@ const char* PERMISSION = "android.permission.WRITE_EXTERNAL_STORAGE";
 class ScreenshotPopupTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        Application::SetIdentity(GameIdentity()); // the pictures carry the game's name
         RegisterRenderClasses();
         RegisterUiClasses();
         RegisterAdsClasses();

@@ -262,6 +262,100 @@ void ParseCondition(Reader& r, const AnimatorController& ctl, const json& c, con
     tr.conditions.push_back(cond);
 }
 
+// "parameters": a bool, a number (a float) or "trigger" each.
+void ParseParameters(Reader& r, const json& doc, AnimatorController& ctl) {
+    if (doc.contains("parameters") &&
+        r.Expect(doc["parameters"], doc["parameters"].is_object(), "/parameters", "an object"))
+        for (auto& [name, v] : doc["parameters"].items()) {
+            AnimParameter p;
+            p.name = name;
+            if (v.is_boolean())
+                p.type = AnimParamType::Bool, p.defaultValue = v.get<bool>() ? 1 : 0;
+            else if (v.is_number())
+                p.type = AnimParamType::Float, p.defaultValue = v.get<float>();
+            else if (v == "trigger")
+                p.type = AnimParamType::Trigger;
+            else {
+                r.Error(Reader::At("/parameters", name), "expected a bool, a number or \"trigger\"");
+                continue;
+            }
+            ctl.parameters.push_back(std::move(p));
+        }
+}
+
+// One transition of a state: where to, on which conditions, or at which exit time.
+void ParseTransition(Reader& r, const AnimatorController& ctl, const json& t, const std::string& at,
+                     AnimState& st) {
+    if (!r.Expect(t, t.is_object(), at, "an object"))
+        return;
+    r.OnlyKeys(t, at, {"to", "conditions", "exitTime"});
+    AnimTransition tr;
+    const size_t errorsBefore = r.errors.size();
+    std::string to;
+    if (!t.contains("to")) {
+        r.Error(at, "missing \"to\"");
+        return;
+    }
+    if (!r.Text(t["to"], Reader::At(at, "to"), to))
+        return;
+    tr.target = ctl.FindState(to);
+    if (tr.target < 0)
+        r.Error(Reader::At(at, "to"), "no state named \"" + to + "\"");
+    if (t.contains("conditions")) {
+        const json& cs = t["conditions"];
+        const std::string cat = Reader::At(at, "conditions");
+        if (r.Expect(cs, cs.is_array(), cat, "an array"))
+            for (size_t k = 0; k < cs.size(); ++k)
+                ParseCondition(r, ctl, cs[k], Reader::At(cat, k), tr);
+    }
+    if (t.contains("exitTime")) {
+        float e = 0;
+        if (r.Number(t["exitTime"], Reader::At(at, "exitTime"), e))
+            tr.exitTime = e;
+    }
+    // Without either it would fire on every frame.
+    if (tr.conditions.empty() && !tr.exitTime && r.errors.size() == errorsBefore)
+        r.Error(at, "a transition needs conditions or an exit time");
+    st.transitions.push_back(std::move(tr));
+}
+
+// One state: its clip, speed, time parameter and transitions.
+void ParseState(Reader& r, const AnimatorController& ctl, const json& s, const std::string& at,
+                AnimState& st) {
+    if (!r.Expect(s, s.is_object(), at, "an object"))
+        return;
+    r.OnlyKeys(s, at, {"clip", "speed", "timeParameter", "transitions"});
+    if (s.contains("clip")) {
+        std::string clip;
+        if (r.Text(s["clip"], Reader::At(at, "clip"), clip)) {
+            auto it = std::find_if(ctl.clips.begin(), ctl.clips.end(),
+                                   [&](const AnimClip& c) { return c.name == clip; });
+            if (it == ctl.clips.end())
+                r.Error(Reader::At(at, "clip"), "no clip named \"" + clip + "\"");
+            else
+                st.clip = int(it - ctl.clips.begin());
+        }
+    }
+    if (s.contains("speed") && r.Number(s["speed"], Reader::At(at, "speed"), st.speed) && st.speed < 0)
+        r.Error(Reader::At(at, "speed"), "speed cannot be negative");
+    if (s.contains("timeParameter")) {
+        std::string p;
+        if (r.Text(s["timeParameter"], Reader::At(at, "timeParameter"), p)) {
+            st.timeParameter = ctl.FindParameter(p);
+            if (st.timeParameter < 0 || ctl.parameters[size_t(st.timeParameter)].type != AnimParamType::Float)
+                r.Error(Reader::At(at, "timeParameter"), "no float parameter named \"" + p + "\"");
+        }
+    }
+    if (!s.contains("transitions"))
+        return;
+    const json& trs = s["transitions"];
+    const std::string tat = Reader::At(at, "transitions");
+    if (!r.Expect(trs, trs.is_array(), tat, "an array"))
+        return;
+    for (size_t i = 0; i < trs.size(); ++i)
+        ParseTransition(r, ctl, trs[i], Reader::At(tat, i), st);
+}
+
 } // namespace
 
 int AnimatorController::FindParameter(const std::string& name) const {
@@ -286,23 +380,7 @@ AnimatorController::Parsed AnimatorController::Parse(const std::string& file, co
         return {nullptr, r.errors};
     r.OnlyKeys(doc, "", {"parameters", "clips", "states", "defaultState"});
 
-    if (doc.contains("parameters") &&
-        r.Expect(doc["parameters"], doc["parameters"].is_object(), "/parameters", "an object"))
-        for (auto& [name, v] : doc["parameters"].items()) {
-            AnimParameter p;
-            p.name = name;
-            if (v.is_boolean())
-                p.type = AnimParamType::Bool, p.defaultValue = v.get<bool>() ? 1 : 0;
-            else if (v.is_number())
-                p.type = AnimParamType::Float, p.defaultValue = v.get<float>();
-            else if (v == "trigger")
-                p.type = AnimParamType::Trigger;
-            else {
-                r.Error(Reader::At("/parameters", name), "expected a bool, a number or \"trigger\"");
-                continue;
-            }
-            ctl->parameters.push_back(std::move(p));
-        }
+    ParseParameters(r, doc, *ctl);
 
     if (doc.contains("clips") && r.Expect(doc["clips"], doc["clips"].is_object(), "/clips", "an object"))
         for (auto& [name, c] : doc["clips"].items()) {
@@ -319,76 +397,8 @@ AnimatorController::Parsed AnimatorController::Parse(const std::string& file, co
     for (auto& [name, s] : states.items())
         ctl->states.emplace_back().name = name;
     size_t index = 0;
-    for (auto& [name, s] : states.items()) {
-        AnimState& st = ctl->states[index++];
-        const std::string at = Reader::At("/states", name);
-        if (!r.Expect(s, s.is_object(), at, "an object"))
-            continue;
-        r.OnlyKeys(s, at, {"clip", "speed", "timeParameter", "transitions"});
-        if (s.contains("clip")) {
-            std::string clip;
-            if (r.Text(s["clip"], Reader::At(at, "clip"), clip)) {
-                auto it = std::find_if(ctl->clips.begin(), ctl->clips.end(),
-                                       [&](const AnimClip& c) { return c.name == clip; });
-                if (it == ctl->clips.end())
-                    r.Error(Reader::At(at, "clip"), "no clip named \"" + clip + "\"");
-                else
-                    st.clip = int(it - ctl->clips.begin());
-            }
-        }
-        if (s.contains("speed") && r.Number(s["speed"], Reader::At(at, "speed"), st.speed) && st.speed < 0)
-            r.Error(Reader::At(at, "speed"), "speed cannot be negative");
-        if (s.contains("timeParameter")) {
-            std::string p;
-            if (r.Text(s["timeParameter"], Reader::At(at, "timeParameter"), p)) {
-                st.timeParameter = ctl->FindParameter(p);
-                if (st.timeParameter < 0 ||
-                    ctl->parameters[size_t(st.timeParameter)].type != AnimParamType::Float)
-                    r.Error(Reader::At(at, "timeParameter"), "no float parameter named \"" + p + "\"");
-            }
-        }
-        if (!s.contains("transitions"))
-            continue;
-        const json& trs = s["transitions"];
-        const std::string tat = Reader::At(at, "transitions");
-        if (!r.Expect(trs, trs.is_array(), tat, "an array"))
-            continue;
-        for (size_t i = 0; i < trs.size(); ++i) {
-            const json& t = trs[i];
-            const std::string at_i = Reader::At(tat, i);
-            if (!r.Expect(t, t.is_object(), at_i, "an object"))
-                continue;
-            r.OnlyKeys(t, at_i, {"to", "conditions", "exitTime"});
-            AnimTransition tr;
-            const size_t errorsBefore = r.errors.size();
-            std::string to;
-            if (!t.contains("to")) {
-                r.Error(at_i, "missing \"to\"");
-                continue;
-            }
-            if (!r.Text(t["to"], Reader::At(at_i, "to"), to))
-                continue;
-            tr.target = ctl->FindState(to);
-            if (tr.target < 0)
-                r.Error(Reader::At(at_i, "to"), "no state named \"" + to + "\"");
-            if (t.contains("conditions")) {
-                const json& cs = t["conditions"];
-                const std::string cat = Reader::At(at_i, "conditions");
-                if (r.Expect(cs, cs.is_array(), cat, "an array"))
-                    for (size_t k = 0; k < cs.size(); ++k)
-                        ParseCondition(r, *ctl, cs[k], Reader::At(cat, k), tr);
-            }
-            if (t.contains("exitTime")) {
-                float e = 0;
-                if (r.Number(t["exitTime"], Reader::At(at_i, "exitTime"), e))
-                    tr.exitTime = e;
-            }
-            // Without either it would fire on every frame.
-            if (tr.conditions.empty() && !tr.exitTime && r.errors.size() == errorsBefore)
-                r.Error(at_i, "a transition needs conditions or an exit time");
-            st.transitions.push_back(std::move(tr));
-        }
-    }
+    for (auto& [name, s] : states.items())
+        ParseState(r, *ctl, s, Reader::At("/states", name), ctl->states[index++]);
 
     if (!doc.contains("defaultState")) {
         if (ctl->states.size() == 1)

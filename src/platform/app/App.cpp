@@ -80,6 +80,11 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
+// What the game's messages to a terminal begin with: "NAME: ".
+std::string Says() {
+    return Application::Identity().commandName + ": ";
+}
+
 constexpr float FIXED_STEP = 1.0f / 60.0f;
 
 // UI nodes and pictures on the stage also say where they are on the screen, so that scripts
@@ -323,7 +328,7 @@ struct App::Session {
     // A load that failed is not a load that takes long: the player sees an error screen instead of a
     // full loading bar, and a headless run ends with the errors and a failing status.
     void OnFailedLoad(const SceneManager::FailedLoad& failed) {
-        std::cerr << "dressup: the scene " << failed.sceneName << " cannot be loaded:\n"
+        std::cerr << Says() << "the scene " << failed.sceneName << " cannot be loaded:\n"
                   << FormatErrors(failed.errors);
         failure = 1;
         if (headless) {
@@ -371,7 +376,7 @@ struct App::Session {
             Log::Info("--watch: the scene " + watchedScene + " was loaded again after a change to " + files);
             return;
         }
-        std::cerr << "dressup: --watch: the scene " << watchedScene << " cannot be loaded after a change to "
+        std::cerr << Says() << "--watch: the scene " << watchedScene << " cannot be loaded after a change to "
                   << files << ":\n"
                   << FormatErrors(loaded.errors);
         ShowErrorScreen();
@@ -506,7 +511,7 @@ int App::Check() {
 
 int App::Run() {
     if (options.help) {
-        std::cout << AppUsage("dressup");
+        std::cout << AppUsage(Application::Identity().commandName);
         return 0;
     }
     Log::EnableTerminal(true);
@@ -520,7 +525,7 @@ int App::Run() {
 #ifdef __EMSCRIPTEN__
     // The page calls each frame itself; a script or a headless run would hold it until the end.
     if (!options.script.empty() || options.headless || options.check) {
-        std::cerr << "dressup: --script, --headless and --check run natively only, not in a web page\n";
+        std::cerr << Says() << "--script, --headless and --check run natively only, not in a web page\n";
         return 2;
     }
 #endif
@@ -577,7 +582,7 @@ int App::SetUp() {
         std::error_code ec;
         content = fs::absolute(options.contentDir, ec).lexically_normal().string();
         if (!fs::is_directory(content, ec)) {
-            std::cerr << "dressup: the content folder " << options.contentDir << " does not exist\n";
+            std::cerr << Says() << "the content folder " << options.contentDir << " does not exist\n";
             return 1;
         }
     }
@@ -592,16 +597,16 @@ int App::SetUp() {
         // The same bound as a script file: a program writing without end must not fill the memory.
         if (std::string error; !ReadDescriptorBounded(STDIN_FILENO, MAX_SCRIPT_BYTES,
                                                       "the script on standard input", text, error)) {
-            std::cerr << "dressup: " << error << "\n";
+            std::cerr << Says() << error << "\n";
             return 1;
         }
     } else if (std::string error; !ReadAutomationScriptFile(options.script, text, error)) {
-        std::cerr << "dressup: " << error << "\n";
+        std::cerr << Says() << error << "\n";
         return 1;
     }
     script = ParseAutomationScript(text);
     if (!script.error.empty()) {
-        std::cerr << "dressup: " << options.script << ": " << script.error << "\n";
+        std::cerr << Says() << options.script << ": " << script.error << "\n";
         return 2;
     }
     options.headless = true;
@@ -632,14 +637,15 @@ int App::StartServices() {
     std::string data = Application::DataFolder();
     // Two copies writing one saved game would mix their outfits: the second one stops here.
     if (std::string error; !Application::LockDataFolder(data, error)) {
-        std::cerr << "dressup: " << error << "\n";
+        std::cerr << Says() << error << "\n";
         if (!options.headless)
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, Application::ProductName().c_str(),
                                      "The game is already open.", nullptr);
         return 1;
     }
-    if (!Log::OpenFile(data + "/dressup.log"))
-        Log::Warning("App: cannot write the log file " + data + "/dressup.log (" + std::strerror(errno) +
+    const std::string logFile = data + "/" + Application::Identity().commandName + ".log";
+    if (!Log::OpenFile(logFile))
+        Log::Warning("App: cannot write the log file " + logFile + " (" + std::strerror(errno) +
                      "); log lines go to the terminal only");
     PrefsStore::Open(data + "/prefs.sqlite");
     // Pictures cut off by a killed game; a minute's grace for one another copy is writing now.
@@ -685,7 +691,7 @@ int App::OpenSession(Session& s) {
     d.title = Application::ProductName();
     s.display = Display::Open(d, error);
     if (!s.display) {
-        std::cerr << "dressup: " << error << "\n";
+        std::cerr << Says() << error << "\n";
         return 1;
     }
     Resources::SetTextureLoader(TextureLoader::ForResources());
@@ -719,7 +725,7 @@ int App::OpenSession(Session& s) {
     std::string sceneName = options.scene.empty() ? firstScene : options.scene;
     auto loaded = SceneManager::LoadScene(sceneName);
     if (!loaded.Ok()) {
-        std::cerr << "dressup: the scene " << sceneName << " cannot start:\n" << FormatErrors(loaded.errors);
+        std::cerr << Says() << "the scene " << sceneName << " cannot start:\n" << FormatErrors(loaded.errors);
         return 1;
     }
     s.activeScene = &s.world->ActiveScene();
@@ -732,7 +738,7 @@ int App::OpenSession(Session& s) {
             Log::Info("--watch: saved files under " + Resources::ContentFolder() +
                       " reload the current scene");
         } else {
-            std::cerr << "dressup: " << why << "\n";
+            std::cerr << Says() << why << "\n";
             Log::Warning(why);
         }
     }
@@ -792,7 +798,7 @@ void App::StartAds(Session& s, const std::string& contentFolder) {
     HouseAdSettings settings;
     std::string error;
     if (!options.ads.empty() && !HouseAdSettings::FromArgument(options.ads, settings, error)) {
-        std::cerr << "dressup: --ads " << error << "; the game runs without ads\n";
+        std::cerr << Says() << "--ads " << error << "; the game runs without ads\n";
         Log::Error("Ads: --ads " + error + "; the game runs without ads");
         return;
     }
@@ -852,147 +858,205 @@ std::string App::WaitForReload(Session& s, float boundSeconds) {
     return "";
 }
 
+// The set-up commands and the ones that let frames go by.
+std::string App::RunTimeCommand(Session& s, const AutomationCommand& c, bool started) {
+    using K = AutomationCommand::Kind;
+    switch (c.kind) {
+    case K::Size:
+        // As a window resize: the content keeps its shape, and Screen follows.
+        if (started)
+            s.display->OnResized(int(c.numbers[0]), int(c.numbers[1]));
+        break;
+    case K::SafeArea:
+        Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]});
+        break;
+    case K::Platform:
+        Application::SetPlatform(*Application::ParsePlatform(c.text));
+        break;
+    case K::Lang:
+        Localization::SetLanguage(c.text);
+        break;
+    case K::Seed:
+        Random::Seed(uint32_t(c.numbers[0]));
+        break;
+    case K::Scene:
+        if (started)
+            return "scene must come before the first frame";
+        break;
+    case K::Frames:
+        s.Frames((long long)c.numbers[0]);
+        break;
+    case K::Seconds:
+        s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4));
+        break;
+    case K::WaitScene:
+        if (auto why = WaitForScene(s, c.text, c.numbers[0]); !why.empty())
+            return why;
+        break;
+    case K::WaitReload:
+        if (auto why = WaitForReload(s, c.numbers[0]); !why.empty())
+            return why;
+        break;
+    case K::Quit:
+        s.stop = true;
+        break;
+    default:
+        break;
+    }
+    return "";
+}
+
+// What a player does: taps, touches, keys, the house ad's buttons, and the verbs on named nodes.
+std::string App::RunInputCommand(Session& s, const AutomationCommand& c) {
+    using K = AutomationCommand::Kind;
+    Vec2 at = c.numbers.size() >= 2 ? Vec2{c.numbers[0], c.numbers[1]} : Vec2{};
+    std::string error;
+    switch (c.kind) {
+    case K::Tap:
+        s.Tap(at);
+        break;
+    case K::Press:
+        Input::MousePress(at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Move:
+        Input::MouseMove(at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Release:
+        Input::MouseRelease(at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Touch:
+    case K::Touch2:
+        Input::TouchEvent(c.kind == K::Touch ? 0 : 1, *ParsePhase(c.text), at);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::Click: {
+        SceneNode* node = s.world->Find(c.text);
+        auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
+        if (!rt)
+            return "no active UI node named " + c.text;
+        if (std::string why = TapBlocker(*node, s.houseAds.get()); !why.empty())
+            return "click " + c.text + ": " + why;
+        s.Tap(rt->GetScreenRect().Center());
+        break;
+    }
+    case K::Reveal: {
+        SceneNode* node = s.world->Find(c.text);
+        if (!node || !node->GetComponent<RectTransform>())
+            return "no active UI node named " + c.text;
+        if (std::string why = RevealInList(*node); !why.empty())
+            return "reveal " + c.text + ": " + why;
+        s.Frame(FIXED_STEP);
+        break;
+    }
+    case K::Equip:
+    case K::Unequip: {
+        const char* verb = c.kind == K::Equip ? "equip" : "unequip";
+        if (std::string why = RunScriptVerb(verb, c.text); !why.empty())
+            return std::string(verb) + " " + c.text + ": " + why;
+        s.Frame(FIXED_STEP);
+        break;
+    }
+    case K::Key:
+        Input::KeyPress(c.text == "escape" ? KeyCode::Escape : KeyCode::DownArrow);
+        s.Frame(FIXED_STEP);
+        break;
+    case K::AdWatch:
+    case K::AdClose:
+    case K::AdTap: {
+        if (!s.houseAds)
+            return "the game runs without ads";
+        bool done = c.kind == K::AdWatch   ? s.houseAds->Watch(error)
+                    : c.kind == K::AdClose ? s.houseAds->Close(error)
+                                           : s.houseAds->TapGetIt(error);
+        if (!done)
+            return error;
+        break;
+    }
+    default:
+        break;
+    }
+    return "";
+}
+
+// The pictures and dumps a script asks for.
+std::string App::RunOutputCommand(Session& s, const AutomationCommand& c) {
+    using K = AutomationCommand::Kind;
+    std::string error;
+    switch (c.kind) {
+    case K::Screenshot:
+        if (s.frames == 0)
+            s.Frame(FIXED_STEP); // there is no picture before the first frame
+        MakeParentFolder(c.text);
+        if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error))
+            return error;
+        break;
+    case K::DumpTree:
+        if (!WriteDump(c.text, DumpTree(*s.world), error))
+            return error;
+        break;
+    case K::DumpPrefs:
+        if (!WriteDump(c.text, DumpPrefs(), error))
+            return error;
+        break;
+    case K::DumpLog:
+        if (!WriteDump(c.text, DumpLog(), error))
+            return error;
+        break;
+    case K::DumpAds:
+        if (!WriteDump(c.text, AdPlatform::DumpJournal(), error))
+            return error;
+        break;
+    case K::DumpMemory:
+        if (!WriteDump(c.text, DumpMemory(), error))
+            return error;
+        break;
+    default:
+        break;
+    }
+    return "";
+}
+
 int App::RunScript(Session& s, const AutomationScript& script) {
     using K = AutomationCommand::Kind;
-    auto fail = [](const AutomationCommand& c, const std::string& why) {
-        std::cerr << "dressup: script line " << c.line << ": " << why << "\n";
-        return 1;
-    };
     bool started = false;
     for (const auto& c : script.commands) {
         if (s.stop)
             break;
-        std::string error;
-        Vec2 at = c.numbers.size() >= 2 ? Vec2{c.numbers[0], c.numbers[1]} : Vec2{};
+        std::string why;
         switch (c.kind) {
-        case K::Size:
-            // As a window resize: the content keeps its shape, and Screen follows.
-            if (started)
-                s.display->OnResized(int(c.numbers[0]), int(c.numbers[1]));
-            break;
-        case K::SafeArea:
-            Screen::SetSafeArea({c.numbers[0], c.numbers[1], c.numbers[2], c.numbers[3]});
-            break;
-        case K::Platform:
-            Application::SetPlatform(*Application::ParsePlatform(c.text));
-            break;
-        case K::Lang:
-            Localization::SetLanguage(c.text);
-            break;
-        case K::Seed:
-            Random::Seed(uint32_t(c.numbers[0]));
-            break;
-        case K::Scene:
-            if (started)
-                return fail(c, "scene must come before the first frame");
-            break;
-        case K::Frames:
-            s.Frames((long long)c.numbers[0]);
-            break;
-        case K::Seconds:
-            s.Frames((long long)std::ceil(c.numbers[0] / FIXED_STEP - 1e-4));
-            break;
-        case K::WaitScene:
-            if (auto why = WaitForScene(s, c.text, c.numbers[0]); !why.empty())
-                return fail(c, why);
-            break;
-        case K::WaitReload:
-            if (auto why = WaitForReload(s, c.numbers[0]); !why.empty())
-                return fail(c, why);
-            break;
         case K::Tap:
-            s.Tap(at);
-            break;
         case K::Press:
-            Input::MousePress(at);
-            s.Frame(FIXED_STEP);
-            break;
         case K::Move:
-            Input::MouseMove(at);
-            s.Frame(FIXED_STEP);
-            break;
         case K::Release:
-            Input::MouseRelease(at);
-            s.Frame(FIXED_STEP);
-            break;
         case K::Touch:
         case K::Touch2:
-            Input::TouchEvent(c.kind == K::Touch ? 0 : 1, *ParsePhase(c.text), at);
-            s.Frame(FIXED_STEP);
-            break;
-        case K::Click: {
-            SceneNode* node = s.world->Find(c.text);
-            auto* rt = node ? node->GetComponent<RectTransform>() : nullptr;
-            if (!rt)
-                return fail(c, "no active UI node named " + c.text);
-            if (std::string why = TapBlocker(*node, s.houseAds.get()); !why.empty())
-                return fail(c, "click " + c.text + ": " + why);
-            s.Tap(rt->GetScreenRect().Center());
-            break;
-        }
-        case K::Reveal: {
-            SceneNode* node = s.world->Find(c.text);
-            if (!node || !node->GetComponent<RectTransform>())
-                return fail(c, "no active UI node named " + c.text);
-            if (std::string why = RevealInList(*node); !why.empty())
-                return fail(c, "reveal " + c.text + ": " + why);
-            s.Frame(FIXED_STEP);
-            break;
-        }
+        case K::Click:
+        case K::Reveal:
         case K::Equip:
-        case K::Unequip: {
-            const char* verb = c.kind == K::Equip ? "equip" : "unequip";
-            if (std::string why = RunScriptVerb(verb, c.text); !why.empty())
-                return fail(c, std::string(verb) + " " + c.text + ": " + why);
-            s.Frame(FIXED_STEP);
-            break;
-        }
+        case K::Unequip:
         case K::Key:
-            Input::KeyPress(c.text == "escape" ? KeyCode::Escape : KeyCode::DownArrow);
-            s.Frame(FIXED_STEP);
-            break;
-        case K::Screenshot:
-            if (s.frames == 0)
-                s.Frame(FIXED_STEP); // there is no picture before the first frame
-            MakeParentFolder(c.text);
-            if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error))
-                return fail(c, error);
-            break;
-        case K::DumpTree:
-            if (!WriteDump(c.text, DumpTree(*s.world), error))
-                return fail(c, error);
-            break;
-        case K::DumpPrefs:
-            if (!WriteDump(c.text, DumpPrefs(), error))
-                return fail(c, error);
-            break;
-        case K::DumpLog:
-            if (!WriteDump(c.text, DumpLog(), error))
-                return fail(c, error);
-            break;
-        case K::Quit:
-            s.stop = true;
-            break;
-        case K::DumpAds:
-            if (!WriteDump(c.text, AdPlatform::DumpJournal(), error))
-                return fail(c, error);
-            break;
         case K::AdWatch:
         case K::AdClose:
-        case K::AdTap: {
-            if (!s.houseAds)
-                return fail(c, "the game runs without ads");
-            bool done = c.kind == K::AdWatch   ? s.houseAds->Watch(error)
-                        : c.kind == K::AdClose ? s.houseAds->Close(error)
-                                               : s.houseAds->TapGetIt(error);
-            if (!done)
-                return fail(c, error);
+        case K::AdTap:
+            why = RunInputCommand(s, c);
             break;
-        }
+        case K::Screenshot:
+        case K::DumpTree:
+        case K::DumpPrefs:
+        case K::DumpLog:
+        case K::DumpAds:
         case K::DumpMemory:
-            if (!WriteDump(c.text, DumpMemory(), error))
-                return fail(c, error);
+            why = RunOutputCommand(s, c);
             break;
+        default:
+            why = RunTimeCommand(s, c, started);
+        }
+        if (!why.empty()) {
+            std::cerr << Says() << "script line " << c.line << ": " << why << "\n";
+            return 1;
         }
         if (!c.IsSetup())
             started = true;

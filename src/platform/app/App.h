@@ -44,6 +44,10 @@ class App {
     int Check();
     void StartAds(Session& s, const std::string& contentFolder);
     int RunScript(Session& s, const AutomationScript& script);
+    // One script command each: the error text, empty when it went through.
+    static std::string RunTimeCommand(Session& s, const AutomationCommand& c, bool started);
+    static std::string RunInputCommand(Session& s, const AutomationCommand& c);
+    static std::string RunOutputCommand(Session& s, const AutomationCommand& c);
     static std::string WaitForScene(Session& s, const std::string& name, float boundSeconds);
     static std::string WaitForReload(Session& s, float boundSeconds);
     // --fps: the frame counter over every scene.

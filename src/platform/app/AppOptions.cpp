@@ -2,7 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <map>
 #include <sstream>
+
+#include "platform/core/NumberText.h"
 
 namespace eng {
 namespace {
@@ -10,16 +14,6 @@ namespace {
 bool ParseInt(const std::string& s, int& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
-}
-
-bool ParseFloat(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
 }
 
 std::vector<std::string> Split(const std::string& s, char sep) {
@@ -31,117 +25,115 @@ std::vector<std::string> Split(const std::string& s, char sep) {
     return parts;
 }
 
+// The options without a value.
+const std::map<std::string, bool AppOptions::*>& Flags() {
+    static const std::map<std::string, bool AppOptions::*> flags = {
+        {"--headless", &AppOptions::headless}, {"--check", &AppOptions::check}, {"--fps", &AppOptions::fps},
+        {"--watch", &AppOptions::watch},       {"--help", &AppOptions::help},   {"-h", &AppOptions::help},
+    };
+    return flags;
+}
+
+// Reads an option's value into the options; the error text when the value does not fit.
+using Reader = std::function<std::string(AppOptions&, const std::string& v)>;
+
+Reader Text(std::string AppOptions::*field) {
+    return [field](AppOptions& o, const std::string& v) {
+        o.*field = v;
+        return std::string();
+    };
+}
+
+std::string ReadPlatform(AppOptions& o, const std::string& v) {
+    if (v != "desktop" && v != "android" && v != "ios")
+        return "--platform must be desktop, android or ios, not " + v;
+    o.platform = v;
+    return "";
+}
+
+std::string ReadFrames(AppOptions& o, const std::string& v) {
+    if (!ParseInt(v, o.frames) || o.frames < 0)
+        return "--frames needs a whole number of frames, not " + v;
+    return "";
+}
+
+std::string ReadSeed(AppOptions& o, const std::string& v) {
+    int seed = 0;
+    if (!ParseInt(v, seed) || seed < 0)
+        return "--seed needs a whole number >= 0, not " + v;
+    o.seed = uint32_t(seed);
+    return "";
+}
+
+std::string ReadSize(AppOptions& o, const std::string& v) {
+    auto parts = Split(v, 'x');
+    if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) || o.width <= 0 ||
+        o.height <= 0)
+        return "--size needs WIDTHxHEIGHT in pixels, like 1280x720, not " + v;
+    if (o.width > MAX_SCREEN_SIDE || o.height > MAX_SCREEN_SIDE)
+        return "--size cannot be larger than " + std::to_string(MAX_SCREEN_SIDE) + " pixels a side, not " + v;
+    return "";
+}
+
+std::string ReadSafeArea(AppOptions& o, const std::string& v) {
+    auto parts = Split(v, ',');
+    Rect rect;
+    if (parts.size() != 4 || !ParseFloat(parts[0], rect.x) || !ParseFloat(parts[1], rect.y) ||
+        !ParseFloat(parts[2], rect.width) || !ParseFloat(parts[3], rect.height))
+        return "--safe-area needs X,Y,W,H in pixels, not " + v;
+    const float limit = float(MAX_SCREEN_SIDE);
+    if (rect.width < 0 || rect.height < 0 || std::abs(rect.x) > limit || std::abs(rect.y) > limit ||
+        rect.width > limit || rect.height > limit)
+        return "--safe-area needs a size of 0 or more and every number within " +
+               std::to_string(MAX_SCREEN_SIDE) + " pixels, not " + v;
+    o.safeArea = rect;
+    return "";
+}
+
+// The options that take a value.
+const std::map<std::string, Reader>& Readers() {
+    static const std::map<std::string, Reader> readers = {
+        {"--scene", Text(&AppOptions::scene)},
+        {"--script", Text(&AppOptions::script)},
+        {"--content", Text(&AppOptions::contentDir)},
+        {"--data-dir", Text(&AppOptions::dataDir)},
+        {"--lang", Text(&AppOptions::lang)},
+        {"--ads", Text(&AppOptions::ads)},
+        {"--deny-permission",
+         [](AppOptions& o, const std::string& v) {
+             o.deniedPermissions.push_back(v);
+             return std::string();
+         }},
+        {"--platform", ReadPlatform},
+        {"--frames", ReadFrames},
+        {"--seed", ReadSeed},
+        {"--size", ReadSize},
+        {"--safe-area", ReadSafeArea},
+    };
+    return readers;
+}
+
 } // namespace
 
 ParsedOptions ParseAppOptions(const std::vector<std::string>& args) {
     ParsedOptions r;
-    AppOptions& o = r.options;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                r.error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            if (out.empty()) {
-                r.error = a + " needs a value, not an empty text";
-                return false;
-            }
-            return true;
-        };
-        std::string v;
-        if (a == "--headless")
-            o.headless = true;
-        else if (a == "--check")
-            o.check = true;
-        else if (a == "--fps")
-            o.fps = true;
-        else if (a == "--watch")
-            o.watch = true;
-        else if (a == "--help" || a == "-h")
-            o.help = true;
-        else if (a == "--scene") {
-            if (!value(o.scene))
-                return r;
-        } else if (a == "--script") {
-            if (!value(o.script))
-                return r;
-        } else if (a == "--content") {
-            if (!value(o.contentDir))
-                return r;
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir))
-                return r;
-        } else if (a == "--lang") {
-            if (!value(o.lang))
-                return r;
-        } else if (a == "--ads") {
-            if (!value(o.ads))
-                return r;
-        } else if (a == "--deny-permission") {
-            if (!value(v))
-                return r;
-            o.deniedPermissions.push_back(v);
-        } else if (a == "--platform") {
-            if (!value(o.platform))
-                return r;
-            if (o.platform != "desktop" && o.platform != "android" && o.platform != "ios") {
-                r.error = "--platform must be desktop, android or ios, not " + o.platform;
-                return r;
-            }
-        } else if (a == "--frames") {
-            if (!value(v))
-                return r;
-            if (!ParseInt(v, o.frames) || o.frames < 0) {
-                r.error = "--frames needs a whole number of frames, not " + v;
-                return r;
-            }
-        } else if (a == "--seed") {
-            if (!value(v))
-                return r;
-            int seed = 0;
-            if (!ParseInt(v, seed) || seed < 0) {
-                r.error = "--seed needs a whole number >= 0, not " + v;
-                return r;
-            }
-            o.seed = uint32_t(seed);
-        } else if (a == "--size") {
-            if (!value(v))
-                return r;
-            auto parts = Split(v, 'x');
-            if (parts.size() != 2 || !ParseInt(parts[0], o.width) || !ParseInt(parts[1], o.height) ||
-                o.width <= 0 || o.height <= 0) {
-                r.error = "--size needs WIDTHxHEIGHT in pixels, like 1280x720, not " + v;
-                return r;
-            }
-            if (o.width > MAX_SCREEN_SIDE || o.height > MAX_SCREEN_SIDE) {
-                r.error = "--size cannot be larger than " + std::to_string(MAX_SCREEN_SIDE) +
-                          " pixels a side, not " + v;
-                return r;
-            }
-        } else if (a == "--safe-area") {
-            if (!value(v))
-                return r;
-            auto parts = Split(v, ',');
-            Rect rect;
-            if (parts.size() != 4 || !ParseFloat(parts[0], rect.x) || !ParseFloat(parts[1], rect.y) ||
-                !ParseFloat(parts[2], rect.width) || !ParseFloat(parts[3], rect.height)) {
-                r.error = "--safe-area needs X,Y,W,H in pixels, not " + v;
-                return r;
-            }
-            const float limit = float(MAX_SCREEN_SIDE);
-            if (rect.width < 0 || rect.height < 0 || std::abs(rect.x) > limit || std::abs(rect.y) > limit ||
-                rect.width > limit || rect.height > limit) {
-                r.error = "--safe-area needs a size of 0 or more and every number within " +
-                          std::to_string(MAX_SCREEN_SIDE) + " pixels, not " + v;
-                return r;
-            }
-            o.safeArea = rect;
-        } else {
-            r.error = "unknown option " + a + " (see --help)";
-            return r;
+        if (auto flag = Flags().find(a); flag != Flags().end()) {
+            r.options.*(flag->second) = true;
+            continue;
         }
+        auto reader = Readers().find(a);
+        if (reader == Readers().end())
+            r.error = "unknown option " + a + " (see --help)";
+        else if (i + 1 >= args.size())
+            r.error = a + " needs a value";
+        else if (args[++i].empty())
+            r.error = a + " needs a value, not an empty text";
+        else
+            r.error = reader->second(r.options, args[i]);
+        if (!r.error.empty())
+            return r;
     }
     return r;
 }

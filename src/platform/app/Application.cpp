@@ -29,7 +29,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* DEFAULT_OPENER = "xdg-open";
-constexpr const char* DATA_FOLDER_NAME = "dressup";
 
 struct Opener {
     pid_t pid;
@@ -235,8 +234,17 @@ const char* Application::PlatformName(RuntimePlatform platform) {
     return "desktop";
 }
 
-std::string Application::ProductName() {
-    return DRESSUP_PRODUCT_NAME;
+static AppIdentity& IdentityStore() {
+    static AppIdentity identity;
+    return identity;
+}
+
+void Application::SetIdentity(AppIdentity identity) {
+    IdentityStore() = std::move(identity);
+}
+
+const AppIdentity& Application::Identity() {
+    return IdentityStore();
 }
 
 void Application::OpenURL(const std::string& url) {
@@ -320,9 +328,9 @@ std::string Application::DataFolder() {
     if (!s.dataFolderOverride.empty())
         folder = s.dataFolderOverride;
     else if (auto xdg = XdgFolder("XDG_DATA_HOME"))
-        folder = (fs::path(*xdg) / DATA_FOLDER_NAME).string();
+        folder = (fs::path(*xdg) / Identity().dataFolderName).string();
     else
-        folder = (fs::path(HomeFolder()) / ".local" / "share" / DATA_FOLDER_NAME).string();
+        folder = (fs::path(HomeFolder()) / ".local" / "share" / Identity().dataFolderName).string();
     if (folder != s.createdDataFolder) {
         std::error_code error;
         fs::create_directories(folder, error);

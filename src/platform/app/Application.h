@@ -8,6 +8,14 @@ namespace eng {
 
 enum class RuntimePlatform { Desktop, Android, IOS };
 
+// Who the game is: the name players see (the window, the pictures), the name its messages to a
+// terminal begin with, and the name of its data folder.
+struct AppIdentity {
+    std::string productName = "Game";
+    std::string commandName = "game";
+    std::string dataFolderName = "game";
+};
+
 // Process-wide services the game asks of its host: quitting, which platform it plays as, opening web
 // addresses, and where files go. Main thread only, except Quit and IsQuitRequested, which any thread may
 // call.
@@ -28,7 +36,10 @@ class Application {
     static std::optional<RuntimePlatform> ParsePlatform(std::string_view name);
     static const char* PlatformName(RuntimePlatform platform);
 
-    static std::string ProductName();
+    // Given by the game before its App starts; a neutral one until then.
+    static void SetIdentity(AppIdentity identity);
+    static const AppIdentity& Identity();
+    static std::string ProductName() { return Identity().productName; }
 
     // Logs the address and records it; in a windowed run hands it to the desktop's opener without
     // waiting for it. An empty address, one with control characters, or one starting with '-' (the

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "platform/app/AppOptions.h"
+#include "platform/core/NumberText.h"
 
 namespace eng {
 namespace {
@@ -50,16 +51,6 @@ const std::map<std::string, Syntax>& Commands() {
         {"quit", {Kind::Quit, 0, false, "quit"}},
     };
     return commands;
-}
-
-bool ParseNumber(const std::string& s, float& out) {
-    try {
-        size_t used = 0;
-        out = std::stof(s, &used);
-        return used == s.size() && std::isfinite(out);
-    } catch (...) {
-        return false;
-    }
 }
 
 std::string Check(const AutomationCommand& c, const std::vector<std::string>& words) {
@@ -213,7 +204,7 @@ AutomationScript ParseAutomationScript(const std::string& text) {
                 cmd.text = w[2];
             float bound = reload ? DEFAULT_RELOAD_WAIT_SECONDS : DEFAULT_SCENE_WAIT_SECONDS;
             if (w.size() == boundAt + 1) {
-                if (!ParseNumber(w[boundAt], bound))
+                if (!ParseFloat(w[boundAt], bound))
                     return fail("not a number: " + w[boundAt] + " (expected: " + syn.usage + ")");
                 if (bound <= 0 || bound > MAX_SCENE_WAIT_SECONDS)
                     return fail(std::string(reload ? "a reload" : "a scene") +
@@ -254,7 +245,7 @@ AutomationScript ParseAutomationScript(const std::string& text) {
             cmd.text = w[next++];
         for (int i = 0; i < syn.numbers; ++i, ++next) {
             float v;
-            if (!ParseNumber(w[next], v))
+            if (!ParseFloat(w[next], v))
                 return fail("not a number: " + w[next] + " (expected: " + syn.usage + ")");
             cmd.numbers.push_back(v);
         }

@@ -23,14 +23,22 @@ bool Behaviour::IsActiveAndEnabled() const {
     return enabled && Node() && Node()->IsActiveInHierarchy();
 }
 
-void Behaviour::StartRoutine(StepRoutine routine) {
+RoutineRef Behaviour::StartRoutine(StepRoutine routine) {
     if (routine.Done()) {
         GuardedCall("routine", [&] { routine.RethrowIfFailed(); });
-        return;
+        return {};
     }
     if (destroyed)
-        return; // it ends with its behaviour
-    routines.push_back({std::move(routine), false});
+        return {}; // it ends with its behaviour
+    routines.push_back({std::move(routine), false, ++lastRoutineId});
+    return {lastRoutineId};
+}
+
+bool Behaviour::IsRunning(RoutineRef ref) const {
+    for (auto& r : routines)
+        if (r.id == ref.id)
+            return ref && !r.cancelled && !r.routine.Done();
+    return false;
 }
 
 void Behaviour::StopAllRoutines() {

@@ -6,6 +6,13 @@
 
 namespace eng {
 
+// Names one routine started on a behaviour, for a field to keep the routine it started: asks
+// nothing of the routine and outlives it. An empty one names none.
+struct RoutineRef {
+    unsigned long long id = 0;
+    explicit operator bool() const { return id != 0; }
+};
+
 // A component with an enabled flag and the lifecycle hooks, which the frame loop
 // calls in this order: Awake (once, when its node is first active in a running
 // scene, also during a clone), OnEnable, Start (once, before its first Update),
@@ -20,8 +27,11 @@ class Behaviour : public Component {
     bool IsActiveAndEnabled() const;
     bool IsAwake() const { return awoken; }
 
-    // Takes over a routine that has already run to its first wait.
-    void StartRoutine(StepRoutine routine);
+    // Takes over a routine that has already run to its first wait. The reference is empty when
+    // the routine ended before it.
+    RoutineRef StartRoutine(StepRoutine routine);
+    // True while the routine started as `ref` on this behaviour is neither over nor stopped.
+    bool IsRunning(RoutineRef ref) const;
     void StopAllRoutines();
     size_t RunningRoutineCount() const;
 
@@ -38,6 +48,7 @@ class Behaviour : public Component {
     struct RoutineEntry {
         StepRoutine routine;
         bool cancelled = false;
+        unsigned long long id = 0;
     };
     bool enabled = true;
     bool awoken = false;
@@ -46,6 +57,7 @@ class Behaviour : public Component {
     bool destroyed = false;       // OnDestroy ran
     int resuming = 0;             // inside one of its routines: stopping must wait
     std::vector<RoutineEntry> routines;
+    unsigned long long lastRoutineId = 0;
 };
 
 } // namespace eng

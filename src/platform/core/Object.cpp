@@ -1,6 +1,5 @@
 #include "platform/core/Object.h"
 
-#include <cassert>
 #include <vector>
 
 #include "platform/core/TypeInfo.h"

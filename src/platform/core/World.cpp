@@ -1,10 +1,10 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 #include <unordered_map>
 
+#include "platform/core/Assert.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/SceneEvent.h"
@@ -145,7 +145,7 @@ World::~World() {
 }
 
 World& World::Current() {
-    assert(currentWorld && "no World exists");
+    ENG_ASSERT(currentWorld, "no World exists");
     return *currentWorld;
 }
 

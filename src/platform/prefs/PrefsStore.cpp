@@ -1,6 +1,7 @@
 #include "platform/prefs/PrefsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/prefs/SqlStatement.h"
 
 #include <sqlite3.h>
 
@@ -44,12 +45,12 @@ struct OpenResult {
 
 struct StoreState {
     sqlite3* db = nullptr;
-    sqlite3_stmt* upsert = nullptr;
-    sqlite3_stmt* remove = nullptr;
-    sqlite3_stmt* removeAll = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* rollback = nullptr;
+    SqlStatement upsert;
+    SqlStatement remove;
+    SqlStatement removeAll;
+    SqlStatement begin;
+    SqlStatement commit;
+    SqlStatement rollback;
     std::string path;
 
     std::unordered_map<std::string, Value> mirror;
@@ -106,27 +107,23 @@ OpenResult Failure(sqlite3* db, int rc, const char* what) {
 
 // Runs sql and returns the first column of its first row (or "").
 int ExecFirst(sqlite3* db, const char* sql, std::string& first) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        return rc;
+    SqlStatement stmt(db, sql);
+    if (!stmt)
+        return stmt.Result();
     first.clear();
-    rc = sqlite3_step(stmt);
+    int rc = stmt.Step();
     if (rc == SQLITE_ROW) {
-        if (auto* text = sqlite3_column_text(stmt, 0))
+        if (auto* text = sqlite3_column_text(stmt.get(), 0))
             first = reinterpret_cast<const char*>(text);
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        while ((rc = stmt.Step()) == SQLITE_ROW) {
         }
     }
-    sqlite3_finalize(stmt);
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 void FinalizeAll(StoreState& s) {
-    for (sqlite3_stmt** stmt : {&s.upsert, &s.remove, &s.removeAll, &s.begin, &s.commit, &s.rollback}) {
-        sqlite3_finalize(*stmt);
-        *stmt = nullptr;
-    }
+    for (SqlStatement* stmt : {&s.upsert, &s.remove, &s.removeAll, &s.begin, &s.commit, &s.rollback})
+        *stmt = SqlStatement();
 }
 
 void CloseDb(StoreState& s) {
@@ -165,7 +162,7 @@ sqlite3* Snapshot(sqlite3* from) {
 
 OpenResult Prepare(StoreState& s) {
     struct Entry {
-        sqlite3_stmt** stmt;
+        SqlStatement* stmt;
         const char* sql;
     };
     const Entry entries[] = {
@@ -178,24 +175,20 @@ OpenResult Prepare(StoreState& s) {
         {&s.rollback, "ROLLBACK"},
     };
     for (const auto& e : entries) {
-        int rc = sqlite3_prepare_v3(s.db, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr);
-        if (rc != SQLITE_OK)
-            return Failure(s.db, rc, "preparing statements");
+        *e.stmt = SqlStatement(s.db, e.sql, SQLITE_PREPARE_PERSISTENT);
+        if (!*e.stmt)
+            return Failure(s.db, e.stmt->Result(), "preparing statements");
     }
     return {};
 }
 
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-    return data ? std::string(data, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
 OpenResult Load(StoreState& s) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(s.db, "SELECT key, isInt, value FROM prefs", -1, &stmt, nullptr);
-    if (rc != SQLITE_OK)
-        return Failure(s.db, rc, "reading");
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    SqlStatement select(s.db, "SELECT key, isInt, value FROM prefs");
+    if (!select)
+        return Failure(s.db, select.Result(), "reading");
+    sqlite3_stmt* stmt = select.get();
+    int rc;
+    while ((rc = select.Step()) == SQLITE_ROW) {
         const int keyBytes = sqlite3_column_bytes(stmt, 0);
         const int type = sqlite3_column_type(stmt, 2);
         if (keyBytes > int(MAX_KEY_BYTES) ||
@@ -223,7 +216,6 @@ OpenResult Load(StoreState& s) {
         Log::Warning("PrefsStore: ignoring stored key '" + key + "' in " + s.path +
                      ": its value is not of its kind");
     }
-    sqlite3_finalize(stmt);
     if (rc != SQLITE_DONE) {
         s.mirror.clear();
         return Failure(s.db, rc, "reading");
@@ -456,27 +448,27 @@ int Run(sqlite3_stmt* stmt) {
 
 int WritePending(StoreState& s) {
     if (s.pendingDeleteAll) {
-        if (int rc = Run(s.removeAll); rc != SQLITE_OK)
+        if (int rc = Run(s.removeAll.get()); rc != SQLITE_OK)
             return rc;
     }
     for (const auto& [key, value] : s.pending) {
         int rc;
         if (!value) {
-            rc = BindText(s.remove, 1, key);
+            rc = BindText(s.remove.get(), 1, key);
             if (rc == SQLITE_OK)
-                rc = Run(s.remove);
+                rc = Run(s.remove.get());
         } else {
-            rc = BindText(s.upsert, 1, key);
+            rc = BindText(s.upsert.get(), 1, key);
             if (rc == SQLITE_OK)
-                rc = sqlite3_bind_int(s.upsert, 2, std::holds_alternative<int>(*value) ? 1 : 0);
+                rc = sqlite3_bind_int(s.upsert.get(), 2, std::holds_alternative<int>(*value) ? 1 : 0);
             if (rc == SQLITE_OK) {
                 if (const int* i = std::get_if<int>(&*value))
-                    rc = sqlite3_bind_int(s.upsert, 3, *i);
+                    rc = sqlite3_bind_int(s.upsert.get(), 3, *i);
                 else
-                    rc = BindText(s.upsert, 3, std::get<std::string>(*value));
+                    rc = BindText(s.upsert.get(), 3, std::get<std::string>(*value));
             }
             if (rc == SQLITE_OK)
-                rc = Run(s.upsert);
+                rc = Run(s.upsert.get());
         }
         if (rc != SQLITE_OK)
             return rc;
@@ -540,60 +532,41 @@ bool CopyRows(sqlite3_stmt* select, sqlite3_stmt* insert, int idColumn, std::opt
 // start up to the damage, from the end back to it, then, by id, what lies between.
 bool SalvageTable(sqlite3* from, sqlite3* to, const std::string& name, size_t& copied) {
     const std::string q = Quoted(name);
-    sqlite3_stmt* probe = nullptr;
-    const bool hasRowid =
-        sqlite3_prepare_v2(from, ("SELECT rowid FROM " + q).c_str(), -1, &probe, nullptr) == SQLITE_OK;
-    sqlite3_finalize(probe);
+    const bool hasRowid = bool(SqlStatement(from, "SELECT rowid FROM " + q));
     // The rowid rides along as the last column, so that the rows between can be asked for by id.
     const std::string columns = hasRowid ? "*, rowid" : "*";
-    auto prepare = [&](sqlite3* db, const std::string& sql) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(stmt);
-            return static_cast<sqlite3_stmt*>(nullptr);
-        }
-        return stmt;
-    };
-    sqlite3_stmt* forward =
-        prepare(from, "SELECT " + columns + " FROM " + q + (hasRowid ? " ORDER BY rowid" : ""));
+    SqlStatement forward(from, "SELECT " + columns + " FROM " + q + (hasRowid ? " ORDER BY rowid" : ""));
     if (!forward)
         return false;
-    const int tableColumns = sqlite3_column_count(forward) - (hasRowid ? 1 : 0);
+    const int tableColumns = sqlite3_column_count(forward.get()) - (hasRowid ? 1 : 0);
     std::string insertSql = "INSERT OR IGNORE INTO " + q + " VALUES(";
     for (int i = 0; i < tableColumns; ++i)
         insertSql += i ? ",?" : "?";
-    sqlite3_stmt* insert = prepare(to, insertSql + ")");
-    if (!insert) {
-        sqlite3_finalize(forward);
+    SqlStatement insert(to, insertSql + ")");
+    if (!insert)
         return false;
-    }
     const int idColumn = hasRowid ? tableColumns : -1;
     std::optional<int64_t> first, last;
     bool insertFailed = false;
-    bool whole = CopyRows(forward, insert, idColumn, first, copied, insertFailed);
-    sqlite3_finalize(forward);
+    const bool whole = CopyRows(forward.get(), insert.get(), idColumn, first, copied, insertFailed);
+    forward = SqlStatement();
     if (!whole) {
         // Backwards, a WITHOUT ROWID table in the order of its key.
-        if (sqlite3_stmt* backward =
-                prepare(from, "SELECT " + columns + " FROM " + q +
-                                  (hasRowid ? " ORDER BY rowid DESC" : " ORDER BY 1 DESC"))) {
-            CopyRows(backward, insert, idColumn, last, copied, insertFailed);
-            sqlite3_finalize(backward);
-        }
+        if (SqlStatement backward(from, "SELECT " + columns + " FROM " + q +
+                                            (hasRowid ? " ORDER BY rowid DESC" : " ORDER BY 1 DESC"));
+            backward)
+            CopyRows(backward.get(), insert.get(), idColumn, last, copied, insertFailed);
         if (hasRowid && first && last && *last > *first + 1) {
-            if (sqlite3_stmt* byId =
-                    prepare(from, "SELECT " + columns + " FROM " + q + " WHERE rowid = ?1")) {
+            if (SqlStatement byId(from, "SELECT " + columns + " FROM " + q + " WHERE rowid = ?1"); byId) {
                 std::optional<int64_t> seen;
                 for (int64_t id = *first + 1; id < *last && id - *first <= MAX_PROBED_IDS; ++id) {
-                    sqlite3_bind_int64(byId, 1, id);
-                    CopyRows(byId, insert, idColumn, seen, copied, insertFailed);
-                    sqlite3_reset(byId);
+                    sqlite3_bind_int64(byId.get(), 1, id);
+                    CopyRows(byId.get(), insert.get(), idColumn, seen, copied, insertFailed);
+                    sqlite3_reset(byId.get());
                 }
-                sqlite3_finalize(byId);
             }
         }
     }
-    sqlite3_finalize(insert);
     return whole && !insertFailed;
 }
 
@@ -602,16 +575,16 @@ bool SalvageTable(sqlite3* from, sqlite3* to, const std::string& name, size_t& c
 SalvageReport Salvage(sqlite3* from, sqlite3* to) {
     SalvageReport report;
     std::vector<std::pair<std::string, std::string>> tables;
-    sqlite3_stmt* list = nullptr;
-    int rc = sqlite3_prepare_v2(
-        from, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'", -1,
-        &list, nullptr);
-    if (rc == SQLITE_OK)
-        while ((rc = sqlite3_step(list)) == SQLITE_ROW)
-            tables.emplace_back(ColumnText(list, 0), ColumnText(list, 1));
-    sqlite3_finalize(list);
-    if (rc != SQLITE_DONE)
-        report.partly.push_back(EVERY_TABLE);
+    {
+        SqlStatement list(
+            from, "SELECT name, sql FROM sqlite_schema WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+        int rc = list.Result();
+        if (list)
+            while ((rc = list.Step()) == SQLITE_ROW)
+                tables.emplace_back(ColumnText(list.get(), 0), ColumnText(list.get(), 1));
+        if (rc != SQLITE_DONE)
+            report.partly.push_back(EVERY_TABLE);
+    }
     // The settings hold the outfit and the unlocks: they go first.
     std::stable_sort(tables.begin(), tables.end(), [](const auto& a, const auto& b) {
         return (a.first == "prefs") > (b.first == "prefs");
@@ -619,12 +592,12 @@ SalvageReport Salvage(sqlite3* from, sqlite3* to) {
     for (const auto& [name, sql] : tables) {
         if (name != "prefs" && name != "salvaged_partly") {
             // Only a table's own definition, one statement of it.
-            sqlite3_stmt* create = nullptr;
-            const char* tail = nullptr;
-            bool made = sql.rfind("CREATE TABLE ", 0) == 0 &&
-                        sqlite3_prepare_v2(to, sql.c_str(), -1, &create, &tail) == SQLITE_OK && create &&
-                        (!tail || *tail == '\0') && sqlite3_step(create) == SQLITE_DONE;
-            sqlite3_finalize(create);
+            bool made = false;
+            if (sql.rfind("CREATE TABLE ", 0) == 0) {
+                const char* tail = nullptr;
+                SqlStatement create(to, sql.c_str(), 0, &tail);
+                made = create && (!tail || *tail == '\0') && create.Step() == SQLITE_DONE;
+            }
             if (!made) {
                 report.partly.push_back(name);
                 continue;
@@ -638,32 +611,27 @@ SalvageReport Salvage(sqlite3* from, sqlite3* to) {
             report.settings = copied;
     }
     // Ids are never given twice, also after a salvage: a lost row's picture keeps its name.
-    sqlite3_stmt* seq = nullptr;
+    SqlStatement seq(from, "SELECT name, seq FROM sqlite_sequence");
     auto raise = [&](const char* sql) {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(to, sql, -1, &stmt, nullptr) == SQLITE_OK) {
-            sqlite3_bind_value(stmt, 1, sqlite3_column_value(seq, 0));
-            sqlite3_bind_int64(stmt, 2, sqlite3_column_int64(seq, 1));
-            sqlite3_step(stmt);
-        }
-        sqlite3_finalize(stmt);
+        SqlStatement stmt(to, sql);
+        if (!stmt)
+            return false;
+        sqlite3_bind_value(stmt.get(), 1, sqlite3_column_value(seq.get(), 0));
+        sqlite3_bind_int64(stmt.get(), 2, sqlite3_column_int64(seq.get(), 1));
+        stmt.Step();
         return sqlite3_changes(to) > 0;
     };
-    if (sqlite3_prepare_v2(from, "SELECT name, seq FROM sqlite_sequence", -1, &seq, nullptr) == SQLITE_OK)
-        while (sqlite3_step(seq) == SQLITE_ROW)
+    if (seq)
+        while (seq.Step() == SQLITE_ROW)
             if (!raise("UPDATE sqlite_sequence SET seq = max(seq, ?2) WHERE name = ?1"))
                 raise("INSERT INTO sqlite_sequence(name, seq) VALUES(?1, ?2)");
-    sqlite3_finalize(seq);
     if (!report.partly.empty()) {
-        sqlite3_stmt* mark = nullptr;
-        if (sqlite3_prepare_v2(to, "INSERT OR IGNORE INTO salvaged_partly(name) VALUES(?1)", -1, &mark,
-                               nullptr) == SQLITE_OK)
+        if (SqlStatement mark(to, "INSERT OR IGNORE INTO salvaged_partly(name) VALUES(?1)"); mark)
             for (const auto& name : report.partly) {
-                BindText(mark, 1, name);
-                sqlite3_step(mark);
-                sqlite3_reset(mark);
+                BindText(mark.get(), 1, name);
+                mark.Step();
+                sqlite3_reset(mark.get());
             }
-        sqlite3_finalize(mark);
     }
     return report;
 }
@@ -871,15 +839,15 @@ void PrefsStore::CommitFrame() {
     auto& s = State();
     if (!s.db || (s.pending.empty() && !s.pendingDeleteAll))
         return;
-    int rc = Run(s.begin);
+    int rc = Run(s.begin.get());
     if (rc == SQLITE_OK)
         rc = WritePending(s);
     if (rc == SQLITE_OK)
-        rc = Run(s.commit);
+        rc = Run(s.commit.get());
     if (rc != SQLITE_OK) {
         const std::string message = sqlite3_errmsg(s.db);
         if (!sqlite3_get_autocommit(s.db))
-            Run(s.rollback);
+            Run(s.rollback.get());
         // The changes stay pending and are tried again next frame; one line per failing spell, not per frame.
         if (!s.commitFailing)
             Log::Error("PrefsStore: cannot save changes to " + s.path + " (" + message + "); will retry");
@@ -906,16 +874,12 @@ bool PrefsStore::WasReadWhole(const std::string& table) {
     sqlite3* db = ReadDatabase();
     if (!db)
         return true;
-    sqlite3_stmt* stmt = nullptr;
-    bool partly = false;
-    if (sqlite3_prepare_v2(db, "SELECT 1 FROM salvaged_partly WHERE name = ?1 OR name = ?2", -1, &stmt,
-                           nullptr) == SQLITE_OK) {
-        BindText(stmt, 1, table);
-        sqlite3_bind_text(stmt, 2, EVERY_TABLE, -1, SQLITE_STATIC);
-        partly = sqlite3_step(stmt) == SQLITE_ROW;
-    }
-    sqlite3_finalize(stmt);
-    return !partly;
+    SqlStatement stmt(db, "SELECT 1 FROM salvaged_partly WHERE name = ?1 OR name = ?2");
+    if (!stmt)
+        return true;
+    BindText(stmt.get(), 1, table);
+    sqlite3_bind_text(stmt.get(), 2, EVERY_TABLE, -1, SQLITE_STATIC);
+    return stmt.Step() != SQLITE_ROW;
 }
 
 std::string PrefsStore::FilePath() {

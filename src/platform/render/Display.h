@@ -16,7 +16,7 @@ struct DisplayOptions {
     int width = 1280;
     int height = 720;
     bool headless = false; // no window: SDL's dummy video driver and an off-screen frame
-    std::string title = "Dolly Dress Up";
+    std::string title;     // the game's name, from the App
     // The shapes (width / height) the game's content may take; a landscape window narrower
     // or wider shows the content at the nearest of them, centred, with black bars around.
     // Between 2:1 and the widest the stage fills the sides (the buttons stay as at 2:1). A

@@ -612,19 +612,33 @@ void SdlRenderer::FlushClear() {
     SDL_RenderClear(renderer);
 }
 
-bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* six) {
-    auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
-    auto same = [&](const SDL_Vertex& a, const SDL_Vertex& b) {
-        return near(a.position.x, b.position.x) && near(a.position.y, b.position.y);
-    };
-    // The distinct corners, and how many of them each triangle shares with the other.
-    const SDL_Vertex* corners[4] = {};
+namespace {
+
+bool Near(float a, float b) {
+    return std::abs(a - b) < 1e-3f;
+}
+
+bool SamePlace(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return Near(a.position.x, b.position.x) && Near(a.position.y, b.position.y);
+}
+
+// Two triangles as one rectangle of a picture: its corners named by their place in the picture,
+// A (u0,v0), B (u1,v0), C (u1,v1), D (u0,v1), with its screen edges e1 (A to B) and e2 (A to D).
+struct PictureRectangle {
+    const SDL_Vertex* named[4] = {};
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    SDL_FPoint e1{}, e2{};
+    float l1 = 0, l2 = 0;
+};
+
+// The four distinct corners, each shared corner alike in both triangles, all of one colour.
+bool FourCorners(const SDL_Vertex* scratch, const int* six, const SDL_Vertex* corners[4]) {
     int count = 0, shared = 0;
     for (int k = 0; k < 6; ++k) {
         const SDL_Vertex& v = scratch[size_t(six[k])];
         int found = -1;
         for (int i = 0; i < count; ++i)
-            if (same(*corners[i], v))
+            if (SamePlace(*corners[i], v))
                 found = i;
         if (found < 0) {
             if (count == 4)
@@ -635,7 +649,7 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
         if (k < 3)
             return false; // a corner repeated within the first triangle: flat
         const SDL_Vertex& o = *corners[found];
-        if (!near(o.tex_coord.x, v.tex_coord.x) || !near(o.tex_coord.y, v.tex_coord.y) ||
+        if (!Near(o.tex_coord.x, v.tex_coord.x) || !Near(o.tex_coord.y, v.tex_coord.y) ||
             std::memcmp(&o.color, &v.color, sizeof v.color) != 0)
             return false;
         ++shared;
@@ -645,58 +659,63 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
     for (int i = 1; i < 4; ++i)
         if (std::memcmp(&corners[0]->color, &corners[i]->color, sizeof corners[0]->color) != 0)
             return false;
+    return true;
+}
 
-    // Name the corners by their place in the picture: A (u0,v0), B (u1,v0), C (u1,v1), D (u0,v1).
-    float u0 = corners[0]->tex_coord.x, v0 = corners[0]->tex_coord.y, u1 = u0, v1 = v0;
-    for (auto* k : corners) {
-        u0 = std::min(u0, k->tex_coord.x), u1 = std::max(u1, k->tex_coord.x);
-        v0 = std::min(v0, k->tex_coord.y), v1 = std::max(v1, k->tex_coord.y);
+// Which of the named corners one triangle has, as bits A=1, B=2, C=4, D=8.
+int CornersOf(const SDL_Vertex* scratch, const int* three, const SDL_Vertex* const named[4]) {
+    int in = 0;
+    for (int k = 0; k < 3; ++k) {
+        const SDL_Vertex& v = scratch[size_t(three[k])];
+        for (int i = 0; i < 4; ++i)
+            in |= SamePlace(v, *named[i]) ? 1 << i : 0;
     }
-    if (near(u0, u1) || near(v0, v1))
+    return in;
+}
+
+bool AsPictureRectangle(const SDL_Vertex* scratch, const int* six, PictureRectangle& r) {
+    const SDL_Vertex* corners[4] = {};
+    if (!FourCorners(scratch, six, corners))
         return false;
-    const SDL_Vertex* named[4] = {};
+    r.u0 = r.u1 = corners[0]->tex_coord.x;
+    r.v0 = r.v1 = corners[0]->tex_coord.y;
     for (auto* k : corners) {
-        bool uLow = near(k->tex_coord.x, u0), uHigh = near(k->tex_coord.x, u1);
-        bool vLow = near(k->tex_coord.y, v0), vHigh = near(k->tex_coord.y, v1);
+        r.u0 = std::min(r.u0, k->tex_coord.x), r.u1 = std::max(r.u1, k->tex_coord.x);
+        r.v0 = std::min(r.v0, k->tex_coord.y), r.v1 = std::max(r.v1, k->tex_coord.y);
+    }
+    if (Near(r.u0, r.u1) || Near(r.v0, r.v1))
+        return false;
+    for (auto* k : corners) {
+        bool uLow = Near(k->tex_coord.x, r.u0), uHigh = Near(k->tex_coord.x, r.u1);
+        bool vLow = Near(k->tex_coord.y, r.v0), vHigh = Near(k->tex_coord.y, r.v1);
         if ((!uLow && !uHigh) || (!vLow && !vHigh))
             return false;
         int slot = vLow ? (uLow ? 0 : 1) : (uLow ? 3 : 2);
-        if (named[slot])
+        if (r.named[slot])
             return false;
-        named[slot] = k;
+        r.named[slot] = k;
     }
-    SDL_FPoint a = named[0]->position, b = named[1]->position, cc = named[2]->position,
-               d = named[3]->position;
     // The two triangles must meet along a diagonal, and the corners make a rectangle.
-    bool acShared = false, bdShared = false;
-    {
-        int inFirst = 0;
-        for (int k = 0; k < 3; ++k) {
-            const SDL_Vertex& v = scratch[size_t(six[k])];
-            inFirst |= (same(v, *named[0]) ? 1 : 0) | (same(v, *named[1]) ? 2 : 0) |
-                       (same(v, *named[2]) ? 4 : 0) | (same(v, *named[3]) ? 8 : 0);
-        }
-        int inSecond = 0;
-        for (int k = 3; k < 6; ++k) {
-            const SDL_Vertex& v = scratch[size_t(six[k])];
-            inSecond |= (same(v, *named[0]) ? 1 : 0) | (same(v, *named[1]) ? 2 : 0) |
-                        (same(v, *named[2]) ? 4 : 0) | (same(v, *named[3]) ? 8 : 0);
-        }
-        int both = inFirst & inSecond;
-        acShared = both == (1 | 4);
-        bdShared = both == (2 | 8);
-    }
-    if (!acShared && !bdShared)
+    const int both = CornersOf(scratch, six, r.named) & CornersOf(scratch, six + 3, r.named);
+    if (both != (1 | 4) && both != (2 | 8))
         return false;
-    SDL_FPoint e1{b.x - a.x, b.y - a.y}, e2{d.x - a.x, d.y - a.y};
-    float l1 = std::hypot(e1.x, e1.y), l2 = std::hypot(e2.x, e2.y);
-    if (l1 < 1e-3f || l2 < 1e-3f || !near(a.x + cc.x, b.x + d.x) || !near(a.y + cc.y, b.y + d.y) ||
-        std::abs(e1.x * e2.x + e1.y * e2.y) > 1e-3f * l1 * l2)
-        return false;
+    SDL_FPoint a = r.named[0]->position, b = r.named[1]->position, cc = r.named[2]->position,
+               d = r.named[3]->position;
+    r.e1 = {b.x - a.x, b.y - a.y}, r.e2 = {d.x - a.x, d.y - a.y};
+    r.l1 = std::hypot(r.e1.x, r.e1.y), r.l2 = std::hypot(r.e2.x, r.e2.y);
+    return r.l1 >= 1e-3f && r.l2 >= 1e-3f && Near(a.x + cc.x, b.x + d.x) && Near(a.y + cc.y, b.y + d.y) &&
+           std::abs(r.e1.x * r.e2.x + r.e1.y * r.e2.y) <= 1e-3f * r.l1 * r.l2;
+}
 
-    SDL_Color col = named[0]->color;
-    int sx0 = int(std::lround(u0 * texW)), sx1 = int(std::lround(u1 * texW));
-    int sy0 = int(std::lround(v0 * texH)), sy1 = int(std::lround(v1 * texH));
+} // namespace
+
+bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* six) {
+    PictureRectangle r;
+    if (!AsPictureRectangle(scratch.data(), six, r))
+        return false;
+    SDL_Color col = r.named[0]->color;
+    int sx0 = int(std::lround(r.u0 * texW)), sx1 = int(std::lround(r.u1 * texW));
+    int sy0 = int(std::lround(r.v0 * texH)), sy1 = int(std::lround(r.v1 * texH));
     if (texture && (sx1 <= sx0 || sy1 <= sy0))
         return false;
     SDL_Rect src{sx0, sy0, sx1 - sx0, sy1 - sy0};
@@ -704,8 +723,9 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
         SDL_SetTextureColorMod(texture, col.r, col.g, col.b);
         SDL_SetTextureAlphaMod(texture, col.a);
     }
-
-    if (std::abs(e1.y) < 1e-3f && std::abs(e2.x) < 1e-3f) {
+    const SDL_FPoint a = r.named[0]->position, cc = r.named[2]->position;
+    if (std::abs(r.e1.y) < 1e-3f && std::abs(r.e2.x) < 1e-3f) {
+        const SDL_FPoint b = r.named[1]->position, d = r.named[3]->position;
         // Upright: whole pixels, each edge rounded on its own, so tiles that share an
         // edge meet without a gap and a picture at its own size stays unscaled (SDL's
         // scaled copy with blending is several times slower than a plain one).
@@ -713,37 +733,8 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
         float y0 = std::min(a.y, d.y), y1 = std::max(a.y, d.y);
         int left = int(std::lround(x0)), top = int(std::lround(y0));
         SDL_Rect dst{left, top, int(std::lround(x1)) - left, int(std::lround(y1)) - top};
-        if (dst.w <= 0 || dst.h <= 0)
-            return true; // thinner than a pixel: nothing to fill
-        if (texture && (src.w != dst.w || src.h != dst.h) && std::abs(src.w - dst.w) <= 1 &&
-            std::abs(src.h - dst.h) <= 1) {
-            // A pixel off by rounding: copy a pixel more or less rather than scale the whole.
-            dst.w = std::min(dst.w, texW), dst.h = std::min(dst.h, texH);
-            src.w = dst.w, src.h = dst.h;
-            src.x = std::min(src.x, texW - src.w), src.y = std::min(src.y, texH - src.h);
-        }
-        if (!texture) {
-            // An opaque fill is a plain fill; only a see-through one blends.
-            SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-            SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-            SDL_RenderFillRect(renderer, &dst);
-            return true;
-        }
-        if (src.w != dst.w || src.h != dst.h)
-            stats.stretchedCopies++;
-        if (software && (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255)) {
-            // SDL's software copy with a tint or a fade takes its slow generic blitter: the
-            // picture is tinted once into a copy kept for that colour, then copied plainly.
-            if (SDL_Texture* tinted = Tinted(texture, col)) {
-                texture = tinted;
-                stats.tintedFromCache++;
-            }
-        }
-        int flip = (e1.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (e2.y < 0 ? SDL_FLIP_VERTICAL : 0);
-        if (flip == SDL_FLIP_NONE)
-            SDL_RenderCopy(renderer, texture, &src, &dst);
-        else
-            SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+        int flip = (r.e1.x < 0 ? SDL_FLIP_HORIZONTAL : 0) | (r.e2.y < 0 ? SDL_FLIP_VERTICAL : 0);
+        CopyUpright(texture, texW, texH, src, dst, col, flip);
         return true;
     }
     if (!texture)
@@ -751,12 +742,46 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
     // Turned: SDL turns the picture as a whole, about twice as fast as its triangles.
     // Its angle is clockwise on a screen growing downwards, which is where the picture's
     // top edge (A to B) points; a mirrored picture turns the other way round.
-    double angle = std::atan2(double(e1.y), double(e1.x)) * 180 / 3.14159265358979323846;
-    bool mirrored = e1.x * e2.y - e1.y * e2.x < 0;
-    SDL_FRect dst{(a.x + cc.x) / 2 - l1 / 2, (a.y + cc.y) / 2 - l2 / 2, l1, l2};
+    double angle = std::atan2(double(r.e1.y), double(r.e1.x)) * 180 / 3.14159265358979323846;
+    bool mirrored = r.e1.x * r.e2.y - r.e1.y * r.e2.x < 0;
+    SDL_FRect dst{(a.x + cc.x) / 2 - r.l1 / 2, (a.y + cc.y) / 2 - r.l2 / 2, r.l1, r.l2};
     SDL_RenderCopyExF(renderer, texture, &src, &dst, angle, nullptr,
                       mirrored ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE);
     return true;
+}
+
+void SdlRenderer::CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect src, SDL_Rect dst,
+                              const SDL_Color& col, int flip) {
+    if (dst.w <= 0 || dst.h <= 0)
+        return; // thinner than a pixel: nothing to fill
+    if (texture && (src.w != dst.w || src.h != dst.h) && std::abs(src.w - dst.w) <= 1 &&
+        std::abs(src.h - dst.h) <= 1) {
+        // A pixel off by rounding: copy a pixel more or less rather than scale the whole.
+        dst.w = std::min(dst.w, texW), dst.h = std::min(dst.h, texH);
+        src.w = dst.w, src.h = dst.h;
+        src.x = std::min(src.x, texW - src.w), src.y = std::min(src.y, texH - src.h);
+    }
+    if (!texture) {
+        // An opaque fill is a plain fill; only a see-through one blends.
+        SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+        SDL_RenderFillRect(renderer, &dst);
+        return;
+    }
+    if (src.w != dst.w || src.h != dst.h)
+        stats.stretchedCopies++;
+    if (software && (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255)) {
+        // SDL's software copy with a tint or a fade takes its slow generic blitter: the
+        // picture is tinted once into a copy kept for that colour, then copied plainly.
+        if (SDL_Texture* tinted = Tinted(texture, col)) {
+            texture = tinted;
+            stats.tintedFromCache++;
+        }
+    }
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopy(renderer, texture, &src, &dst);
+    else
+        SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
 }
 
 void SdlRenderer::SetClip(const Rect& rect) {

@@ -13,6 +13,7 @@ struct SDL_Renderer;
 struct SDL_Vertex;
 struct SDL_Texture;
 struct SDL_Color;
+struct SDL_Rect;
 
 namespace eng {
 
@@ -112,6 +113,9 @@ class SdlRenderer final : public Renderer {
     bool MakeTarget(int w, int h, std::string* error);
     bool MakeWindowRenderer(std::string* error);
     bool CopyRectangle(SDL_Texture* texture, int texW, int texH, const int* sixIndices);
+    // An upright rectangle in whole pixels: a plain copy where it can, a fill without a texture.
+    void CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect src, SDL_Rect dst,
+                     const SDL_Color& col, int flip);
     bool PairIsRectangle(const int* sixIndices) const;
     void FlushClear();
     // The picture being drawn tinted with `color`, from a copy made once (software only).

@@ -1,13 +1,13 @@
 #include "platform/scene/FieldCodec.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cctype>
 #include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 
+#include "platform/core/Assert.h"
 #include "platform/core/SceneEvent.h"
 #include "platform/core/World.h"
 #include "platform/scene/FieldReferences.h"
@@ -492,7 +492,7 @@ bool ReadEventValue(const ValueType& t, void* slot, const json& v, const std::st
 
 void FieldCodec::ApplyFields(const TypeInfo& type, Object& object, const json& fields,
                              const std::string& pointer, LoadContext& ctx) {
-    assert(object.IsA(type));
+    ENG_ASSERT(object.IsA(type), "fields applied to an object of another type");
     if (fields.is_null())
         return;
     if (!fields.is_object()) {

@@ -300,14 +300,16 @@ TEST_F(ApplicationTest, DataFolderComesFromOverrideThenEnvironmentAndIsCreated) 
     const std::string home = dir.File("home");
     const Case cases[] = {
         {"--data-dir wins", dir.File("custom/data"), dir.File("xdg"), dir.File("custom/data"), true},
-        {"XDG_DATA_HOME", "", dir.File("xdg"), dir.File("xdg/dressup"), true},
-        {"XDG_DATA_HOME with a trailing slash", "", dir.File("xdg2/"), dir.File("xdg2/dressup"), true},
-        {"no XDG_DATA_HOME", "", std::nullopt, home + "/.local/share/dressup", true},
-        {"empty XDG_DATA_HOME", "", "", home + "/.local/share/dressup", true},
-        {"relative XDG_DATA_HOME is ignored", "", "relative/xdg", home + "/.local/share/dressup", true},
-        {"a file in the way", "", blocker, blocker + "/dressup", false},
+        {"XDG_DATA_HOME", "", dir.File("xdg"), dir.File("xdg/agame"), true},
+        {"XDG_DATA_HOME with a trailing slash", "", dir.File("xdg2/"), dir.File("xdg2/agame"), true},
+        {"no XDG_DATA_HOME", "", std::nullopt, home + "/.local/share/agame", true},
+        {"empty XDG_DATA_HOME", "", "", home + "/.local/share/agame", true},
+        {"relative XDG_DATA_HOME is ignored", "", "relative/xdg", home + "/.local/share/agame", true},
+        {"a file in the way", "", blocker, blocker + "/agame", false},
     };
     env.Set("HOME", home);
+    // The folder is named by the game.
+    Application::SetIdentity({"A Game", "agame", "agame"});
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.Set("XDG_DATA_HOME", c.xdgDataHome);
@@ -323,6 +325,7 @@ TEST_F(ApplicationTest, DataFolderComesFromOverrideThenEnvironmentAndIsCreated) 
         EXPECT_EQ(Application::DataFolder(), c.expected);
         EXPECT_EQ(log.Errors().size(), c.creatable ? 0u : 1u);
     }
+    Application::SetIdentity({});
 }
 
 TEST_F(ApplicationTest, PicturesFolderComesFromEnvironment) {

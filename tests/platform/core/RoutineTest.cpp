@@ -94,6 +94,27 @@ TEST_F(RoutineTest, StopAllEndsThemAndAStoppingRoutineFinishesItsStep) {
                                                "frame 2", "frame 3"}));
 }
 
+// A kept reference follows its own routine only: a later one, an ended one and a stop each
+// answer for themselves, and one that ended before its first wait names nothing.
+TEST_F(RoutineTest, AReferenceTellsWhetherItsOwnRoutineStillRuns) {
+    RoutineRef clock = runner->StartRoutine(runner->GameClock());
+    RoutineRef loop = runner->StartRoutine(runner->Forever("loop"));
+    RoutineRef ended = runner->StartRoutine([]() -> StepRoutine { co_return; }());
+    EXPECT_TRUE(clock && loop);
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(runner->IsRunning(ended));
+    Frames(2);
+    EXPECT_TRUE(runner->IsRunning(clock));
+    Frames(4);
+    EXPECT_FALSE(runner->IsRunning(clock)) << "over after its last step";
+    EXPECT_TRUE(runner->IsRunning(loop));
+    runner->StopAllRoutines();
+    EXPECT_FALSE(runner->IsRunning(loop));
+    RoutineRef again = runner->StartRoutine(runner->Forever("again"));
+    EXPECT_TRUE(runner->IsRunning(again));
+    EXPECT_FALSE(runner->IsRunning(loop)) << "a new routine is not the stopped one";
+}
+
 TEST_F(RoutineTest, RoutinesEndWithTheirBehaviourAndWithDeactivation) {
     runner->StartRoutine(runner->Forever("a"));
     Frames(1);
