@@ -5,6 +5,7 @@
 // the frames actually drawn and can leave start-up and shut-down out.
 #include <dlfcn.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -62,5 +63,30 @@ __attribute__((visibility("default"))) void SDL_GL_SwapWindow(void* window) {
     static auto real = Next<void (*)(void*)>("SDL_GL_SwapWindow");
     real(window);
     Note();
+}
+}
+
+// A game that ends its process at quit without the libraries' teardown runs no destructors:
+// the presents are written on the way out (not by a child forked to open a link).
+namespace {
+const pid_t presenter = getpid();
+}
+
+extern "C" {
+
+__attribute__((visibility("default"), noreturn)) void _exit(int code) {
+    static auto real = Next<void (*)(int)>("_exit");
+    if (getpid() == presenter)
+        Write();
+    real(code);
+    __builtin_unreachable();
+}
+
+__attribute__((visibility("default"), noreturn)) void _Exit(int code) {
+    static auto real = Next<void (*)(int)>("_Exit");
+    if (getpid() == presenter)
+        Write();
+    real(code);
+    __builtin_unreachable();
 }
 }

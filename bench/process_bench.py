@@ -21,6 +21,7 @@ import statistics
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -152,8 +153,13 @@ subprocess.Popen = Popen
 def start_run(cmd, env, log):
     """Start -> first frame shown -> quit: wall seconds to the end, and to the first present."""
     t0 = time.monotonic()
-    p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    p.wait(60)
+    p = Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    # A blocking wait: one with a timeout polls at up to 50 ms intervals, which the end would be
+    # counted late by. A run that hangs is killed after a minute.
+    guard = threading.Timer(60, p.kill)
+    guard.start()
+    p.wait()
+    guard.cancel()
     total = time.monotonic() - t0
     marks = read_presents(log)
     first = marks[0][0] - t0 if marks else None

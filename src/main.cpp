@@ -18,5 +18,6 @@ int main(int argc, char** argv) {
     eng::App app(parsed.options, RegisterGameClasses, "Loading");
     app.RequireScenes({Loading::SCENE_NAME});
     app.AddContentCheck(DynamicSprite::CheckContent);
+    app.EndProcessAtQuit(true);
     return app.Run();
 }

@@ -1118,7 +1118,7 @@ def album_popup():
         node("Panel", [rect(pos=(0, -10), size=(grid_w + 60, 640)), image(UI + "album_panel.svg")], [
             pane,
             node("EmptyHint", [rect(pos=(0, -20), size=(200, 200)), image(UI + "button_save_look.svg"),
-                               comp("Animator", controller="anim/fx_pulse.json"),
+                               comp("Animator", controller="anim/fx_beckon.json"),
                                button(call(base, "AlbumScreen", "SaveFirstLook"))], active=False),
             node("BtnClose", [rect((1, 1), (1, 1), (0.5, 0.5), (-20, -20), (EDGE_BTN, EDGE_BTN)),
                               image(UI + "button_close.svg"), button(call(base, "AlbumScreen", "Close"))]),
@@ -1413,7 +1413,15 @@ def write_fx_templates():
     write_json("anim/fx_star_pop.json", pop)
     write_json("anim/fx_spin.json", spin)
     write_json("anim/fx_drift.json", drift)
+    # The empty album's save button beckons: a beat, then a rest, at a few poses a second, so
+    # that an open album draws a few frames a second rather than every one.
+    beckon = {"parameters": {}, "defaultState": "Beckon",
+              "clips": {"Beckon": {"loop": True, "length": 3, "fps": 15, "tracks": [
+                  {"path": "", "property": "scale", "keys": [[0, [1, 1]], [0.4, [1.15, 1.15]], [0.8, [1, 1]]]},
+                  {"path": "", "property": "alpha", "keys": [[0, 0.8], [0.4, 1], [0.8, 0.8]]}]}},
+              "states": {"Beckon": {"clip": "Beckon"}}}
     write_json("anim/fx_pulse.json", pulse)
+    write_json("anim/fx_beckon.json", beckon)
 
 
 def sfx_root():

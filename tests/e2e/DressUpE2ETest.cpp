@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -259,6 +260,40 @@ TEST(DressUpE2ETest, AnItemUnlockedInOneListIsUnlockedInEveryListShowingIt) {
     const json* marker = FindBelow(*button, "Lock2");
     ASSERT_NE(marker, nullptr);
     EXPECT_FALSE((*marker)["active"].get<bool>()) << "the beach is offered for another video";
+}
+
+TEST(DressUpE2ETest, QuittingTheWindowKeepsTheOutfitAndTheLogWhereverTheProcessEnds) {
+    // The game's window ends its process at quit without tearing everything down; a headless run
+    // tears everything down. Either way the outfit is committed, the store closed, the log whole.
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        bool endsAtQuit;
+    };
+    const Case cases[] = {
+        {"window", {"--scene", "GameDressUp", "--frames", "20"}, true},
+        {"headless", {"--headless", "--scene", "GameDressUp", "--frames", "20"}, false},
+    };
+    for (auto& c : cases) {
+        TempDir data;
+        std::vector<std::string> args = {"--content", CONTENT, "--data-dir", data.Path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        auto run = RunGame(args);
+        ASSERT_EQ(run.exitCode, 0) << c.what << ": " << run.err;
+        EXPECT_FALSE(std::filesystem::exists(data.File("prefs.sqlite-journal"))) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(data.File("prefs.sqlite-wal"))) << c.what;
+        ASSERT_TRUE(eng::PrefsStore::Open(data.File("prefs.sqlite"))) << c.what;
+        EXPECT_GT(eng::PrefsStore::GetInt("alst_EquippedItemsList_cnt", 0), 0) << c.what;
+        EXPECT_FALSE(eng::PrefsStore::GetString("alst_EquippedItemsList_0", "").empty()) << c.what;
+        eng::PrefsStore::Close();
+        std::string log = ReadFile(data.File("dressup.log"));
+        ASSERT_FALSE(log.empty()) << c.what;
+        EXPECT_EQ(log.back(), '\n') << c.what << ": the last line is written whole";
+        const std::string end = "App: saved; the game ends\n";
+        bool ended = log.size() >= end.size() && log.compare(log.size() - end.size(), end.size(), end) == 0;
+        EXPECT_EQ(ended, c.endsAtQuit)
+            << c.what << ": " << log.substr(log.size() > 300 ? log.size() - 300 : 0);
+    }
 }
 
 } // namespace

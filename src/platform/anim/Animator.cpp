@@ -382,6 +382,9 @@ void Animator::ApplyPose() {
         return;
     const AnimClip& clip = ctl->clips[size_t(st.clip)];
     SceneNode* self = Node();
+    // A clip of a few poses a second holds each pose: the frames between change nothing, so
+    // nothing is drawn for them.
+    const float at = clip.fps > 0 ? std::floor(time * clip.fps) / clip.fps : time;
     for (const AnimTrack& track : clip.tracks) {
         SceneNode* target = track.path.empty() ? self : self->Find(track.path);
         if (!target) {
@@ -390,7 +393,7 @@ void Animator::ApplyPose() {
                                                               self->Path());
             continue;
         }
-        Vec3 v = Sample(track, time);
+        Vec3 v = Sample(track, at);
         switch (track.property) {
         case AnimProperty::Position:
             if (!track.hasZ)

@@ -127,7 +127,7 @@ void ParseClip(Reader& r, const std::string& name, const json& c, const std::str
     clip.name = name;
     if (!r.Expect(c, c.is_object(), at, "an object"))
         return;
-    r.OnlyKeys(c, at, {"length", "loop", "tracks", "events"});
+    r.OnlyKeys(c, at, {"length", "loop", "fps", "tracks", "events"});
     float end = 0;
     if (c.contains("tracks")) {
         const json& tracks = c["tracks"];
@@ -219,6 +219,15 @@ void ParseClip(Reader& r, const std::string& name, const json& c, const std::str
         clip.loop = c["loop"].get<bool>();
     if (clip.loop && clip.length <= 0)
         r.Error(at, "a looping clip needs a length above 0");
+    if (c.contains("fps")) {
+        float fps = 0;
+        if (r.Number(c["fps"], Reader::At(at, "fps"), fps)) {
+            if (!(fps > 0))
+                r.Error(Reader::At(at, "fps"), "poses a second, above 0");
+            else
+                clip.fps = fps;
+        }
+    }
 }
 
 void ParseCondition(Reader& r, const AnimatorController& ctl, const json& c, const std::string& at,

@@ -39,6 +39,7 @@ struct AnimClip {
     std::string name;
     float length = 0;
     bool loop = false;
+    float fps = 0; // poses a second; 0: a new pose every frame
     std::vector<AnimTrack> tracks;
     std::vector<AnimEvent> events; // sorted by time
 };

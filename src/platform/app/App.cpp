@@ -572,6 +572,22 @@ int App::Run() {
         if (code == 0)
             code = s->failure;
     }
+#ifndef __EMSCRIPTEN__
+    if (endProcessAtQuit && !options.headless && options.script.empty()) {
+        // The session is gone (its photos written, its threads joined); the saved game is
+        // committed and closed and the log flushed. Closing the sound device alone would take
+        // a tenth of the quit.
+        PrefsStore::Close();
+        Application::LeaveOpeners();
+        Log::Info("App: saved; the game ends");
+        Log::CloseFile();
+        Application::UnlockDataFolder();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(code);
+    }
+#endif
     StopServices();
     return code;
 }

@@ -27,6 +27,10 @@ class App {
     // A check of the game's own that --check runs on the content folder: each text is an error.
     using ContentCheck = std::function<std::vector<std::string>(const std::string& contentFolder)>;
     void AddContentCheck(ContentCheck check);
+    // The game's own window: once the player quits and everything is saved and flushed, the
+    // process ends there, leaving the sound device, the heap and the libraries' own teardown
+    // to the system. Headless and scripted runs (the tests) always tear everything down.
+    void EndProcessAtQuit(bool yes) { endProcessAtQuit = yes; }
 
   private:
     struct Session;
@@ -59,6 +63,7 @@ class App {
     std::string firstScene;
     std::vector<std::string> requiredScenes;
     std::vector<ContentCheck> contentChecks;
+    bool endProcessAtQuit = false;
 };
 
 } // namespace eng

@@ -201,6 +201,17 @@ TEST_F(AnimatorTest, TracksWriteThePose) {
     }
 }
 
+TEST_F(AnimatorTest, AClipOfAFewPosesASecondHoldsEachPoseBetween) {
+    // Four poses a second, frames of 1/8: each pose holds for two frames, and the lap wraps as ever.
+    Animator* a = Marker("anim/steps.json", false);
+    std::vector<float> seen;
+    for (int i = 0; i < 10; ++i) {
+        Frame();
+        seen.push_back(a->Node()->GetLocalRotation());
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0, 90, 90, 180, 180, 270, 270, 360, 0, 90}));
+}
+
 TEST_F(AnimatorTest, EnablingStartsAgainWhileDisabledOrPausedTimeStandsStill) {
     Animator* a = Marker();
     a->SetFloat("Speed", 0.9f);
@@ -294,6 +305,7 @@ TEST(AnimatorControllerTest, ContentErrorsNameThePlace) {
         {R"({"clips": {"A": {"tracks": [{"property": "position", "keys": [[0, [1]]]}]}}, "states": {"S": {}}})",
          "/clips/A/tracks/0/keys/0/1: expected an array of 2 or 3 numbers, found array"},
         {R"({"clips": {"A": {"lop": true}}, "states": {"S": {}}})", "/clips/A/lop: unknown key"},
+        {R"({"clips": {"A": {"fps": 0}}, "states": {"S": {}}})", "/clips/A/fps: poses a second, above 0"},
         {R"({"clips": {"A": {"events": [{"time": 0, "call": "F", "arg": [1]}]}}, "states": {"S": {}}})",
          "/clips/A/events/0/arg: expected a bool, number or text, found array"},
         {R"({"states": {"S": {"transitions": [{"to": "S"}]}}})",
