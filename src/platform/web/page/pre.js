@@ -176,16 +176,6 @@ if (typeof document !== 'undefined') {
           return;
         }
         Module.storage = 'indexeddb';
-    // The game's own errors ("dressup: ..."), kept for tests; one that stops the game before its
-    // first frame is shown in place of the loading bar rather than leaving an empty page.
-    Module.errors = [];
-    Module.printErr = function (text) {
-      console.error(text);
-      if (!/^dressup: /.test(text)) return;
-      Module.errors.push(text);
-      var loading = document.getElementById('loading');
-      if (loading && Module.frames.drawn === 0) loading.textContent = text;
-    };
         if (dirty) sync();
       });
     }
