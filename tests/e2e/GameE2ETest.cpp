@@ -201,6 +201,13 @@ TEST(GameE2ETest, ALockedItemIsUnlockedForGoodWhenNoVideoComesWithinTenSeconds) 
     EXPECT_FALSE((*marker)["active"].get<bool>()) << "the marker leaves once its exit has played";
 }
 
+// Whether the node is set active in the tree dumped to that file.
+bool ActiveIn(const TempDir& out, const std::string& file, const std::string& name) {
+    json tree = json::parse(ReadFile(out.File(file)));
+    const json* node = FindInTree(tree, name);
+    return node && (*node)["active"].get<bool>();
+}
+
 } // namespace
 
 namespace {
@@ -326,11 +333,7 @@ TEST(GameE2ETest, AnEmptyAlbumShowsHowToFillItAndATapOnThatSavesTheLook) {
                              "\nclick BtnAlbum\nframes 2\ndump tree " + out.File("one.json") + "\n",
                          {"--ads", "never"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto shown = [&](const std::string& file, const std::string& name) {
-        json tree = json::parse(ReadFile(out.File(file)));
-        const json* node = FindInTree(tree, name);
-        return node && (*node)["active"].get<bool>();
-    };
+    auto shown = [&](const std::string& file, const std::string& name) { return ActiveIn(out, file, name); };
     EXPECT_TRUE(shown("empty.json", "EmptyHint"));
     EXPECT_FALSE(shown("empty.json", "BtnLook0"));
     EXPECT_FALSE(shown("closed.json", "PopupAlbum")) << "the tap closes the album";
@@ -352,11 +355,7 @@ TEST(GameE2ETest, ALookWhosePictureCannotBeWrittenIsNotKeptAndACrossedOutCardSay
                              out.File("album.json") + "\ndump log " + out.File("log.json") + "\n",
                          {"--ads", "never"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    auto shown = [&](const std::string& file, const std::string& name) {
-        json tree = json::parse(ReadFile(out.File(file)));
-        const json* node = FindInTree(tree, name);
-        return node && (*node)["active"].get<bool>();
-    };
+    auto shown = [&](const std::string& file, const std::string& name) { return ActiveIn(out, file, name); };
     EXPECT_TRUE(shown("after.json", "LookNotSaved"));
     EXPECT_FALSE(shown("after.json", "SavedSparkle"));
     EXPECT_TRUE(shown("album.json", "EmptyHint")) << "nothing was kept";
