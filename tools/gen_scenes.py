@@ -446,6 +446,8 @@ def item_template(item, slots, template_id, canvas, ppu, with_colliders):
         "locking": bool(item.get("lockable")),
         "templateId": template_id,
     }
+    if item.get("paints"):
+        fields["paints"] = item["paints"]
     return node(item["id"], [comp("EquippableItem", **fields)], layers + background_toys(item))
 
 

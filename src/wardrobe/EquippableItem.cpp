@@ -14,6 +14,7 @@ void EquippableItem::Describe(ClassBuilder<EquippableItem>& c) {
     c.field("iconSprite", &EquippableItem::iconSprite).mark<CanBeNull>();
     c.field("iconColor", &EquippableItem::iconColor);
     c.field("locking", &EquippableItem::locking);
+    c.field("paints", &EquippableItem::paints);
     c.field("templateId", &EquippableItem::templateId);
 }
 

@@ -35,6 +35,9 @@ class EquippableItem : public CheckedBehaviour {
     eng::Color iconColor = eng::Color::White();
     // Locked until a rewarded advertisement unlocks it.
     bool locking = false;
+    // The paints the item can be worn in (eng::Paint texts), first its own; empty for an
+    // item that comes in one look only.
+    std::vector<std::string> paints;
     // The stored name: group node name, "/", item node name. Set at start-up.
     std::string templateId;
 };

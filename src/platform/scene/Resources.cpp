@@ -77,6 +77,12 @@ bool Resources::ReadPictureSize(const std::string& fullPath, int& width, int& he
     return ReadPictureHeader(fullPath, width, height, why);
 }
 
+ContentResult<SpriteRef> Resources::LoadPaintedSprite(const std::string& assetPath, const Paint& paint) {
+    // Not painted yet: every paint draws the picture as authored.
+    (void)paint;
+    return LoadSprite(assetPath);
+}
+
 ContentResult<SpriteRef> Resources::LoadSprite(const std::string& assetPath) {
     ContentResult<SpriteRef> out;
     std::string path = ContentFile::Normalize(assetPath);

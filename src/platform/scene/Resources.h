@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/Sprite.h"
+#include "platform/render/Paint.h"
 #include "platform/scene/ContentError.h"
 
 namespace eng {
@@ -26,6 +27,9 @@ class Resources {
     // The cached sprite of that picture (rect: the whole picture, pivot centred,
     // 100 pixels per unit), or an error naming the asset.
     static ContentResult<SpriteRef> LoadSprite(const std::string& assetPath);
+    // The same picture with its marked regions painted (see Paint), cached by picture and
+    // paint like any other; an empty paint is LoadSprite's own sprite.
+    static ContentResult<SpriteRef> LoadPaintedSprite(const std::string& assetPath, const Paint& paint);
     // Every PNG, JPG and SVG under a folder of the content folder, sorted by path.
     static ContentResult<std::vector<SpriteRef>> LoadAll(const std::string& resourcePath);
 
