@@ -48,6 +48,9 @@ MANIFEST = os.path.join(ROOT, 'tools', 'wardrobe.json')
 ORDER = {'background': -100, 'wings': 4, 'hair_back': 5, 'body': 10, 'eyes': 12, 'blush': 13, 'shoes': 15,
          'bottoms': 20, 'tops': 22, 'dresses': 24, 'necklaces': 30, 'hair_front': 40, 'glasses': 45, 'hats': 50}
 
+# A blink's lids lie over the eyes and the cheeks, under everything worn; the wide smile over the body's own.
+FACE_ORDER = {'smile': 11, 'lids': 14}
+
 CAMERA = {'skin': 'full', 'eyes': 'face', 'blush': 'face', 'hair': 'face', 'tops': 'full', 'bottoms': 'full',
           'dresses': 'full', 'shoes': 'feet', 'hats': 'hat', 'glasses': 'face', 'necklaces': 'face'}
 
@@ -107,14 +110,19 @@ def make_doll(did, b, prefix, defaults):
     def group(gid, items):
         groups.append({'id': gid, 'icon': GROUP_ICON[gid], 'camera': CAMERA[gid], 'items': items})
 
-    # skin
+    # skin, with the face parts that come and go (a blink's lids in the same tone, a wide smile)
     items = []
+    smile = write_layer(base + 'smile.svg', D.smile_layer(b), '%s wide smile, shown for a moment' % did)
     for i, (iid, col) in enumerate(D.SKINS):
         els = D.body_layer(b, col)
         spr = write_layer(base + 'body_%s.svg' % iid, els, '%s body, skin tone %s' % (did, col))
         portrait = face_elements(b, defaults, skin=col)
         ic = write_icon(base + 'icons/%s.svg' % iid, portrait, pad=4)
-        items.append(item('skin', iid, ['Skin'], [{'sprite': spr, 'order': ORDER['body']}], ic, i))
+        it = item('skin', iid, ['Skin'], [{'sprite': spr, 'order': ORDER['body']}], ic, i)
+        lids = write_layer(base + 'lids_%s.svg' % iid, D.lids_layer(b, col), '%s closed eyelids, skin tone %s' % (did, col))
+        it['face'] = {'lids': {'sprite': lids, 'order': FACE_ORDER['lids']},
+                      'smile': {'sprite': smile, 'order': FACE_ORDER['smile']}}
+        items.append(it)
     group('skin', items)
 
     # eyes

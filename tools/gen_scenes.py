@@ -448,7 +448,15 @@ def item_template(item, slots, template_id, canvas, ppu, with_colliders):
     }
     if item.get("paints"):
         fields["paints"] = item["paints"]
-    return node(item["id"], [comp("EquippableItem", **fields)], layers + background_toys(item))
+    components = [comp("EquippableItem", **fields)]
+    if item.get("face"):
+        # The face parts that come and go, hidden until the face's Animator shows them. No tap
+        # shapes: a tap on a blink is a tap on her body.
+        components.append(comp("Animator", controller=FACE_ANIMATION))
+        layers += [node(FACE_PARTS[part], [comp("SpriteRenderer", sprite=sprite(p["sprite"], ppu),
+                                                   sortingOrder=p["order"])], active=False)
+                   for part, p in sorted(item["face"].items())]
+    return node(item["id"], components, layers + background_toys(item))
 
 
 class Wardrobe:
@@ -504,15 +512,97 @@ def item_ref(it):
 def write_doll_templates(wardrobe):
     for doll in wardrobe.dolls:
         defaults = [item_ref(it) for g in doll["groups"] for it in g["items"] if it["data"].get("default")]
+        name = doll["id"].capitalize()
+        # Her body's Animator poses the Pose rig; DollLife moves her by it, about her feet
+        # (the canvas's feet line, in her own units).
+        feet = round((wardrobe.canvas["height"] / 2 - DOLL_FEET_Y) / DOLL_PPU, 3)
+        life = comp("DollLife", seed=doll["index"], firstBlinkSec=DOLL_FIRST_BLINK_SEC + doll["index"] - 1,
+                    feet=[0, feet, 0], pose=ref("Pose"))
         write_json(f"templates/dolls/{doll['id']}.json",
-                   node(doll["id"].capitalize(), [comp("Doll", defaultDollSpecificItems=defaults)]))
+                   node(name, [comp("Animator", controller=BODY_ANIMATION),
+                               comp("Doll", defaultDollSpecificItems=defaults), life], [node("Pose")]))
     # Backgrounds are worn by this one: it stands at the origin whatever the screen's shape.
     write_json("templates/dolls/scene.json", node("SceneDoll", [comp("Doll", defaultDollSpecificItems=None)]))
 
 
 # ---------------------------------------------------------------- animations
 
+FACE_ANIMATION = "anim/doll_face.json"
+BODY_ANIMATION = "anim/doll_body.json"
+# A skin's face parts in the manifest, and their nodes.
+FACE_PARTS = {"lids": "Lids", "smile": "Smile"}
+# Where a doll's feet stand on her 400 x 900 canvas, in pixels from the top.
+DOLL_FEET_Y = 870
+# The first doll blinks this many seconds after she appears, the next a second later.
+DOLL_FIRST_BLINK_SEC = 3.0
+
+
+def doll_animations():
+    """A doll's face (blink, smile) and body (breath, a lean towards a toy). The breath is posed
+    a few times a second: a still doll should cost a few frames, not a minute of them."""
+    face_parts = [{"path": n, "property": "active", "keys": [[0, False]]} for n in sorted(FACE_PARTS.values())]
+
+    def shows(part, length):
+        return [t if t["path"] != part else {"path": part, "property": "active", "keys": [[0, True], [length, False]]}
+                for t in face_parts]
+    blink, smile = {"parameter": "Blink"}, {"parameter": "Smile"}
+    face = {
+        "parameters": {"Blink": "trigger", "Smile": "trigger"},
+        "defaultState": "Open",
+        "clips": {
+            # Writes the rest pose, so a move that ends between two frames still closes.
+            "Open": {"tracks": face_parts},
+            "Blink": {"length": 0.15, "tracks": shows("Lids", 0.15)},
+            "Smile": {"length": 1.4, "tracks": shows("Smile", 1.4)},
+        },
+        "states": {
+            "Open": {"clip": "Open", "transitions": [{"to": "Smile", "conditions": [smile]},
+                                                      {"to": "Blink", "conditions": [blink]}]},
+            "Blink": {"clip": "Blink", "transitions": [{"to": "Smile", "conditions": [smile]},
+                                                        {"to": "Open", "exitTime": 1.0}]},
+            "Smile": {"clip": "Smile", "transitions": [{"to": "Smile", "conditions": [smile]},
+                                                        {"to": "Open", "exitTime": 1.0}]},
+        },
+    }
+
+    def rig(rotation, scale=None):
+        tracks = [{"path": "Pose", "property": "rotation", "keys": rotation}]
+        if scale:
+            tracks.append({"path": "Pose", "property": "scale", "keys": scale})
+        return tracks
+
+    def lean(side):
+        a = 4 * side
+        return {"length": 1.6, "tracks": rig([[0, 0], [0.3, a], [1.2, a], [1.6, 0]],
+                                              [[0, [1, 1]], [0.3, [0.97, 1]], [1.2, [0.97, 1]], [1.6, [1, 1]]])}
+    look_left, look_right = {"parameter": "LookLeft"}, {"parameter": "LookRight"}
+    to_looks = [{"to": "LookLeft", "conditions": [look_left]}, {"to": "LookRight", "conditions": [look_right]}]
+    body = {
+        "parameters": {"Breathe": "trigger", "LookLeft": "trigger", "LookRight": "trigger"},
+        "defaultState": "Still",
+        "clips": {
+            "Still": {"tracks": rig([[0, 0]], [[0, [1, 1]]]) + [{"path": "Pose", "property": "position",
+                                                                   "keys": [[0, [0, 0]]]}]},
+            "Breathe": {"length": 1.2, "fps": 12,
+                        "tracks": rig([[0, 0], [0.4, 0.8], [0.8, -0.6], [1.2, 0]],
+                                      [[0, [1, 1]], [0.6, [0.992, 1.014]], [1.2, [1, 1]]])},
+            "LookLeft": lean(1),
+            "LookRight": lean(-1),
+        },
+        "states": {
+            "Still": {"clip": "Still", "transitions": to_looks + [{"to": "Breathe",
+                                                                   "conditions": [{"parameter": "Breathe"}]}]},
+            "Breathe": {"clip": "Breathe", "transitions": to_looks + [{"to": "Still", "exitTime": 1.0}]},
+            "LookLeft": {"clip": "LookLeft", "transitions": to_looks + [{"to": "Still", "exitTime": 1.0}]},
+            "LookRight": {"clip": "LookRight", "transitions": to_looks + [{"to": "Still", "exitTime": 1.0}]},
+        },
+    }
+    write_json(FACE_ANIMATION, face)
+    write_json(BODY_ANIMATION, body)
+
+
 def write_animations():
+    doll_animations()
     lock = {
         "parameters": {"StarExit": False},
         "defaultState": "Rest",

@@ -1,6 +1,7 @@
 #include "dressup/DressupClasses.h"
 
 #include "dressup/AlbumScreen.h"
+#include "dressup/DollLife.h"
 #include "dressup/GameDressUp.h"
 #include "dressup/ItemDragSource.h"
 #include "dressup/PhotosInAlbum.h"
@@ -24,4 +25,5 @@ void RegisterDressupClasses() {
     eng::ClassRegistry::Register<LookButton>();
     eng::ClassRegistry::Register<ScrollArrow>();
     eng::ClassRegistry::Register<PhotosInAlbum>();
+    eng::ClassRegistry::Register<DollLife>();
 }

@@ -439,9 +439,10 @@ void GameDressUp::ToggleItemEquippedState(Ref<EquippableItem> item, bool needSav
     if (!item)
         return;
     if (Doll* doll = DollOf(*item)) {
-        if (!doll->HasItemEquipped(item))
+        if (!doll->HasItemEquipped(item)) {
             doll->EquipItem(item, needSave);
-        else if (CanUnequipItemWithoutReplacement(item))
+            CheerDoll(*doll);
+        } else if (CanUnequipItemWithoutReplacement(item))
             doll->UnequipItem(item, false);
     } else {
         Log::Warning("GameDressUp: " + item->templateId +

@@ -257,7 +257,9 @@ class GameDressUp : public Game {
     // The list whose doll that is, when she is a person the panels can dress; -1 otherwise.
     int32_t PersonListOf(const Doll* doll) const;
     // A doll's hop (and giggle) when a tap on her asks nothing.
-    void BounceDoll(Doll& doll);
+    void BounceDoll(Doll& doll, bool giggle = true);
+    // Something new went on a doll the panels dress: she beams and hops (DollLife).
+    void CheerDoll(Doll& doll);
     void StepDollBounce();
     void EndDollBounce();
 

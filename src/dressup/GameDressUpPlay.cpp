@@ -8,6 +8,7 @@
 #include <string>
 
 #include "dressup/AlbumScreen.h"
+#include "dressup/DollLife.h"
 #include "dressup/GameDressUp.h"
 #include "dressup/Sparkle.h"
 #include "locks/Locking.h"
@@ -164,15 +165,30 @@ constexpr float DOLL_HOP_SEC = 0.45f;
 
 } // namespace
 
-void GameDressUp::BounceDoll(Doll& doll) {
+void GameDressUp::BounceDoll(Doll& doll, bool giggle) {
     if (bounce.doll.Get() != &doll)
         EndDollBounce();
+    DollLife* life = doll.Node()->GetComponent<DollLife>();
+    if (life && bounce.t < 0)
+        life->Settle(); // her sway gives way: the hop starts from where she really stands
     if (bounce.t < 0)
         bounce.restPosition = doll.Node()->GetPosition();
     bounce.doll = &doll;
     bounce.t = 0;
-    if (AudioSource* giggle = giggleSound.Get(); giggle && giggle->IsActiveAndEnabled())
-        giggle->Play();
+    if (!giggle)
+        return;
+    if (AudioSource* sound = giggleSound.Get(); sound && sound->IsActiveAndEnabled())
+        sound->Play();
+    if (life)
+        life->Giggled();
+}
+
+void GameDressUp::CheerDoll(Doll& doll) {
+    if (PersonListOf(&doll) < 0)
+        return; // the scene's doll wears the backgrounds: it does not jump
+    BounceDoll(doll, false);
+    if (DollLife* life = doll.Node()->GetComponent<DollLife>())
+        life->Smile();
 }
 
 bool GameDressUp::IsDollBouncing() const {
@@ -232,11 +248,16 @@ void GameDressUp::OnBtnSurprisePressed() {
     for (auto& worn : doll->WornItems())
         if (!keep.count(worn.Get()) && CanUnequipItemWithoutReplacement(worn))
             doll->UnequipItem(worn, false);
+    bool newOn = false;
     for (auto& item : picks)
-        if (!doll->HasItemEquipped(item))
+        if (!doll->HasItemEquipped(item)) {
             doll->EquipItem(item, true);
+            newOn = true;
+        }
     RefreshEquipStateOfItemsPanel();
     EndOutfitChange();
+    if (newOn)
+        CheerDoll(*doll);
 
     if (auto* sparkle = surpriseSparkle.Get())
         if (auto* effect = sparkle->GetComponent<Sparkle>())

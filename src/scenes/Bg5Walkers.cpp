@@ -49,6 +49,7 @@ void Bg5Walkers::Changelook() {
 
 void Bg5Walkers::OnMouseDown() {
     TapSounds::Pop();
+    toys::Tapped(*this);
     dir = -dir;
     Changelook();
 }

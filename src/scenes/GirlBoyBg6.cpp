@@ -17,6 +17,7 @@ void GirlBoyBg6::Awake() {
 
 void GirlBoyBg6::OnMouseDown() {
     TapSounds::Pop();
+    toys::Tapped(*this);
     if (count < INT32_MAX) // a child could tap all day; the answer stays a heart
         ++count;
     if (auto* boy = boytext.Get())

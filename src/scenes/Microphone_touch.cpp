@@ -38,6 +38,7 @@ void Microphone_touch::AnimDisable() {
 
 void Microphone_touch::OnMouseDown() {
     TapSounds::Pop();
+    toys::Tapped(*this);
     ChangeColor();
     if (auto* a = anim.Get())
         a->SetEnabled(true);

@@ -21,6 +21,7 @@ void TapBounce::Awake() {
 
 void TapBounce::OnMouseDown() {
     TapSounds::Pop();
+    toys::Tapped(*this);
     if (t < 0) {
         restPosition = Node()->GetLocalPosition();
         restScale = Node()->GetLocalScale();

@@ -28,6 +28,7 @@ void Touch_balloons::OnMouseDown() {
     if (!tapped || fly)
         return;
     TapSounds::Pop();
+    toys::Tapped(*this);
     eng::World& world = eng::World::Current();
     eng::SceneNode* copy = world.Instantiate(*tapped, tapped->GetParent());
     copy->SetPosition(tapped->GetPosition());

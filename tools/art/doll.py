@@ -574,3 +574,41 @@ def hair_layers(b, style):
 
 HAIRS = [('hair1', 'long'), ('hair2', 'pigtails'), ('hair3', 'bob'), ('hair4', 'curly'), ('hair5', 'ponytail'),
          ('hair6', 'buns'), ('hair7', 'braids'), ('hair8', 'wavy'), ('hair9', 'pixie')]
+
+
+# ----------------------------------------------------------------- face parts that come and go
+
+def lids_layer(b, skin):
+    """Closed eyelids in the skin's colour, shown for a blink over whichever eyes are worn:
+    each lid covers the largest eye of any style (lashes may peek out) and draws the closed
+    lash line; the brows stay above it."""
+    o = skin_outline(skin)
+    els = []
+    rx, ry = b.eye_rx, b.eye_ry
+    for s in (-1, 1):
+        x, y = b.eye(s)
+        els.append(ellipse(x, y + 1, rx + 9, ry + 7, fill=skin))
+        els.append(path(Path().M(x - rx - 6, y + 3).Q(x, y - ry * 0.9, x + rx + 6, y + 3), stroke=o, sw=2.5, op=0.35))
+        p = Path().M(x - rx - 5, y + 2).Q(x, y + ry * 1.0, x + rx + 5, y + 2)
+        els.append(path(p, stroke='#3b2340', sw=5))
+        for i in range(2):
+            px = x + s * (rx * (0.55 + 0.4 * i))
+            py = y + 2 + ry * 0.42 * (1 - i * 0.55)
+            els.append(path(Path().M(px, py).L(px + s * 6, py + 6 - i * 2), stroke='#3b2340', sw=3.5))
+    return els
+
+
+def smile_layer(b):
+    """A wide open smile drawn over the body's small one (which it covers) while she beams."""
+    my = b.mouth_y
+    els = [path(Path().M(b.cx - 26, my - 5).Q(b.cx, my + 38, b.cx + 26, my - 5).Q(b.cx, my + 4, b.cx - 26, my - 5).Z(),
+                fill='#c8405f', stroke='#a8324f', sw=3)]
+    # teeth along the top, a tongue below
+    els.append(path(Path().M(b.cx - 20, my - 1).Q(b.cx, my + 8, b.cx + 20, my - 1).Q(b.cx, my + 3, b.cx - 20, my - 1).Z(),
+                    fill='#ffffff'))
+    els.append(ellipse(b.cx, my + 14, 10, 5, fill='#ff8fa8'))
+    # cheeks lifted by the smile
+    for s in (-1, 1):
+        els.append(path(Path().M(b.cx + s * 22, my - 12).Q(b.cx + s * 32, my - 8, b.cx + s * 30, my + 2),
+                        stroke='#b83d5c', sw=3, op=0.5))
+    return els

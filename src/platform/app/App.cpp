@@ -277,6 +277,7 @@ struct App::Session {
     bool stop = false;
     bool headless = false;
     long long frames = 0;
+    long long framesDrawn = 0; // of them, those drawn (a frame that changed nothing is not)
     // The active scene, and the frame count when it became so: a scene has come once a frame ran with it.
     const Scene* activeScene = nullptr;
     long long activeSince = 0;
@@ -318,6 +319,7 @@ struct App::Session {
         Input::EndFrame();
         Application::ReapOpeners();
         ++frames;
+        framesDrawn += render->LastFrame().drawn;
         if (const Scene* now = &world->ActiveScene(); now != activeScene)
             activeScene = now, activeSince = frames;
         SceneOnScreen() = frames > activeSince ? activeScene->Name() : std::string();
@@ -1029,6 +1031,10 @@ std::string App::RunOutputCommand(Session& s, const AutomationCommand& c) {
         if (!WriteDump(c.text, DumpMemory(), error))
             return error;
         break;
+    case K::DumpFrames:
+        if (!WriteDump(c.text, json{{"frames", s.frames}, {"drawn", s.framesDrawn}}, error))
+            return error;
+        break;
     default:
         break;
     }
@@ -1065,6 +1071,7 @@ int App::RunScript(Session& s, const AutomationScript& script) {
         case K::DumpLog:
         case K::DumpAds:
         case K::DumpMemory:
+        case K::DumpFrames:
             why = RunOutputCommand(s, c);
             break;
         default:
