@@ -534,7 +534,7 @@ FACE_PARTS = {"lids": "Lids", "smile": "Smile"}
 # Where a doll's feet stand on her 400 x 900 canvas, in pixels from the top.
 DOLL_FEET_Y = 870
 # The first doll blinks this many seconds after she appears, the next a second later.
-DOLL_FIRST_BLINK_SEC = 3.0
+DOLL_FIRST_BLINK_SEC = 4.0
 
 
 def doll_animations():

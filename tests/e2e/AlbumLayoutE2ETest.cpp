@@ -66,9 +66,10 @@ TEST(AlbumLayoutE2ETest, TheLookToDeleteSitsInsideTheDiscOfTheQuestionOnEveryScr
 
 TEST(AlbumLayoutE2ETest, ALookSavedRightAfterASurpriseIsPicturedWithoutItsBurst) {
     TempDir data;
-    // The same outfit saved twice: while the burst shows, and once it is over.
+    // The same outfit saved twice: while the burst shows (the doll's hop of joy over), and once it
+    // is over.
     std::string script =
-        "size 1280 720\nwait scene GameDressUp\nclick BtnSurprise\nframes 6\nclick BtnSaveLook\nseconds 2\n"
+        "size 1280 720\nwait scene GameDressUp\nclick BtnSurprise\nframes 30\nclick BtnSaveLook\nseconds 2\n"
         "click BtnSaveLook\nseconds 1\n";
     auto run =
         RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-", "--ads", "never"}, script);

@@ -120,7 +120,7 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"key space", "line 1: unknown key space (escape or down)"},
         {"platform web", "line 1: unknown platform web (desktop, android or ios)"},
         {"dump scene x.json", "line 1: unknown dump scene (tree, prefs, log, memory, ads or frames)"},
-        {"dump tree", "line 1: expected: dump tree|prefs|log|memory|ads FILE"},
+        {"dump tree", "line 1: expected: dump tree|prefs|log|memory|ads|frames FILE"},
         {"ad skip", "line 1: unknown ad command skip (watch, close or tap)"},
         {"ad", "line 1: expected: ad watch|close|tap"},
         {"click", "line 1: expected: click NAME"},
