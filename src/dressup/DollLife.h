@@ -49,6 +49,9 @@ class DollLife : public eng::Behaviour {
     // hop) is about to move her.
     void Settle();
     bool IsPosed() const { return posed; }
+    int32_t Looks() const { return looks; }
+    // -1 left, +1 right: the side of the last toy she turned to.
+    int32_t LookedSide() const { return lookedSide; }
 
   protected:
     void Awake() override;
