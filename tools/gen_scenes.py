@@ -329,6 +329,13 @@ def check_pictures(manifest):
                 need(where, "icon", item.get("icon"))
                 for i, layer in enumerate(item.get("layers", [])):
                     need("%s layers[%d]" % (where, i), "sprite", layer.get("sprite") if isinstance(layer, dict) else None)
+                face = item.get("face", {})
+                if not isinstance(face, dict) or set(face) - set(FACE_PARTS):
+                    errors.append("%s: face has the parts %s, not %s" % (where, json.dumps(face),
+                                                                          " and ".join(sorted(FACE_PARTS))))
+                    continue
+                for part, layer in sorted(face.items()):
+                    need("%s face.%s" % (where, part), "sprite", layer.get("sprite") if isinstance(layer, dict) else None)
     return errors
 
 

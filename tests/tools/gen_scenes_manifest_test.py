@@ -66,6 +66,23 @@ class ToyChecks(unittest.TestCase):
         self.assertEqual(gen_scenes.check_pictures(manifest),
                          ["%s: sprite 'art/dolls/nothere.svg' is not a file under content/" % where])
 
+    def test_a_skins_broken_face_part_is_named(self):
+        cases = [
+            ("a missing picture", lambda face: face["lids"].update(sprite="art/dolls/nolids.svg"),
+             "face.lids: sprite 'art/dolls/nolids.svg' is not a file under content/"),
+            ("a part the face has not", lambda face: face.update(wink=face.pop("lids")),
+             'face has the parts {"smile": '),
+        ]
+        for what, breaks, error in cases:
+            with self.subTest(what):
+                manifest = copy.deepcopy(SHIPPED)
+                skin = next(g for g in manifest["dolls"][0]["groups"] if g["id"] == "skin")["items"][0]
+                breaks(skin["face"])
+                errors = gen_scenes.check_pictures(manifest)
+                self.assertEqual(len(errors), 1, errors)
+                self.assertIn("doll1/skin/%s" % skin["id"], errors[0])
+                self.assertIn(error, errors[0])
+
     def test_a_broken_manifest_writes_nothing_and_says_why(self):
         manifest = copy.deepcopy(SHIPPED)
         backgrounds(manifest)["castle"]["toys"][0]["picture"] = "art/toys/nothere.svg"
