@@ -590,7 +590,7 @@ def doll_animations():
         "clips": {
             "Still": {"tracks": rig([[0, 0]], [[0, [1, 1]]]) + [{"path": "Pose", "property": "position",
                                                                    "keys": [[0, [0, 0]]]}]},
-            "Breathe": {"length": 1.2, "fps": 12,
+            "Breathe": {"length": 1.2, "fps": 8,
                         "tracks": rig([[0, 0], [0.4, 0.8], [0.8, -0.6], [1.2, 0]],
                                       [[0, [1, 1]], [0.6, [0.992, 1.014]], [1.2, [1, 1]]])},
             "LookLeft": lean(1),

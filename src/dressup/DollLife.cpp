@@ -47,7 +47,9 @@ void DollLife::Describe(ClassBuilder<DollLife>& c) {
 
 void DollLife::Awake() {
     body = Node()->GetComponent<Animator>();
-    random.seed(uint32_t(seed) == 0 ? 1u : uint32_t(seed));
+    // Spread by a seed sequence: neighbouring seeds must not give neighbouring first draws.
+    std::seed_seq spread{uint32_t(seed)};
+    random.seed(spread);
 }
 
 void DollLife::OnEnable() {

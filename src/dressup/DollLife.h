@@ -70,7 +70,7 @@ class DollLife : public eng::Behaviour {
 
     eng::Ref<eng::Animator> body;
     int tapListener = 0;
-    std::minstd_rand random;
+    std::mt19937 random;
     float nextBlink = -1; // game time; below 0 before her first frame
     float nextBreath = -1;
     float holdUntil = 0;
