@@ -524,10 +524,12 @@ def write_doll_templates(wardrobe):
         # (the canvas's feet line, in her own units).
         feet = round((wardrobe.canvas["height"] / 2 - DOLL_FEET_Y) / DOLL_PPU, 3)
         life = comp("DollLife", seed=doll["index"], firstBlinkSec=DOLL_FIRST_BLINK_SEC + doll["index"] - 1,
-                    feet=[0, feet, 0], pose=ref("Pose"))
+                    feet=[0, feet, 0], pose=ref("Pose"), eyesPose=ref("Pose/Eyes"),
+                    glanceSlots=[wardrobe.manifest["dolls"][doll["index"] - 1]["slotPrefix"] + "Eyes"])
         write_json(f"templates/dolls/{doll['id']}.json",
                    node(name, [comp("Animator", controller=BODY_ANIMATION),
-                               comp("Doll", defaultDollSpecificItems=defaults), life], [node("Pose")]))
+                               comp("Doll", defaultDollSpecificItems=defaults), life],
+                        [node("Pose", children=[node("Eyes")])]))
     # Backgrounds are worn by this one: it stands at the origin whatever the screen's shape.
     write_json("templates/dolls/scene.json", node("SceneDoll", [comp("Doll", defaultDollSpecificItems=None)]))
 
@@ -540,6 +542,8 @@ BODY_ANIMATION = "anim/doll_body.json"
 FACE_PARTS = {"lids": "Lids", "smile": "Smile"}
 # Where a doll's feet stand on her 400 x 900 canvas, in pixels from the top.
 DOLL_FEET_Y = 870
+# How far (world units) a doll's eyes glance towards a toy.
+DOLL_GLANCE = 0.1
 # The first doll blinks this many seconds after she appears, the next a second later.
 DOLL_FIRST_BLINK_SEC = 4.0
 
@@ -579,17 +583,21 @@ def doll_animations():
         return tracks
 
     def lean(side):
-        a = 4 * side
+        # She leans towards it, her eyes a moment ahead of her body.
+        a, g = 4 * side, -DOLL_GLANCE * side
         return {"length": 1.6, "tracks": rig([[0, 0], [0.3, a], [1.2, a], [1.6, 0]],
-                                              [[0, [1, 1]], [0.3, [0.97, 1]], [1.2, [0.97, 1]], [1.6, [1, 1]]])}
+                                              [[0, [1, 1]], [0.3, [0.97, 1]], [1.2, [0.97, 1]], [1.6, [1, 1]]]) +
+                [{"path": "Pose/Eyes", "property": "position",
+                  "keys": [[0, [0, 0]], [0.15, [g, 0]], [1.3, [g, 0]], [1.5, [0, 0]]]}]}
     look_left, look_right = {"parameter": "LookLeft"}, {"parameter": "LookRight"}
     to_looks = [{"to": "LookLeft", "conditions": [look_left]}, {"to": "LookRight", "conditions": [look_right]}]
     body = {
         "parameters": {"Breathe": "trigger", "LookLeft": "trigger", "LookRight": "trigger"},
         "defaultState": "Still",
         "clips": {
-            "Still": {"tracks": rig([[0, 0]], [[0, [1, 1]]]) + [{"path": "Pose", "property": "position",
-                                                                   "keys": [[0, [0, 0]]]}]},
+            "Still": {"tracks": rig([[0, 0]], [[0, [1, 1]]]) + [
+                {"path": "Pose", "property": "position", "keys": [[0, [0, 0]]]},
+                {"path": "Pose/Eyes", "property": "position", "keys": [[0, [0, 0]]]}]},
             "Breathe": {"length": 1.2, "fps": 8,
                         "tracks": rig([[0, 0], [0.4, 0.8], [0.8, -0.6], [1.2, 0]],
                                       [[0, [1, 1]], [0.6, [0.992, 1.014]], [1.2, [1, 1]]])},

@@ -8,6 +8,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "scenes/Toys.h"
+#include "wardrobe/EquippableItem.h"
 
 using namespace eng;
 
@@ -37,6 +38,8 @@ void DollLife::Describe(ClassBuilder<DollLife>& c) {
     c.field("feet", &DollLife::feet);
     c.field("seed", &DollLife::seed);
     c.field("pose", &DollLife::pose);
+    c.field("eyesPose", &DollLife::eyesPose);
+    c.field("glanceSlots", &DollLife::glanceSlots);
     c.privateField("blinks", &DollLife::blinks);
     c.privateField("giggles", &DollLife::giggles);
     c.privateField("looks", &DollLife::looks);
@@ -64,6 +67,7 @@ void DollLife::OnDisable() {
     toys::RemoveTapListener(tapListener);
     tapListener = 0;
     EndPose();
+    EndGlance();
 }
 
 float DollLife::Between(float lo, float hi) {
@@ -112,6 +116,7 @@ void DollLife::LookAt(Vec3 toyPosition) {
 
 void DollLife::Settle() {
     EndPose();
+    EndGlance();
     StopBody();
     holdUntil = Time::time() + HOLD_AFTER_SETTLE_SEC;
 }
@@ -136,6 +141,7 @@ void DollLife::Update() {
         nextBreath = now + Between(breathMinSec, breathMaxSec);
     }
     ApplyPose();
+    ApplyGlance();
 }
 
 void DollLife::ApplyPose() {
@@ -182,6 +188,46 @@ void DollLife::StopBody() {
         rig->SetLocalScale({1, 1, 1});
         rig->SetLocalPosition({});
     }
+    if (SceneNode* eyes = eyesPose.Get())
+        eyes->SetLocalPosition({});
+}
+
+void DollLife::ApplyGlance() {
+    SceneNode* rig = eyesPose.Get();
+    const Vec3 now = rig ? rig->GetLocalPosition() : Vec3{};
+    if (now == glance)
+        return; // still, or held: nothing is written
+    if (glanced.empty()) {
+        // Her eyes as worn now, and the lids that must close over them where they look.
+        for (size_t i = 0; i < Node()->ChildCount(); ++i) {
+            SceneNode* worn = Node()->GetChild(i);
+            auto* item = worn->IsActiveSelf() ? worn->GetComponent<EquippableItem>() : nullptr;
+            if (!item)
+                continue;
+            bool glances = false;
+            for (Slot s : item->neededSlots)
+                for (Slot g : glanceSlots)
+                    glances = glances || s == g;
+            if (glances)
+                glanced.emplace_back(worn, worn->GetLocalPosition());
+            if (SceneNode* lids = worn->Find(LIDS))
+                glanced.emplace_back(lids, lids->GetLocalPosition());
+        }
+    }
+    glance = now;
+    for (auto& [part, from] : glanced)
+        if (SceneNode* n = part.Get())
+            n->SetLocalPosition(from + glance);
+    if (glance == Vec3{})
+        glanced.clear();
+}
+
+void DollLife::EndGlance() {
+    for (auto& [part, from] : glanced)
+        if (SceneNode* n = part.Get())
+            n->SetLocalPosition(from);
+    glanced.clear();
+    glance = {};
 }
 
 void DollLife::EndPose() {

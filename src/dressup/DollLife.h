@@ -1,9 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <random>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "wardrobe/Slot.h"
 
 namespace eng {
 class Animator;
@@ -38,6 +41,10 @@ class DollLife : public eng::Behaviour {
     int32_t seed = 1;
     // Posed by her body's Animator; its rotation, scale and position move the doll.
     eng::Ref<eng::SceneNode> pose;
+    // Also posed by it: its position is how far her eyes glance (the pieces worn in
+    // `glanceSlots`, and her lids with them).
+    eng::Ref<eng::SceneNode> eyesPose;
+    std::vector<Slot> glanceSlots;
 
     // A moment of joy: the wide smile (a new item on, a giggle).
     void Smile();
@@ -66,6 +73,9 @@ class DollLife : public eng::Behaviour {
     void EndPose();
     // Her body's Animator back to stillness, the rig with it.
     void StopBody();
+    // Her eyes moved by the eyes' rig; back where they were when it rests.
+    void ApplyGlance();
+    void EndGlance();
     float Between(float lo, float hi);
 
     eng::Ref<eng::Animator> body;
@@ -74,9 +84,12 @@ class DollLife : public eng::Behaviour {
     float nextBlink = -1; // game time; below 0 before her first frame
     float nextBreath = -1;
     float holdUntil = 0;
-    bool posed = false;     // the pose is applied: `rest` is where she stands
-    eng::Vec3 rest;         // her position without the pose
-    eng::Vec3 written;      // the position the pose gave her last
+    bool posed = false; // the pose is applied: `rest` is where she stands
+    eng::Vec3 rest;     // her position without the pose
+    eng::Vec3 written;  // the position the pose gave her last
+    // What the glance moved, each with where it was; empty while her eyes rest.
+    std::vector<std::pair<eng::Ref<eng::SceneNode>, eng::Vec3>> glanced;
+    eng::Vec3 glance;
     int32_t giggles = 0;    // for tools: giggles heard
     int32_t looks = 0;      // toys looked at
     int32_t lookedSide = 0; // -1 left, +1 right: the side of the last toy

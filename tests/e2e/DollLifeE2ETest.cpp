@@ -154,7 +154,7 @@ TEST(DollLifeE2ETest, ATapOnHerBodyGigglesAndOneOnAWornPieceAsksToTakeItOff) {
 }
 
 // The ball on the floor is tapped: the first doll, nearer, leans towards it (left) about her
-// feet, and stands straight again; the second doll does not turn.
+// feet with her eyes glancing that way, and stands straight again; the second doll does not turn.
 TEST(DollLifeE2ETest, AToyTappedNearHerMakesTheNearerDollLeanTowardsIt) {
     TempDir data, out;
     auto run =
@@ -166,6 +166,15 @@ TEST(DollLifeE2ETest, AToyTappedNearHerMakesTheNearerDollLeanTowardsIt) {
     EXPECT_EQ(Life(near)["looks"], 1);
     EXPECT_EQ(Life(near)["lookedSide"], -1);
     EXPECT_GT(near.value("rotation", 0.0), 2.0) << "leaning left, towards the ball";
+    // Her eyes (the first doll's own, eyes1) glance that way, her lids with them for a blink.
+    for (const char* part : {"eyes1", "Lids"}) {
+        const json* moved = FindBelow(near, part);
+        ASSERT_NE(moved, nullptr) << part;
+        EXPECT_LT((*moved)["position"][0].get<double>(), -0.05) << part << " glances left";
+        EXPECT_EQ((*FindBelow(Doll(after, "Doll1"), part))["position"],
+                  (*FindBelow(Doll(rest, "Doll1"), part))["position"])
+            << part << " back";
+    }
     auto [fx, fy] = Feet(near);
     auto [rx, ry] = Feet(Doll(rest, "Doll1"));
     EXPECT_NEAR(fx, rx, 0.02) << "her feet stay where they stood";
