@@ -31,10 +31,6 @@ void RequireCollider(const eng::Behaviour& toy, const std::string& className) {
         ReportMissing(toy, className, "a 2D collider on its node (taps reach a toy through it)");
 }
 
-} // namespace toys
-
-namespace toys {
-
 int AddTapListener(std::function<void(eng::Vec3 toyPosition)> listener) {
     static int nextId = 0;
     Listeners().push_back({++nextId, std::move(listener)});
