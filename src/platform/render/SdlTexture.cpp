@@ -234,7 +234,8 @@ SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::s
             }
             if (s->w == part.w && s->h == part.h && s->format->format == SDL_PIXELFORMAT_RGBA32)
                 return s;
-            SDL_Surface* exact = SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+            SDL_Surface* exact =
+                SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
             if (exact) {
                 // A pixel more or less from the loader's rounding is cut or left clear.
                 SDL_FillRect(exact, nullptr, 0);
@@ -256,7 +257,8 @@ SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::s
             why = std::string("no memory for the pixels: ") + SDL_GetError();
         return s;
     }
-    SDL_RWops* rw = text ? SDL_RWFromConstMem(text->data(), int(text->size())) : SDL_RWFromFile(svgPath.c_str(), "rb");
+    SDL_RWops* rw =
+        text ? SDL_RWFromConstMem(text->data(), int(text->size())) : SDL_RWFromFile(svgPath.c_str(), "rb");
     if (!rw) {
         why = SDL_GetError();
         return nullptr;
@@ -332,8 +334,8 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
             why = std::string("no memory for the pixels: ") + SDL_GetError();
         return s;
     } catch (const std::bad_alloc&) {
-        why = "out of memory while decoding " + std::string(part.Empty() ? "" : "part of ") + std::to_string(w) +
-              "x" + std::to_string(h) + " pixels";
+        why = "out of memory while decoding " + std::string(part.Empty() ? "" : "part of ") +
+              std::to_string(w) + "x" + std::to_string(h) + " pixels";
         return nullptr;
     }
 }
@@ -379,7 +381,8 @@ void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, B
             box = Differing(base, ink);
         } else {
             float fit = std::min(1.f, 256.f / float(std::max(width, height)));
-            int sw = std::max(1, int(std::lround(float(width) * fit))), sh = std::max(1, int(std::lround(float(height) * fit)));
+            int sw = std::max(1, int(std::lround(float(width) * fit))),
+                sh = std::max(1, int(std::lround(float(height) * fit)));
             std::string why;
             SDL_Surface* a = Rasterise(&baseText, sw, sh, why, {});
             SDL_Surface* b = a ? Rasterise(&inkText, sw, sh, why, {}) : nullptr;
@@ -417,7 +420,8 @@ void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, B
             const uint8_t* pi = ri + size_t(x) * 4;
             if (std::memcmp(pb, pi, 4) == 0)
                 continue; // not a patterned region
-            float c = PatternCoverage(paint.pattern, (float(part.x + x) + 0.5f) * ux - at.x, v, at.cell, pixel);
+            float c =
+                PatternCoverage(paint.pattern, (float(part.x + x) + 0.5f) * ux - at.x, v, at.cell, pixel);
             if (c <= 0)
                 continue;
             for (int k = 0; k < 4; ++k)

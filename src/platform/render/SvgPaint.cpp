@@ -154,7 +154,8 @@ template <class F> void ForEachStartTag(const std::string& text, F element) {
         while (p < text.size()) {
             while (p < text.size() && Space(text[p]))
                 ++p;
-            if (p >= text.size() || text[p] == '>' || (text[p] == '/' && p + 1 < text.size() && text[p + 1] == '>'))
+            if (p >= text.size() || text[p] == '>' ||
+                (text[p] == '/' && p + 1 < text.size() && text[p + 1] == '>'))
                 break;
             size_t nameAt = p;
             while (p < text.size() && !Space(text[p]) && text[p] != '=' && text[p] != '>' && text[p] != '/')
@@ -241,10 +242,12 @@ PaintableSvg::PaintableSvg(std::string svg) : text(std::move(svg)) {
         m.tagEnd = tagEnd;
         std::string style = m.style.present ? text.substr(m.style.at, m.style.size) : "";
         std::string styleFill = StyleValue(style, "fill"), styleStroke = StyleValue(style, "stroke");
-        m.authoredFill = !styleFill.empty() ? styleFill : m.fill.present ? Trim(text.substr(m.fill.at, m.fill.size)) : "";
-        m.authoredStroke = !styleStroke.empty()   ? styleStroke
-                           : m.stroke.present ? Trim(text.substr(m.stroke.at, m.stroke.size))
-                                              : "";
+        m.authoredFill = !styleFill.empty() ? styleFill
+                         : m.fill.present   ? Trim(text.substr(m.fill.at, m.fill.size))
+                                            : "";
+        m.authoredStroke = !styleStroke.empty() ? styleStroke
+                           : m.stroke.present   ? Trim(text.substr(m.stroke.at, m.stroke.size))
+                                                : "";
         Rgb c;
         if (ReadRgb(m.authoredFill, c)) {
             std::string key = Hex(c);
@@ -289,7 +292,8 @@ std::string PaintableSvg::Painted(const Paint& paint, Layer layer) const {
     std::vector<std::pair<std::string, std::string>> fills;
     for (auto& f : paint.fills)
         fills.emplace_back(f.region, f.colour);
-    std::vector<std::string> patterned = layer == Layer::Ink ? PatternRegions(paint) : std::vector<std::string>{};
+    std::vector<std::string> patterned =
+        layer == Layer::Ink ? PatternRegions(paint) : std::vector<std::string>{};
     Rgb outline{}, ink{};
     ReadRgb(OUTLINE_BASE, outline);
     bool hasInk = ReadRgb(paint.ink, ink);
@@ -314,18 +318,22 @@ std::string PaintableSvg::Painted(const Paint& paint, Layer layer) const {
         bool fillChanges = m.authoredFill != "none";
         if (fillChanges) {
             Rgb to = inked ? ink : base;
-            double t = knowsRegion && ReadRgb(m.authoredFill, authored) ? ShadeOf(regionRgb, authored, outline) : -1;
+            double t =
+                knowsRegion && ReadRgb(m.authoredFill, authored) ? ShadeOf(regionRgb, authored, outline) : -1;
             newFill = Hex(t > 0 ? Mix(to, outline, t) : to);
         }
         bool strokeChanges = own && !m.authoredStroke.empty() && m.authoredStroke != "none";
         if (strokeChanges) {
-            double t = knowsRegion && ReadRgb(m.authoredStroke, authored) ? ShadeOf(regionRgb, authored, outline) : -1;
+            double t = knowsRegion && ReadRgb(m.authoredStroke, authored)
+                           ? ShadeOf(regionRgb, authored, outline)
+                           : -1;
             newStroke = Hex(Mix(base, outline, t >= 0 ? t : OUTLINE_SHADE));
         }
         if (m.style.present && (fillChanges || strokeChanges)) {
             std::string style = text.substr(m.style.at, m.style.size);
-            edits.push_back({m.style.at, m.style.size,
-                             RestyleText(style, fillChanges ? &newFill : nullptr, strokeChanges ? &newStroke : nullptr)});
+            edits.push_back(
+                {m.style.at, m.style.size,
+                 RestyleText(style, fillChanges ? &newFill : nullptr, strokeChanges ? &newStroke : nullptr)});
         }
         if (fillChanges) {
             if (m.fill.present)

@@ -162,7 +162,8 @@ ContentResult<SpriteRef> Resources::PaintSprite(const SpriteRef& sprite, const P
         return out;
     }
     const Sprite& made = *out.value;
-    if (made.rect == sprite->rect && made.pivot == sprite->pivot && made.pixelsPerUnit == sprite->pixelsPerUnit)
+    if (made.rect == sprite->rect && made.pivot == sprite->pivot &&
+        made.pixelsPerUnit == sprite->pixelsPerUnit)
         return out;
     auto variant = std::make_shared<Sprite>(*sprite);
     variant->texture = made.texture;

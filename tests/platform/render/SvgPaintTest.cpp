@@ -50,8 +50,9 @@ TEST(SvgPaintTest, MarkedElementsTakeThePaintInTheShadesTheyWereDrawnIn) {
          R"(<path class="paint-main" fill="#8fd3ff" stroke="#7594bc"/>)"},
         {"a line without fill keeps none", R"(<path class="paint-main" fill="none" stroke="#ba739c"/>)",
          "main=#8fd3ff", R"(<path class="paint-main" fill="none" stroke="#7594bc"/>)"},
-        {"colours in a style", R"(<path class="paint-main" style="fill:#ff9ecb; stroke:#ba739c;opacity:0.5"/>)",
-         "main=#8fd3ff", R"(<path class="paint-main" style="fill:#8fd3ff; stroke:#7594bc;opacity:0.5"/>)"},
+        {"colours in a style",
+         R"(<path class="paint-main" style="fill:#ff9ecb; stroke:#ba739c;opacity:0.5"/>)", "main=#8fd3ff",
+         R"(<path class="paint-main" style="fill:#8fd3ff; stroke:#7594bc;opacity:0.5"/>)"},
         {"a group whose children inherit its fill", R"(<g class="paint-main"><path d="M0 0"/></g>)",
          "main=#8fd3ff", R"(<g class="paint-main" fill="#8fd3ff"><path d="M0 0"/></g>)"},
         {"the first of two marks", R"(<rect class="paint-trim paint-main" fill="#ff9ecb"/>)",
@@ -87,9 +88,10 @@ TEST(SvgPaintTest, TheInkLayerInksThePatternsRegionsAndKeepsTheirOutlines) {
 }
 
 TEST(SvgPaintTest, RegionsAreTheMarksOfElementsOnly) {
-    std::string text = Svg(R"(<rect class="paint-main"/><g class="a paint-trim"><rect class="paint-main"/></g>)"
-                           R"(<!-- <rect class="paint-hidden"/> --><rect class="paint-"/><rect class="x-paint-y"/>)"
-                           R"(<text>class="paint-words"</text>)");
+    std::string text =
+        Svg(R"(<rect class="paint-main"/><g class="a paint-trim"><rect class="paint-main"/></g>)"
+            R"(<!-- <rect class="paint-hidden"/> --><rect class="paint-"/><rect class="x-paint-y"/>)"
+            R"(<text>class="paint-words"</text>)");
     EXPECT_EQ(SvgPaintRegions(text), (std::vector<std::string>{"main", "trim"}));
     EXPECT_TRUE(SvgPaintRegions(Svg(R"(<rect fill="#ff0000"/>)")).empty());
     // A tag that never ends: what came before it is still found.
@@ -99,8 +101,8 @@ TEST(SvgPaintTest, RegionsAreTheMarksOfElementsOnly) {
 
 Rgba Pixel(const SdlTexture::Size& s, int x, int y) {
     x -= s.kept.x, y -= s.kept.y;
-    const auto* p = static_cast<const uint8_t*>(s.surface->pixels) + size_t(y) * size_t(s.surface->pitch) +
-                    size_t(x) * 4;
+    const auto* p =
+        static_cast<const uint8_t*>(s.surface->pixels) + size_t(y) * size_t(s.surface->pitch) + size_t(x) * 4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -132,7 +134,8 @@ TEST(SvgPaintTest, APaintedPictureIsDrawnWithItsRegionsInThePaint) {
         {"the spot drawn over the body", 40, 36, {255, 255, 255, 255}},
     };
     for (auto& spot : spots)
-        EXPECT_TRUE(Near(Pixel(*s, spot.x, spot.y), spot.colour, 3)) << spot.what << ": " << Show(Pixel(*s, spot.x, spot.y));
+        EXPECT_TRUE(Near(Pixel(*s, spot.x, spot.y), spot.colour, 3))
+            << spot.what << ": " << Show(Pixel(*s, spot.x, spot.y));
 }
 
 TEST(SvgPaintTest, APatternShowsBothColoursInItsRegionsOnlyAndTheSameAtEverySize) {
@@ -195,7 +198,8 @@ TEST_F(PaintedSpritesTest, APaintIsCachedByPictureAndPaintAndTheAuthoredLookIsTh
     EXPECT_NE(blue.value, plain.value);
     EXPECT_EQ(blue.value->rect, plain.value->rect);
     EXPECT_EQ(Resources::LoadPaintedSprite("render/painted.svg", P("main=#8FD3FF")).value, blue.value);
-    EXPECT_NE(Resources::LoadPaintedSprite("render/painted.svg", P("main=#8fd3ff/dots=#ffffff")).value, blue.value);
+    EXPECT_NE(Resources::LoadPaintedSprite("render/painted.svg", P("main=#8fd3ff/dots=#ffffff")).value,
+              blue.value);
     // A picture given as pixels has nothing to paint; a missing one is an error as for LoadSprite.
     EXPECT_EQ(Resources::LoadPaintedSprite("render/arrow.png", P("main=#8fd3ff")).value,
               Resources::LoadSprite("render/arrow.png").value);
