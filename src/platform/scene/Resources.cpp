@@ -156,9 +156,8 @@ ContentResult<SpriteRef> Resources::PaintSprite(const SpriteRef& sprite, const P
     }
     out = LoadPaintedSprite(sprite->path, paint);
     if (!out.Ok() || paint.Empty()) {
-        // Its own look is the sprite itself, with its own settings.
-        if (paint.Empty())
-            out.value = sprite;
+        // Its own look is the sprite itself, with its own settings; so is what cannot be painted.
+        out.value = sprite;
         return out;
     }
     const Sprite& made = *out.value;

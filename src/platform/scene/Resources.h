@@ -33,7 +33,8 @@ class Resources {
     // A paint naming a region the picture does not mark leaves that region as authored.
     static ContentResult<SpriteRef> LoadPaintedSprite(const std::string& assetPath, const Paint& paint);
     // `sprite` (rect, pivot and pixels per unit kept) painted; an empty paint gives `sprite`
-    // itself. For a layer or icon whose sprite the content set with settings of its own.
+    // itself, and so does an error (with the error). For a layer or icon whose sprite the
+    // content set with settings of its own.
     static ContentResult<SpriteRef> PaintSprite(const SpriteRef& sprite, const Paint& paint);
     // Painted sprites nothing holds are kept, the most recently asked first, up to this many
     // (a strip of swatches tapped through again is instant); older ones go when a new paint is

@@ -206,6 +206,11 @@ TEST_F(PaintedSpritesTest, APaintIsCachedByPictureAndPaintAndTheAuthoredLookIsTh
     auto missing = Resources::LoadPaintedSprite("render/nothing.svg", P("main=#8fd3ff"));
     ASSERT_FALSE(missing.Ok());
     EXPECT_NE(missing.errors[0].message.find("does not exist"), std::string::npos);
+    auto gone = std::make_shared<Sprite>(*plain.value);
+    gone->path = "render/nothing.svg";
+    auto kept = Resources::PaintSprite(gone, P("main=#8fd3ff"));
+    EXPECT_FALSE(kept.Ok());
+    EXPECT_EQ(kept.value, gone) << "what cannot be painted shows as it is";
 
     // A sprite with settings of its own keeps them, painted.
     auto own = std::make_shared<Sprite>(*plain.value);
