@@ -294,7 +294,7 @@ std::string PaintableSvg::Painted(const Paint& paint, Layer layer) const {
         fills.emplace_back(f.region, f.colour);
     std::vector<std::string> patterned =
         layer == Layer::Ink ? PatternRegions(paint) : std::vector<std::string>{};
-    Rgb outline{}, ink{};
+    Rgb outline{}, ink{}, white{255, 255, 255};
     ReadRgb(OUTLINE_BASE, outline);
     bool hasInk = ReadRgb(paint.ink, ink);
 
@@ -318,9 +318,10 @@ std::string PaintableSvg::Painted(const Paint& paint, Layer layer) const {
         bool fillChanges = m.authoredFill != "none";
         if (fillChanges) {
             Rgb to = inked ? ink : base;
-            double t =
-                knowsRegion && ReadRgb(m.authoredFill, authored) ? ShadeOf(regionRgb, authored, outline) : -1;
-            newFill = Hex(t > 0 ? Mix(to, outline, t) : to);
+            bool shaded = knowsRegion && ReadRgb(m.authoredFill, authored);
+            double dark = shaded ? ShadeOf(regionRgb, authored, outline) : -1;
+            double light = shaded && dark <= 0 ? ShadeOf(regionRgb, authored, white) : -1;
+            newFill = Hex(dark > 0 ? Mix(to, outline, dark) : light > 0 ? Mix(to, white, light) : to);
         }
         bool strokeChanges = own && !m.authoredStroke.empty() && m.authoredStroke != "none";
         if (strokeChanges) {

@@ -13,8 +13,9 @@ std::vector<std::string> SvgPaintRegions(const std::string& svgText);
 // An SVG's text with its marked elements found once, so that it can be painted many ways
 // quickly. Painting rewrites only the fill and stroke of marked elements:
 //  - a region's own colour is the fill most of its elements have; an element drawn as a
-//    shade of it (mixed toward the outline colour, as the art shades cuffs and bands) gets
-//    the same shade of the new colour, any other fill the new colour itself;
+//    shade of it (mixed toward the outline colour, as the art shades cuffs and bands, or
+//    toward white, as it lightens) gets the same shade of the new colour, any other fill
+//    the new colour itself;
 //  - a stroke that is a shade of the region's colour (outlines are) gets that shade of the
 //    new colour; any other stroke the new colour darkened as outlines are (OUTLINE_SHADE);
 //  - fill="none" stays none; what is not marked, and regions the paint does not name, stay

@@ -26,8 +26,8 @@ std::string Svg(const std::string& body) {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\">" + body + "</svg>";
 }
 
-// #ba739c and #ed93bf are #ff9ecb's outline and a darker band as the art shades them; the same
-// shades of #8fd3ff are #7594bc and #88c2ed.
+// #ba739c, #ed93bf and #ffc0dd are #ff9ecb's outline, a darker band and a lighter one as the art
+// shades them; the same shades of #8fd3ff are #7594bc, #88c2ed and #b6e2ff.
 TEST(SvgPaintTest, MarkedElementsTakeThePaintInTheShadesTheyWereDrawnIn) {
     struct Case {
         const char* what;
@@ -45,6 +45,10 @@ TEST(SvgPaintTest, MarkedElementsTakeThePaintInTheShadesTheyWereDrawnIn) {
          R"(<rect class="paint-main" fill="#ff9ecb"/><rect class="paint-main" fill="#ff9ecb"/><rect class="paint-main" fill="#ed93bf"/>)",
          "main=#8fd3ff",
          R"(<rect class="paint-main" fill="#8fd3ff"/><rect class="paint-main" fill="#8fd3ff"/><rect class="paint-main" fill="#88c2ed"/>)"},
+        {"a lighter one lighter",
+         R"(<rect class="paint-main" fill="#ff9ecb"/><rect class="paint-main" fill="#ff9ecb"/><rect class="paint-main" fill="#ffc0dd"/>)",
+         "main=#8fd3ff",
+         R"(<rect class="paint-main" fill="#8fd3ff"/><rect class="paint-main" fill="#8fd3ff"/><rect class="paint-main" fill="#b6e2ff"/>)"},
         {"an outline of no shade of it is darkened as outlines are",
          R"(<path class="paint-main" fill="#ff9ecb" stroke="#000000"/>)", "main=#8fd3ff",
          R"(<path class="paint-main" fill="#8fd3ff" stroke="#7594bc"/>)"},
