@@ -1,5 +1,6 @@
 // A worn item recoloured on the shipped dress-up screen at 1280x720, headless, as the game
-// shows it: the item's layers take the painted picture and the next frame draws it, which
+// shows it (its group open, the camera framed on it): the item's layers take the painted
+// picture and the next frame draws it, which
 // makes the painted picture at the size shown (twice for a pattern). And memory over 200
 // recolours of the same item, with the releases the game does: the pictures' bytes and the
 // process's resident memory before and after.
@@ -42,6 +43,7 @@
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/Resources.h"
 #include "platform/scene/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/UiRenderer.h"
 
 using namespace eng;
@@ -141,6 +143,13 @@ struct Game {
         ads->BeforeFrame();
         world->Step(STEP);
     }
+    void OpenGroup(const std::string& button) {
+        SceneNode* node = world->Find(button);
+        if (auto* b = node ? node->GetComponent<Button>() : nullptr)
+            b->Press();
+        for (int i = 0; i < 120; ++i)
+            Step(); // the camera's glide to the group's framing
+    }
     // The layers on show whose picture is one of the worn item's.
     std::vector<std::pair<SpriteRenderer*, SpriteRef>> LayersShowing(const std::string& picture) {
         std::vector<std::pair<SpriteRenderer*, SpriteRef>> out;
@@ -199,6 +208,8 @@ long RssKb() {
 }
 
 const char* PICTURES[] = {"art/dolls/doll1/top1.svg", "art/dolls/doll1/hair1_"};
+// The group each is in: its panel open, the camera framed on it, as when a child picks a colour.
+const char* GROUPS[] = {"BtnItemGroup4", "BtnItemGroup3"};
 const char* PATTERNS[] = {"", "dots", "stars"};
 
 // The frame after a tap on a colour: the worn item's layers painted, then one frame.
@@ -209,6 +220,7 @@ void BM_RecolouredItemFirstFrame(benchmark::State& state) {
         state.SkipWithError("the item is not worn on the dress-up screen");
         return;
     }
+    g.OpenGroup(GROUPS[state.range(0)]);
     int marked = 0;
     g.UseMarkedPictures(layers, marked);
     std::string pattern = PATTERNS[state.range(1)];

@@ -8,16 +8,36 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/render/ImageIO.h"
 #include "platform/render/PictureHeader.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/render/SvgPaint.h"
 #include "platform/render/TextureCache.h"
 
 namespace eng {
+
+// Where a pattern lies, in picture units: its origin (the middle of the regions it covers) and
+// repeat. It depends on the regions only, not their colours: found once for a picture, so that
+// every size and every colour shows the same pattern.
+struct PatternPlace {
+    bool known = false;
+    float x = 0, y = 0, cell = 0;
+};
+
+struct SdlTexture::PaintShared {
+    explicit PaintShared(std::string text) : svg(std::move(text)) {}
+    const PaintableSvg svg;
+    std::mutex lock;
+    std::map<std::string, PatternPlace> places; // by the regions a pattern lies over
+};
+
 namespace {
 
 // Main thread only, like every SDL render call.
@@ -301,14 +321,49 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
         if (!svgPath.empty()) {
             if (!paintable)
                 return Rasterise(nullptr, w, h, why, part);
-            std::string baseText = paintable->Painted(paint, PaintableSvg::Layer::Base);
-            SDL_Surface* s = Rasterise(&baseText, w, h, why, part);
-            if (!s || paint.pattern.empty())
-                return s;
-            std::string inkText = paintable->Painted(paint, PaintableSvg::Layer::Ink);
-            SDL_Surface* ink = Rasterise(&inkText, w, h, why, part);
-            if (!ink) {
-                SDL_FreeSurface(s);
+            std::string baseText = paintable->svg.Painted(paint, PaintableSvg::Layer::Base);
+            if (paint.pattern.empty())
+                return Rasterise(&baseText, w, h, why, part);
+            // Both drawings at once where the frame may wait on another thread.
+            std::string inkText = paintable->svg.Painted(paint, PaintableSvg::Layer::Ink);
+            SDL_Surface* ink = nullptr;
+            std::string inkWhy;
+            std::thread inkMaker;
+            auto makeInk = [&] {
+                try {
+                    ink = Rasterise(&inkText, w, h, inkWhy, part);
+                } catch (const std::bad_alloc&) {
+                    inkWhy = "out of memory";
+                }
+            };
+            if (PICTURE_MAKERS > 1) {
+                try {
+                    inkMaker = std::thread(makeInk);
+                } catch (const std::system_error&) {
+                    // No thread to be had: one after the other.
+                }
+            }
+            SDL_Surface* s = nullptr;
+            try {
+                s = Rasterise(&baseText, w, h, why, part);
+            } catch (...) {
+                if (inkMaker.joinable())
+                    inkMaker.join();
+                if (ink)
+                    SDL_FreeSurface(ink);
+                throw;
+            }
+            if (inkMaker.joinable())
+                inkMaker.join();
+            else if (s)
+                makeInk();
+            if (!s || !ink) {
+                if (s)
+                    SDL_FreeSurface(s);
+                if (ink)
+                    SDL_FreeSurface(ink);
+                if (why.empty())
+                    why = inkWhy;
                 return nullptr;
             }
             LayPattern(s, ink, w, h, part, baseText, inkText);
@@ -369,8 +424,8 @@ void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, B
     const float ux = float(width) / float(std::max(w, 1)), uy = float(height) / float(std::max(h, 1));
     PatternPlace at;
     {
-        std::lock_guard<std::mutex> hold(placeLock);
-        at = place;
+        std::lock_guard<std::mutex> hold(paintable->lock);
+        at = paintable->places[patternKey];
     }
     if (!at.known) {
         // The regions' box in picture units, from the whole picture: drawn small when
@@ -401,16 +456,18 @@ void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, B
             at.y = (float(box.y) + float(box.h) / 2) * by;
             at.cell = std::max(std::min(bw, bh) / PATTERN_REPEATS, float(std::max(width, height)) / 100.f);
         }
-        std::lock_guard<std::mutex> hold(placeLock);
-        if (!place.known)
-            place = at;
-        at = place;
+        std::lock_guard<std::mutex> hold(paintable->lock);
+        PatternPlace& kept = paintable->places[patternKey];
+        if (!kept.known)
+            kept = at;
+        at = kept;
     }
     if (!(at.cell > 0))
         return;
     if (part.Empty())
         part = {0, 0, w, h};
     const float pixel = (ux + uy) / 2;
+    const PatternMask mask(paint.pattern);
     for (int y = 0; y < base->h; ++y) {
         auto* rb = static_cast<uint8_t*>(base->pixels) + size_t(y) * size_t(base->pitch);
         const auto* ri = static_cast<const uint8_t*>(ink->pixels) + size_t(y) * size_t(ink->pitch);
@@ -420,8 +477,7 @@ void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, B
             const uint8_t* pi = ri + size_t(x) * 4;
             if (std::memcmp(pb, pi, 4) == 0)
                 continue; // not a patterned region
-            float c =
-                PatternCoverage(paint.pattern, (float(part.x + x) + 0.5f) * ux - at.x, v, at.cell, pixel);
+            float c = mask.Coverage((float(part.x + x) + 0.5f) * ux - at.x, v, at.cell, pixel);
             if (c <= 0)
                 continue;
             for (int k = 0; k < 4; ++k)
@@ -436,7 +492,7 @@ std::shared_ptr<SdlTexture> SdlTexture::Painted(SdlTexture& base, const Paint& p
             *error = "only an SVG picture can be painted";
         return nullptr;
     }
-    std::shared_ptr<const PaintableSvg> source;
+    std::shared_ptr<PaintShared> source;
     {
         std::lock_guard<std::mutex> hold(base.lock);
         source = base.paintable ? base.paintable : base.paintSource;
@@ -449,7 +505,7 @@ std::shared_ptr<SdlTexture> SdlTexture::Painted(SdlTexture& base, const Paint& p
             return nullptr;
         }
         std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        source = std::make_shared<const PaintableSvg>(std::move(text));
+        source = std::make_shared<PaintShared>(std::move(text));
         std::lock_guard<std::mutex> hold(base.lock);
         base.paintSource = source;
     }
@@ -458,6 +514,8 @@ std::shared_ptr<SdlTexture> SdlTexture::Painted(SdlTexture& base, const Paint& p
     t->width = base.width;
     t->height = base.height;
     t->paint = paint;
+    for (auto& region : source->svg.PatternRegions(paint))
+        t->patternKey += region + ",";
     t->paintable = std::move(source);
     t->path = base.svgPath + " painted " + paint.Text();
     return t;

@@ -195,19 +195,13 @@ class SdlTexture final : public Texture {
     bool warnedTooLarge = false;
     int viewMoves = -1; // whether the vector loader can be pointed at a part of it (-1: not known yet)
 
-    // A painted picture: its paint and its SVG's marks. A base picture keeps the latter
-    // once painted, for its next paints.
+    // A painted picture: its paint, and what the paints of its picture share (its SVG's
+    // marks, where each pattern lies). A base picture keeps the latter once painted.
     Paint paint;
-    std::shared_ptr<const PaintableSvg> paintable;
-    std::shared_ptr<const PaintableSvg> paintSource;
-    // Where the pattern lies, in picture units: its origin (the middle of the regions it
-    // covers) and repeat; found once so that every size shows the same pattern.
-    struct PatternPlace {
-        bool known = false;
-        float x = 0, y = 0, cell = 0;
-    };
-    mutable std::mutex placeLock;
-    mutable PatternPlace place;
+    struct PaintShared;
+    std::shared_ptr<PaintShared> paintable;
+    std::shared_ptr<PaintShared> paintSource;
+    std::string patternKey; // the regions its pattern lies over
 };
 
 } // namespace eng

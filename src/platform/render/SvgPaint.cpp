@@ -411,25 +411,38 @@ float HeartDistance(float x, float y, float size) {
 
 } // namespace
 
-float PatternCoverage(const std::string& pattern, float x, float y, float cell, float pixel) {
-    if (!(cell > 0))
+PatternMask::PatternMask(const std::string& pattern) {
+    const auto& names = Paint::PATTERNS;
+    auto at = std::find(names.begin(), names.end(), pattern);
+    kind = at == names.end() ? NONE : Kind(at - names.begin());
+}
+
+float PatternMask::Coverage(float x, float y, float cell, float pixel) const {
+    if (!(cell > 0) || kind == NONE)
         return 0;
     float px = pixel / cell;
     float gx = x / cell, gy = y / cell;
-    if (pattern == "stripes") {
+    if (kind == STRIPES) {
         // Diagonal bands, half of each repeat inked.
         float t = (gx + gy) * 0.70710678f;
         return Smooth(std::abs(t - std::floor(t) - 0.5f) - 0.25f, px);
     }
     float cx = 0, cy = 0;
     CellOf(gx, gy, cx, cy);
-    if (pattern == "dots")
-        return Smooth(std::sqrt(cx * cx + cy * cy) - 0.22f, px);
-    if (pattern == "stars")
+    float r2 = cx * cx + cy * cy;
+    if (kind == DOTS)
+        return Smooth(std::sqrt(r2) - 0.22f, px);
+    // Most pixels lie outside a shape's circle: nothing to work out there.
+    float reach = 0.4f + px;
+    if (r2 > reach * reach)
+        return 0;
+    if (kind == STARS)
         return Smooth(StarDistance(cx, cy, 0.38f, 0.17f), px);
-    if (pattern == "hearts")
-        return Smooth(HeartDistance(cx, cy, 0.7f), px);
-    return 0;
+    return Smooth(HeartDistance(cx, cy, 0.7f), px);
+}
+
+float PatternCoverage(const std::string& pattern, float x, float y, float cell, float pixel) {
+    return PatternMask(pattern).Coverage(x, y, cell, pixel);
 }
 
 } // namespace eng

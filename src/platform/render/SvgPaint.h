@@ -61,4 +61,16 @@ class PaintableSvg {
 // picture units (the edge is smoothed over one pixel). `pattern` is one of Paint::PATTERNS.
 float PatternCoverage(const std::string& pattern, float x, float y, float cell, float pixel);
 
+// The same, with the pattern picked once, for the many pixels of a picture.
+class PatternMask {
+  public:
+    explicit PatternMask(const std::string& pattern); // not a pattern: covers nothing
+    float Coverage(float x, float y, float cell, float pixel) const;
+
+  private:
+    // In the order of Paint::PATTERNS.
+    enum Kind { DOTS, STRIPES, STARS, HEARTS, NONE };
+    Kind kind = NONE;
+};
+
 } // namespace eng
