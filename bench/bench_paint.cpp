@@ -106,7 +106,8 @@ struct Game {
         Localization::SetContentFolder(content);
         Animator::SetContentFolder(content);
         AudioSystem::SetContentFolder(content);
-        data = std::filesystem::temp_directory_path() / ("dressup-bench-paint-" + std::to_string(getpid()));
+        data =
+            std::filesystem::temp_directory_path() / "dressup-bench-paint"; // one folder, reused by every run
         std::error_code ec;
         std::filesystem::remove_all(data, ec);
         std::filesystem::create_directories(data);
