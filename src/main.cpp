@@ -5,6 +5,7 @@
 #include "platform/app/App.h"
 #include "scenes/DynamicSprite.h"
 #include "scenes/Loading.h"
+#include "wardrobe/ItemPaintCheck.h"
 
 int main(int argc, char** argv) {
     eng::Application::SetIdentity(GameIdentity());
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     eng::App app(parsed.options, RegisterGameClasses, "Loading");
     app.RequireScenes({Loading::SCENE_NAME});
     app.AddContentCheck(DynamicSprite::CheckContent);
+    app.AddContentCheck(ItemPaintCheck::CheckContent);
     app.EndProcessAtQuit(true);
     return app.Run();
 }

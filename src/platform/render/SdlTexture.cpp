@@ -8,15 +8,36 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/render/ImageIO.h"
 #include "platform/render/PictureHeader.h"
+#include "platform/render/SdlRenderer.h"
+#include "platform/render/SvgPaint.h"
 #include "platform/render/TextureCache.h"
 
 namespace eng {
+
+// Where a pattern lies, in picture units: its origin (the middle of the regions it covers) and
+// repeat. It depends on the regions only, not their colours: found once for a picture, so that
+// every size and every colour shows the same pattern.
+struct PatternPlace {
+    bool known = false;
+    float x = 0, y = 0, cell = 0;
+};
+
+struct SdlTexture::PaintShared {
+    explicit PaintShared(std::string text) : svg(std::move(text)) {}
+    const PaintableSvg svg;
+    std::mutex lock;
+    std::map<std::string, PatternPlace> places; // by the regions a pattern lies over
+};
+
 namespace {
 
 // Main thread only, like every SDL render call.
@@ -104,7 +125,7 @@ SDL_Surface* Crop(SDL_Surface* from, Box box) {
 }
 
 // The smallest box holding every pixel that is not fully clear; empty when none is.
-Box Painted(SDL_Surface* s) {
+Box PaintedBox(SDL_Surface* s) {
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
     for (int y = 0; y < s->h; ++y) {
         const auto* row = static_cast<const uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
@@ -212,46 +233,42 @@ SdlTexture::Size* SdlTexture::Add(const Made& made, uint64_t frame) {
     return raw;
 }
 
-SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
+SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::string& why, Box part) const {
     if (!part.Empty() && !(part == Box{0, 0, w, h})) {
-        try {
-            if (!svgPath.empty()) {
-                // The vector loader draws only the part when the file's own view is moved onto it.
-                std::ifstream in(svgPath, std::ios::binary);
-                std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-                std::string view = SvgPart(text, w, h, part.x, part.y, part.w, part.h);
-                if (!view.empty()) {
-                    SDL_RWops* rw = SDL_RWFromConstMem(view.data(), int(view.size()));
-                    SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, part.w, part.h) : nullptr;
-                    if (rw)
-                        SDL_RWclose(rw);
-                    if (!s) {
-                        why = std::string("not a readable SVG: ") + IMG_GetError();
-                        return nullptr;
-                    }
-                    if (s->w == part.w && s->h == part.h && s->format->format == SDL_PIXELFORMAT_RGBA32)
-                        return s;
-                    SDL_Surface* exact =
-                        SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
-                    if (exact) {
-                        // A pixel more or less from the loader's rounding is cut or left clear.
-                        SDL_FillRect(exact, nullptr, 0);
-                        SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-                        SDL_BlitSurface(s, nullptr, exact, nullptr);
-                    } else {
-                        why = std::string("no memory for the pixels: ") + SDL_GetError();
-                    }
-                    SDL_FreeSurface(s);
-                    return exact;
-                }
+        // The vector loader draws only the part when the file's own view is moved onto it.
+        std::string fileText;
+        if (!text) {
+            std::ifstream in(svgPath, std::ios::binary);
+            fileText.assign((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            text = &fileText;
+        }
+        std::string view = SvgPart(*text, w, h, part.x, part.y, part.w, part.h);
+        if (!view.empty()) {
+            SDL_RWops* rw = SDL_RWFromConstMem(view.data(), int(view.size()));
+            SDL_Surface* s = rw ? IMG_LoadSizedSVG_RW(rw, part.w, part.h) : nullptr;
+            if (rw)
+                SDL_RWclose(rw);
+            if (!s) {
+                why = std::string("not a readable SVG: ") + IMG_GetError();
+                return nullptr;
             }
-        } catch (const std::bad_alloc&) {
-            why = "out of memory while decoding part of " + std::to_string(w) + "x" + std::to_string(h) +
-                  " pixels";
-            return nullptr;
+            if (s->w == part.w && s->h == part.h && s->format->format == SDL_PIXELFORMAT_RGBA32)
+                return s;
+            SDL_Surface* exact =
+                SDL_CreateRGBSurfaceWithFormat(0, part.w, part.h, 32, SDL_PIXELFORMAT_RGBA32);
+            if (exact) {
+                // A pixel more or less from the loader's rounding is cut or left clear.
+                SDL_FillRect(exact, nullptr, 0);
+                SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+                SDL_BlitSurface(s, nullptr, exact, nullptr);
+            } else {
+                why = std::string("no memory for the pixels: ") + SDL_GetError();
+            }
+            SDL_FreeSurface(s);
+            return exact;
         }
         // A view that cannot be moved: the whole, cut.
-        SDL_Surface* whole = Make(w, h, why);
+        SDL_Surface* whole = Rasterise(text, w, h, why, {});
         if (!whole)
             return nullptr;
         SDL_Surface* s = Crop(whole, part);
@@ -260,57 +277,248 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
             why = std::string("no memory for the pixels: ") + SDL_GetError();
         return s;
     }
+    SDL_RWops* rw =
+        text ? SDL_RWFromConstMem(text->data(), int(text->size())) : SDL_RWFromFile(svgPath.c_str(), "rb");
+    if (!rw) {
+        why = SDL_GetError();
+        return nullptr;
+    }
+    // The vector loader keeps the picture's proportions; a picture shown
+    // stretched is drawn at the larger scale and resampled to the size once.
+    float scale = std::max(float(w) / float(width), float(h) / float(height));
+    int uw = std::max(1, int(std::lround(float(width) * scale)));
+    int uh = std::max(1, int(std::lround(float(height) * scale)));
+    bool stretched = std::abs(uw - w) > 1 || std::abs(uh - h) > 1;
+    if (!stretched)
+        uw = w, uh = h;
+    SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, uw, uh);
+    SDL_RWclose(rw);
+    if (!s) {
+        why = std::string("not a readable SVG: ") + IMG_GetError();
+        return nullptr;
+    }
+    if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
+        SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(s);
+        s = c;
+    }
+    if (!s) {
+        why = std::string("cannot convert the pixels: ") + SDL_GetError();
+        return nullptr;
+    }
+    if (stretched) {
+        SDL_Surface* sized = ImageToSurface(ResizeImage(SurfaceToImage(s), w, h));
+        SDL_FreeSurface(s);
+        s = sized;
+        if (!s)
+            why = std::string("no memory for the pixels: ") + SDL_GetError();
+    }
+    return s;
+}
+
+SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
     try {
         if (!svgPath.empty()) {
-            SDL_RWops* rw = SDL_RWFromFile(svgPath.c_str(), "rb");
-            if (!rw) {
-                why = SDL_GetError();
+            if (!paintable)
+                return Rasterise(nullptr, w, h, why, part);
+            std::string baseText = paintable->svg.Painted(paint, PaintableSvg::Layer::Base);
+            if (paint.pattern.empty())
+                return Rasterise(&baseText, w, h, why, part);
+            // Both drawings at once where the frame may wait on another thread.
+            std::string inkText = paintable->svg.Painted(paint, PaintableSvg::Layer::Ink);
+            SDL_Surface* ink = nullptr;
+            std::string inkWhy;
+            std::thread inkMaker;
+            auto makeInk = [&] {
+                try {
+                    ink = Rasterise(&inkText, w, h, inkWhy, part);
+                } catch (const std::bad_alloc&) {
+                    inkWhy = "out of memory";
+                }
+            };
+            if (PICTURE_MAKERS > 1) {
+                try {
+                    inkMaker = std::thread(makeInk);
+                } catch (const std::system_error&) {
+                    // No thread to be had: one after the other.
+                }
+            }
+            SDL_Surface* s = nullptr;
+            try {
+                s = Rasterise(&baseText, w, h, why, part);
+            } catch (...) {
+                if (inkMaker.joinable())
+                    inkMaker.join();
+                if (ink)
+                    SDL_FreeSurface(ink);
+                throw;
+            }
+            if (inkMaker.joinable())
+                inkMaker.join();
+            else if (s)
+                makeInk();
+            if (!s || !ink) {
+                if (s)
+                    SDL_FreeSurface(s);
+                if (ink)
+                    SDL_FreeSurface(ink);
+                if (why.empty())
+                    why = inkWhy;
                 return nullptr;
             }
-            // The vector loader keeps the picture's proportions; a picture shown
-            // stretched is drawn at the larger scale and resampled to the size once.
-            float scale = std::max(float(w) / float(width), float(h) / float(height));
-            int uw = std::max(1, int(std::lround(float(width) * scale)));
-            int uh = std::max(1, int(std::lround(float(height) * scale)));
-            bool stretched = std::abs(uw - w) > 1 || std::abs(uh - h) > 1;
-            if (!stretched)
-                uw = w, uh = h;
-            SDL_Surface* s = IMG_LoadSizedSVG_RW(rw, uw, uh);
-            SDL_RWclose(rw);
-            if (!s) {
-                why = std::string("not a readable SVG: ") + IMG_GetError();
-                return nullptr;
-            }
-            if (s->format->format != SDL_PIXELFORMAT_RGBA32) {
-                SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-                SDL_FreeSurface(s);
-                s = c;
-            }
-            if (!s) {
-                why = std::string("cannot convert the pixels: ") + SDL_GetError();
-                return nullptr;
-            }
-            if (stretched) {
-                SDL_Surface* sized = ImageToSurface(ResizeImage(SurfaceToImage(s), w, h));
-                SDL_FreeSurface(s);
-                s = sized;
-                if (!s)
-                    why = std::string("no memory for the pixels: ") + SDL_GetError();
-            }
+            LayPattern(s, ink, w, h, part, baseText, inkText);
+            SDL_FreeSurface(ink);
             return s;
         }
         if (!own) {
             why = "no pixels";
             return nullptr;
         }
+        if (!part.Empty() && !(part == Box{0, 0, w, h})) {
+            SDL_Surface* whole = Make(w, h, why);
+            if (!whole)
+                return nullptr;
+            SDL_Surface* s = Crop(whole, part);
+            SDL_FreeSurface(whole);
+            if (!s)
+                why = std::string("no memory for the pixels: ") + SDL_GetError();
+            return s;
+        }
         SDL_Surface* s = ImageToSurface(ResizeImage(SurfaceToImage(own), w, h));
         if (!s)
             why = std::string("no memory for the pixels: ") + SDL_GetError();
         return s;
     } catch (const std::bad_alloc&) {
-        why = "out of memory while decoding " + std::to_string(w) + "x" + std::to_string(h) + " pixels";
+        why = "out of memory while decoding " + std::string(part.Empty() ? "" : "part of ") +
+              std::to_string(w) + "x" + std::to_string(h) + " pixels";
         return nullptr;
     }
+}
+
+namespace {
+
+// The box of pixels where two drawings of the same size differ; empty when none do.
+Box Differing(SDL_Surface* a, SDL_Surface* b) {
+    if (a->w != b->w || a->h != b->h)
+        return {};
+    int x0 = a->w, y0 = a->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < a->h; ++y) {
+        const auto* ra = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(a->pixels) +
+                                                           size_t(y) * size_t(a->pitch));
+        const auto* rb = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(b->pixels) +
+                                                           size_t(y) * size_t(b->pitch));
+        for (int x = 0; x < a->w; ++x)
+            if (ra[x] != rb[x]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = y;
+            }
+    }
+    return x1 < 0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+} // namespace
+
+void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, Box part,
+                            const std::string& baseText, const std::string& inkText) const {
+    if (base->w != ink->w || base->h != ink->h)
+        return;
+    const float ux = float(width) / float(std::max(w, 1)), uy = float(height) / float(std::max(h, 1));
+    PatternPlace at;
+    {
+        std::lock_guard<std::mutex> hold(paintable->lock);
+        at = paintable->places[patternKey];
+    }
+    if (!at.known) {
+        // The regions' box in picture units, from the whole picture: drawn small when
+        // only a part is being made.
+        Box box;
+        float bx = ux, by = uy;
+        if (part.Empty() || part == Box{0, 0, w, h}) {
+            box = Differing(base, ink);
+        } else {
+            float fit = std::min(1.f, 256.f / float(std::max(width, height)));
+            int sw = std::max(1, int(std::lround(float(width) * fit))),
+                sh = std::max(1, int(std::lround(float(height) * fit)));
+            std::string why;
+            SDL_Surface* a = Rasterise(&baseText, sw, sh, why, {});
+            SDL_Surface* b = a ? Rasterise(&inkText, sw, sh, why, {}) : nullptr;
+            if (a && b)
+                box = Differing(a, b);
+            if (a)
+                SDL_FreeSurface(a);
+            if (b)
+                SDL_FreeSurface(b);
+            bx = float(width) / float(sw), by = float(height) / float(sh);
+        }
+        at.known = true;
+        if (!box.Empty()) {
+            float bw = float(box.w) * bx, bh = float(box.h) * by;
+            at.x = (float(box.x) + float(box.w) / 2) * bx;
+            at.y = (float(box.y) + float(box.h) / 2) * by;
+            at.cell = std::max(std::min(bw, bh) / PATTERN_REPEATS, float(std::max(width, height)) / 100.f);
+        }
+        std::lock_guard<std::mutex> hold(paintable->lock);
+        PatternPlace& kept = paintable->places[patternKey];
+        if (!kept.known)
+            kept = at;
+        at = kept;
+    }
+    if (!(at.cell > 0))
+        return;
+    if (part.Empty())
+        part = {0, 0, w, h};
+    const float pixel = (ux + uy) / 2;
+    const PatternMask mask(paint.pattern);
+    for (int y = 0; y < base->h; ++y) {
+        auto* rb = static_cast<uint8_t*>(base->pixels) + size_t(y) * size_t(base->pitch);
+        const auto* ri = static_cast<const uint8_t*>(ink->pixels) + size_t(y) * size_t(ink->pitch);
+        const float v = (float(part.y + y) + 0.5f) * uy - at.y;
+        for (int x = 0; x < base->w; ++x) {
+            uint8_t* pb = rb + size_t(x) * 4;
+            const uint8_t* pi = ri + size_t(x) * 4;
+            if (std::memcmp(pb, pi, 4) == 0)
+                continue; // not a patterned region
+            float c = mask.Coverage((float(part.x + x) + 0.5f) * ux - at.x, v, at.cell, pixel);
+            if (c <= 0)
+                continue;
+            for (int k = 0; k < 4; ++k)
+                pb[k] = uint8_t(std::lround(float(pb[k]) + (float(pi[k]) - float(pb[k])) * c));
+        }
+    }
+}
+
+std::shared_ptr<SdlTexture> SdlTexture::Painted(SdlTexture& base, const Paint& paint, std::string* error) {
+    if (base.svgPath.empty()) {
+        if (error)
+            *error = "only an SVG picture can be painted";
+        return nullptr;
+    }
+    std::shared_ptr<PaintShared> source;
+    {
+        std::lock_guard<std::mutex> hold(base.lock);
+        source = base.paintable ? base.paintable : base.paintSource;
+    }
+    if (!source) {
+        std::ifstream in(base.svgPath, std::ios::binary);
+        if (!in) {
+            if (error)
+                *error = "cannot read '" + base.svgPath + "'";
+            return nullptr;
+        }
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        source = std::make_shared<PaintShared>(std::move(text));
+        std::lock_guard<std::mutex> hold(base.lock);
+        base.paintSource = source;
+    }
+    std::shared_ptr<SdlTexture> t(new SdlTexture());
+    t->svgPath = base.svgPath;
+    t->width = base.width;
+    t->height = base.height;
+    t->paint = paint;
+    for (auto& region : source->svg.PatternRegions(paint))
+        t->patternKey += region + ",";
+    t->paintable = std::move(source);
+    t->path = base.svgPath + " painted " + paint.Text();
+    return t;
 }
 
 void SdlTexture::Evict(const Size* keep) {
@@ -419,7 +627,7 @@ SdlTexture::Made SdlTexture::MakeFor(int w, int h, const Need& need, std::string
     m.shows = m.kept = part;
     if (need.upright) {
         // Clear borders need not be kept: the draw is clipped to what is.
-        Box painted = Painted(s);
+        Box painted = PaintedBox(s);
         if (painted.Empty())
             painted = {0, 0, 1, 1}; // nothing painted: one clear pixel
         if (10 * long(painted.w) * long(painted.h) < 9 * long(s->w) * long(s->h)) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Sprite.h"
+#include "platform/render/Paint.h"
 #include "platform/render/Renderer.h"
 
 struct SDL_Surface;
@@ -13,6 +14,8 @@ struct SDL_Texture;
 struct SDL_Renderer;
 
 namespace eng {
+
+class PaintableSvg;
 
 // A rectangle of pixels within a picture made at some size.
 struct PixelBox {
@@ -47,6 +50,16 @@ class SdlTexture final : public Texture {
     static std::shared_ptr<SdlTexture> FromImage(const Image& image);
     // An SVG file of that own size; nothing is decoded until a size is asked for.
     static std::shared_ptr<SdlTexture> FromSvgFile(const std::string& path, int width, int height);
+    // The SVG picture `base` with its marked regions painted (see PaintableSvg), made at
+    // each size drawn like any picture. With a pattern each size is drawn twice, the
+    // pattern's regions in their colour and in its ink, and the ink shows through a
+    // pattern laid in picture units, so it looks the same at every size and outlines and
+    // whatever is drawn over the regions stay. The SVG's text is read once per base picture
+    // and shared by all its paints. Null for a picture given as pixels (the reason in `error`).
+    static std::shared_ptr<SdlTexture> Painted(SdlTexture& base, const Paint& paint,
+                                               std::string* error = nullptr);
+    // A pattern repeats this many times across the narrower side of the regions it covers.
+    static constexpr float PATTERN_REPEATS = 5;
     ~SdlTexture() override;
 
     // The pixel format of every surface made here (SDL_PIXELFORMAT_RGBA32).
@@ -132,6 +145,8 @@ class SdlTexture final : public Texture {
     size_t PixelBytes() const;
     bool IsVector() const { return !svgPath.empty(); }
     const std::string& SvgPath() const { return svgPath; }
+    // Its paint; empty for a picture as authored.
+    const Paint& GetPaint() const { return paint; }
 
     // Once a renderer holds its copy of a size, main memory need not: its pixels are
     // freed (never a picture's own) and made again should a renderer need them.
@@ -159,6 +174,11 @@ class SdlTexture final : public Texture {
     Size* Add(const Made& made, uint64_t frame);
     // The pixels of `part` of the whole picture at `w` x `h` (all of it when empty).
     SDL_Surface* Make(int w, int h, std::string& why, Box part = {}) const;
+    // The same for SVG text (null: the file's own).
+    SDL_Surface* Rasterise(const std::string* text, int w, int h, std::string& why, Box part) const;
+    // Lays the pattern: the ink layer's pixels show through it onto `base`.
+    void LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, Box part, const std::string& baseText,
+                    const std::string& inkText) const;
     Size* Find(int w, int h, const Need& need);
     Box PartFor(int w, int h, const Need& need) const;
     void FitNeed(int w0, int h0, int w, int h, Need& need) const;
@@ -174,6 +194,14 @@ class SdlTexture final : public Texture {
     int wantW = 0, wantH = 0, wantRuns = 0;   // the last need that no size met
     bool warnedTooLarge = false;
     int viewMoves = -1; // whether the vector loader can be pointed at a part of it (-1: not known yet)
+
+    // A painted picture: its paint, and what the paints of its picture share (its SVG's
+    // marks, where each pattern lies). A base picture keeps the latter once painted.
+    Paint paint;
+    struct PaintShared;
+    std::shared_ptr<PaintShared> paintable;
+    std::shared_ptr<PaintShared> paintSource;
+    std::string patternKey; // the regions its pattern lies over
 };
 
 } // namespace eng

@@ -48,7 +48,9 @@ std::vector<TextureCache::MadeSize> TextureCache::Largest(size_t count) {
     std::vector<MadeSize> out;
     for (SdlTexture* t : r.live)
         for (auto& [size, bytes] : t->SizesWithBytes())
-            out.push_back({t->SvgPath(), size->w, size->h, bytes, size->lastUsed});
+            out.push_back(
+                {t->GetPaint().Empty() ? t->SvgPath() : t->SvgPath() + " painted " + t->GetPaint().Text(),
+                 size->w, size->h, bytes, size->lastUsed});
     std::sort(out.begin(), out.end(), [](const MadeSize& a, const MadeSize& b) { return a.bytes > b.bytes; });
     if (out.size() > count)
         out.resize(count);

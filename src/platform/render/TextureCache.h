@@ -38,7 +38,7 @@ class TextureCache {
     // Every size's bytes, as Trim counts them.
     static size_t MadeBytes();
     struct MadeSize {
-        std::string picture; // the SVG's path; empty for pictures given as pixels
+        std::string picture; // the SVG's path (and its paint); empty for pictures given as pixels
         int w = 0, h = 0;
         size_t bytes = 0;
         uint64_t lastUsed = 0;

@@ -11,6 +11,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/PictureHeader.h"
+#include "platform/render/SdlTexture.h"
 #include "platform/render/TextureCache.h"
 #include "platform/scene/ContentFile.h"
 
@@ -24,6 +25,14 @@ struct State {
     Resources::TextureLoader loader;
     std::map<std::string, SpriteRef> sprites;               // by full path
     std::map<std::string, std::weak_ptr<Texture>> textures; // sprite variants share their texture
+    // Painted sprites by full path and paint text, with when each was last asked for.
+    struct PaintedEntry {
+        SpriteRef sprite;
+        uint64_t lastAsked = 0;
+    };
+    std::map<std::string, PaintedEntry> painted;
+    std::map<std::string, std::weak_ptr<Texture>> paintedTextures;
+    uint64_t paintAsks = 0;
     bool releaseQueued = false;
     size_t releases = 0;
 };
@@ -77,10 +86,88 @@ bool Resources::ReadPictureSize(const std::string& fullPath, int& width, int& he
     return ReadPictureHeader(fullPath, width, height, why);
 }
 
+namespace {
+
+bool Unheld(const SpriteRef& sprite) {
+    return sprite.use_count() == 1 && (!sprite->texture || sprite->texture.use_count() == 1);
+}
+
+// A child trying colour after colour must not pile up pictures: beyond the few most
+// recently asked for, painted sprites nothing shows go at once.
+void DropSparePaints(State& s, const std::string& keep) {
+    std::vector<std::pair<uint64_t, std::string>> spare;
+    for (auto& [key, entry] : s.painted)
+        if (key != keep && Unheld(entry.sprite))
+            spare.emplace_back(entry.lastAsked, key);
+    if (spare.size() <= Resources::SPARE_PAINTS)
+        return;
+    std::sort(spare.begin(), spare.end());
+    for (size_t i = 0; i + Resources::SPARE_PAINTS < spare.size(); ++i) {
+        s.painted.erase(spare[i].second);
+        s.paintedTextures.erase(spare[i].second);
+    }
+}
+
+} // namespace
+
 ContentResult<SpriteRef> Resources::LoadPaintedSprite(const std::string& assetPath, const Paint& paint) {
-    // Not painted yet: every paint draws the picture as authored.
-    (void)paint;
-    return LoadSprite(assetPath);
+    ContentResult<SpriteRef> base = LoadSprite(assetPath);
+    if (!base.Ok() || paint.Empty())
+        return base;
+    auto& s = S();
+    std::string key = FullPath(base.value->path) + "\n" + paint.Text();
+    auto& entry = s.painted[key];
+    entry.lastAsked = ++s.paintAsks;
+    if (!entry.sprite) {
+        std::shared_ptr<Texture> texture = s.paintedTextures[key].lock();
+        if (!texture) {
+            if (auto own = std::dynamic_pointer_cast<SdlTexture>(base.value->texture)) {
+                // A picture given as pixels has no regions to paint: it is shown as it is.
+                if (!own->IsVector()) {
+                    s.painted.erase(key);
+                    return base;
+                }
+                texture = SdlTexture::Painted(*own, paint);
+            } else if (base.value->texture) {
+                // No renderer: a picture that only knows its size, as LoadSprite's.
+                texture = std::make_shared<Texture>(*base.value->texture);
+            }
+            if (!texture) {
+                s.painted.erase(key);
+                return base;
+            }
+            s.paintedTextures[key] = texture;
+        }
+        auto sprite = std::make_shared<Sprite>(*base.value);
+        sprite->texture = texture;
+        entry.sprite = sprite;
+        DropSparePaints(s, key);
+    }
+    ContentResult<SpriteRef> out;
+    out.value = entry.sprite;
+    return out;
+}
+
+ContentResult<SpriteRef> Resources::PaintSprite(const SpriteRef& sprite, const Paint& paint) {
+    ContentResult<SpriteRef> out;
+    if (!sprite) {
+        out.value = sprite;
+        return out;
+    }
+    out = LoadPaintedSprite(sprite->path, paint);
+    if (!out.Ok() || paint.Empty()) {
+        // Its own look is the sprite itself, with its own settings; so is what cannot be painted.
+        out.value = sprite;
+        return out;
+    }
+    const Sprite& made = *out.value;
+    if (made.rect == sprite->rect && made.pivot == sprite->pivot &&
+        made.pixelsPerUnit == sprite->pixelsPerUnit)
+        return out;
+    auto variant = std::make_shared<Sprite>(*sprite);
+    variant->texture = made.texture;
+    out.value = variant;
+    return out;
 }
 
 ContentResult<SpriteRef> Resources::LoadSprite(const std::string& assetPath) {
@@ -181,7 +268,9 @@ size_t Resources::UnloadUnusedAssets() {
     s.releaseQueued = false;
     ++s.releases;
     size_t n = std::erase_if(s.sprites, [](auto& entry) { return entry.second.use_count() == 1; });
+    n += std::erase_if(s.painted, [](auto& entry) { return entry.second.sprite.use_count() == 1; });
     std::erase_if(s.textures, [](auto& entry) { return entry.second.expired(); });
+    std::erase_if(s.paintedTextures, [](auto& entry) { return entry.second.expired(); });
     return n;
 }
 
@@ -222,12 +311,14 @@ size_t Resources::ReleaseCount() {
 }
 
 size_t Resources::CachedSpriteCount() {
-    return S().sprites.size();
+    return S().sprites.size() + S().painted.size();
 }
 
 void Resources::Clear() {
     S().sprites.clear();
     S().textures.clear();
+    S().painted.clear();
+    S().paintedTextures.clear();
     S().releaseQueued = false;
     S().releases = 0;
 }

@@ -27,9 +27,19 @@ class Resources {
     // The cached sprite of that picture (rect: the whole picture, pivot centred,
     // 100 pixels per unit), or an error naming the asset.
     static ContentResult<SpriteRef> LoadSprite(const std::string& assetPath);
-    // The same picture with its marked regions painted (see Paint), cached by picture and
-    // paint like any other; an empty paint is LoadSprite's own sprite.
+    // The same picture with its marked regions painted (see Paint, PaintableSvg), cached by
+    // picture and paint like any other and made at the size it is drawn; an empty paint is
+    // LoadSprite's own sprite, and so is a picture given as pixels (PNG: nothing to paint).
+    // A paint naming a region the picture does not mark leaves that region as authored.
     static ContentResult<SpriteRef> LoadPaintedSprite(const std::string& assetPath, const Paint& paint);
+    // `sprite` (rect, pivot and pixels per unit kept) painted; an empty paint gives `sprite`
+    // itself, and so does an error (with the error). For a layer or icon whose sprite the
+    // content set with settings of its own.
+    static ContentResult<SpriteRef> PaintSprite(const SpriteRef& sprite, const Paint& paint);
+    // Painted sprites nothing holds are kept, the most recently asked first, up to this many
+    // (a strip of swatches tapped through again is instant); older ones go when a new paint is
+    // made, and all of them at a release.
+    static constexpr size_t SPARE_PAINTS = 8;
     // Every PNG, JPG and SVG under a folder of the content folder, sorted by path.
     static ContentResult<std::vector<SpriteRef>> LoadAll(const std::string& resourcePath);
 

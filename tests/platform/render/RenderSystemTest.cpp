@@ -13,6 +13,7 @@
 #include "platform/render/SdlRenderer.h"
 #include "platform/render/SortingLayers.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextureLoader.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -341,6 +342,36 @@ TEST_F(RenderSystemTest, PicturesNewToTheFrameAreMadeTogetherBeforeItIsDrawn) {
         EXPECT_EQ(static_cast<SdlTexture*>(p.get())->SizeCount(), 3u) << "its own pixels and two sizes";
     Image img = renderer->ReadPixels();
     EXPECT_EQ(PixelAt(img, 31, 1), (Rgba{90, 165, 128, 255}));
+}
+
+TEST_F(RenderSystemTest, PicturesNewToTheFrameMayBePaintedWithAPattern) {
+    // Four paints of one picture, each at two sizes: painted and patterned on worker threads,
+    // two of them at once for each paint, which place its pattern once between them.
+    std::string why;
+    auto base = TextureLoader::LoadTexture(Fixture("painted.svg"), &why);
+    ASSERT_TRUE(base) << why;
+    std::vector<std::shared_ptr<SdlTexture>> paints;
+    for (const char* text : {"main=#0000ff/dots=#ffff00", "main=#00ff00/stars=#ffffff",
+                             "main=#ff0000/stripes=#000000", "main=#0000ff/hearts=#ffffff"}) {
+        Paint p;
+        ASSERT_TRUE(Paint::Parse(text, p, why)) << why;
+        paints.push_back(SdlTexture::Painted(*base, p, &why));
+        ASSERT_TRUE(paints.back()) << why;
+    }
+    system->AddOverlay([&](Renderer& r) {
+        for (size_t i = 0; i < paints.size(); ++i)
+            for (float side : {10.f, 14.f}) {
+                float x = float(i) * 10, y = side == 10 ? 0 : 12;
+                const Vec2 at[4] = {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+                r.DrawQuad(paints[i].get(), {0, 0, 1, 1}, at, Color::White());
+            }
+    });
+    system->RenderFrame(world);
+    EXPECT_EQ(renderer->FrameStats().scaledCopies, 0) << "every size was ready for its draw";
+    for (auto& p : paints)
+        EXPECT_EQ(p->SizeCount(), 2u);
+    // The unmarked band at the top of the first paint stays as drawn.
+    EXPECT_TRUE(Near(PixelAt(renderer->ReadPixels(), 5, 9), {0x20, 0x30, 0x40, 255}, 40));
 }
 
 } // namespace
