@@ -43,26 +43,91 @@ MAX_STRETCHES = 150
 # The long sessions play as on a phone, where no button quits the game: a random tap on the
 # desktop's quit button would end a session before its rests can be compared.
 PHONE = ["--platform", "android"]
-# Before the random play, each long session shows the game's screens and many outfits once: what a
-# screen, a text size or a sound first used sets up stays, and the random play alone would find
-# some of it only late in the session, where it would look like growth.
-# On a phone, closing the picture's popup more than 30 s after the last full-screen ad shows the
-# next one: three of them show each house ad once.
-TOUR = (["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
-         "seconds 1", "ad close"] * 3 +
-        ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
-         "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
+# Before the random play, each long session shows every screen, dialog and look the random play can
+# reach, and many outfits, once: what a screen, a text size or a sound first used sets up stays, and the
+# random play alone would find some of it only late in the session, where it would look like growth.
+# A click names the node it taps and stops the run when the tap would not reach it, so a tour that no
+# longer finds a dialog fails instead of leaving it out.
+GATE = "GateCanvas/DialogParentGate/Panel/"
+UNLOCK = "Canvas/DialogUnlock/Panel/"
+
+
+def tour(gate_answer):
+    """The warm-up tour; gate_answer is the digits that answer the session's first gate question."""
+    # On a phone, closing the picture's popup more than 30 s after the last full-screen ad shows the
+    # next one: three of them show each house ad once. The first one's "get it" brings the gate over
+    # it, and the ad plays on once the gate is closed.
+    ads = []
+    for i in range(3):
+        ads += ["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1",
+                "click Canvas/PopupScreenshot/Panel/BtnClose", "seconds 1"]
+        if i == 0:
+            ads += ["ad tap", "frames 30", "click " + GATE + "BtnClose", "frames 30"]
+        ads += ["ad close"]
+    return (
+        # The parents' panel behind the gate (the first question of a session is always the same one),
+        # its sound switch off and on again.
+        ["click Canvas/SafeArea/BtnParents", "frames 3"] +
+        ["click %sBtnDigit%s" % (GATE, d) for d in gate_answer] +
+        ["click " + GATE + "BtnSubmit", "frames 30", "click Canvas/PanelParents/Panel/BtnSounds", "frames 3",
+         "click Canvas/PanelParents/Panel/BtnSounds", "frames 3", "click Canvas/PanelParents/Panel/BtnClose",
+         # The empty album, its save button beckoning a whole round.
+         "click BtnAlbum", "seconds 3", "click Canvas/PopupAlbum/Panel/BtnClose", "frames 3"] +
+        ads +
+        ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnAlbum", "frames 30",
+         "click Canvas/PopupAlbum/Panel/BtnClose", "frames 3",
+         "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3",
+         # A look's bin asks first; "no" keeps it.
+         "click Canvas/PopupAlbum/Panel/ScrollPaneLooks/PanelLooks/BtnLook0/Bin", "seconds 1",
+         "click Canvas/PopupAlbum/PopupDeleteLook/Panel/BtnNo", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
          # The parents' gear asks the gate first; a wrong answer shakes it.
-         "click Canvas/SafeArea/BtnParents", "frames 3", "click GateCanvas/DialogParentGate/Panel/BtnDigit1",
-         "click GateCanvas/DialogParentGate/Panel/BtnSubmit", "frames 30",
-         "click GateCanvas/DialogParentGate/Panel/BtnClose",
+         "click Canvas/SafeArea/BtnParents", "frames 3", "click " + GATE + "BtnDigit1",
+         "click " + GATE + "BtnSubmit", "frames 30", "click " + GATE + "BtnClose",
          "click BtnMusic", "frames 3", "click BtnMusic",
-         # A locked hair: its dialog, the wait for the video and the whole video, closed before
-         # its countdown ends.
-         "click BtnItemGroup3", "frames 30", "click BtnItemsDown", "seconds 1", "click Lock2", "frames 2",
-         "click Canvas/DialogUnlock/Panel/BtnYes", "seconds 7", "ad close", "seconds 1"] +
-        ["click BtnSurprise", "frames 3"] * 30 + ["click BtnCycleList", "frames 3"] +
+         # The reset question, its dolls turning round, answered "no".
+         "click BtnReset", "seconds 2", "click Canvas/PopupResetQ/Panel/BtnNo", "frames 3",
+         # A locked hair: its dialog; the wait with its countdown, given up; the wait again and its
+         # video closed before the reward, which brings the item back still locked (its lock
+         # wobbling); then the wait once more and the whole video, its countdown swelling at a tap
+         # beside the picture, closed once its reward is earned.
+         "click BtnItemGroup3", "frames 30", "click BtnItemsDown", "seconds 1", "click Lock2", "seconds 2",
+         "click " + UNLOCK + "BtnYes", "frames 50", "click " + UNLOCK + "BtnNo", "frames 3",
+         "click Lock2", "frames 2", "click " + UNLOCK + "BtnYes", "seconds 1.5", "ad close", "seconds 2",
+         "click " + UNLOCK + "BtnYes", "seconds 2", "tap 100 300", "seconds 5", "ad close", "seconds 1"] +
+        ["click BtnSurprise", "frames 3"] * 30 +
+        # A tap on the dressed doll asks before taking her top off; "no" keeps it. Then the other doll
+        # is chosen and the first one back, and the last change undone.
+        ["click BtnItemGroup0", "seconds 1", "equip Tops1/top2", "frames 3", "tap 432 314", "frames 3",
+         "click Canvas/PopupUnequipQ/Panel/BtnNo", "frames 3", "tap 792 300", "seconds 1", "tap 422 100",
+         "seconds 1", "click BtnUndo", "frames 3", "click BtnCycleList", "frames 3"] +
         ["click BtnSurprise", "frames 3"] * 30 + ["click BtnCycleList", "frames 3"])
+
+
+def gate_answer(binary, content, head):
+    """The digits that answer the first gate question of a session that starts with head, read from
+    the question a session so started asks (its green number words), or None."""
+    digits = {"one": "1", "two": "2", "three": "3"}
+    with tempfile.TemporaryDirectory() as data:
+        tree_file = os.path.join(data, "gate.json")
+        script = head + ["click Canvas/SafeArea/BtnParents", "frames 3", "dump tree " + tree_file, "quit"]
+        code, err, _ = session(binary, content, data, "\n".join(script) + "\n", PHONE)
+        if code != 0 or not os.path.exists(tree_file):
+            return None
+        with open(tree_file) as f:
+            tree = json.load(f)
+    stack = [n for scene in tree["scenes"] for n in scene["roots"]]
+    while stack:
+        node = stack.pop()
+        stack += node.get("children", [])
+        if node.get("name") != "Message":
+            continue
+        for c in node.get("components", []):
+            text = c.get("fields", {}).get("text", "") if c.get("type") == "Text" else ""
+            if "<color=green>" in text and "</color>" in text:
+                words = text.split("<color=green>", 1)[1].split("</color>", 1)[0].split()
+                answer = "".join(digits[w] for w in words if w in digits)
+                return answer or None
+    return None
 
 
 def actions(rng, count, escape=False):
@@ -148,7 +213,8 @@ def main():
     a = ap.parse_args()
     content = os.path.abspath(a.content)
     rng = random.Random(a.seed)
-    head = ["size %d %d" % (W, H), "wait scene GameDressUp"]
+    # The game's own chances are seeded too, so the gate asks each long session the same first question.
+    head = ["size %d %d" % (W, H), "seed %d" % a.seed, "wait scene GameDressUp"]
 
     with tempfile.TemporaryDirectory() as data:
         # How many stretches of play fill the time: measured on two, played as the long sessions are.
@@ -165,12 +231,15 @@ def main():
         failures = []
         if code != 0 or "[error]" in err:
             failures.append("warm-up: exit %d\n%s" % (code, err[-3000:]))
+        answer = gate_answer(a.binary, content, head)
+        if not answer:
+            failures.append("warm-up: the parents' gate asked no question the tour could answer")
         deadline = time.time() + a.seconds
         sessions = compared = 0
         while deadline - time.time() > per_stretch and not failures:
             rests = tempfile.mkdtemp(prefix="dressup-soak-rests-")
             planned = min(MAX_STRETCHES, max(1, round(2 * (deadline - time.time()) / per_stretch)))
-            lines = head + TOUR + stretches(rng, planned, rests)
+            lines = head + tour(answer) + stretches(rng, planned, rests)
             # Each long session starts as a new player's game, so the tour finds its lock locked.
             with tempfile.TemporaryDirectory() as fresh:
                 code, err, samples = session(a.binary, content, fresh, "\n".join(lines) + "\n", PHONE, deadline)
@@ -197,13 +266,14 @@ def main():
                 q = len(dumps) // 4
                 rest = lambda d: d["heapInUseKb"] + d["mappedKb"] - d["madeBytes"] // 1024
                 first, last = min(dumps[q:2 * q], key=rest), min(dumps[-q:], key=rest)
-                print("monkey: session %d ran %.0f s, %d rests: memory apart from the pictures, lowest after "
-                      "warming up %d kB, lowest at the end %d kB (%+.1f %%); pictures %d kB -> %d kB, resident "
-                      "own memory %d kB -> %d kB, program and libraries %d kB -> %d kB, peak %d kB" %
-                      (sessions, total, len(dumps), rest(first), rest(last),
+                print("monkey: session %d ran %.0f s, %d rests: memory apart from the pictures, at the first "
+                      "rest %d kB, lowest after warming up %d kB, lowest at the end %d kB (%+.1f %%); pictures %d kB "
+                      "-> %d kB, resident own memory %d kB -> %d kB, program and libraries %d kB -> %d kB, fonts open "
+                      "%d -> %d, peak %d kB" %
+                      (sessions, total, len(dumps), rest(dumps[0]), rest(first), rest(last),
                        100.0 * (rest(last) - rest(first)) / rest(first), first["madeBytes"] // 1024,
                        last["madeBytes"] // 1024, first["anonKb"], last["anonKb"], first["fileKb"],
-                       last["fileKb"], peak))
+                       last["fileKb"], first["fonts"], last["fonts"], peak))
                 if rest(last) > rest(first) * 1.05:
                     failures.append("session %d: memory apart from the pictures grew from %d kB to %d kB" %
                                     (sessions, rest(first), rest(last)))

@@ -196,8 +196,8 @@ void HouseAdScreen::DrawPicture(Renderer& r, const std::string& path, const Rect
     r.DrawQuad(s->texture.get(), uv, c, Color::White());
 }
 
-void HouseAdScreen::DrawText(Renderer& r, const std::string& text, const Rect& at, Color color) {
-    int w = int(std::lround(at.width)), h = int(std::lround(at.height));
+void HouseAdScreen::DrawText(Renderer& r, const std::string& text, const Rect& at, Color color, float grow) {
+    int w = int(std::lround(at.width / grow)), h = int(std::lround(at.height / grow));
     if (w <= 0 || h <= 0 || text.empty())
         return;
     TextKey key{text, w, h};
@@ -260,7 +260,7 @@ void HouseAdScreen::DrawFullScreen(Renderer& r, const Layout& l) {
         double left = service.Settings().rewardSeconds - view.played;
         std::string label = view.rewardEarned || left <= 0 ? "\u2605" : std::to_string(int(std::ceil(left)));
         Rect inner = Square(timer.Center(), timer.width * 0.62f);
-        DrawText(r, label, inner, TITLE_DARK);
+        DrawText(r, label, inner, TITLE_DARK, grow);
     }
     if (CloseShown(view))
         DrawPicture(r, CLOSE_ART, l.close);

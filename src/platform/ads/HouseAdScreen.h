@@ -71,7 +71,9 @@ class HouseAdScreen {
     const HouseAdCreative* Creative(int index) const;
     const Sprite* Picture(const std::string& path);
     void DrawPicture(Renderer& r, const std::string& path, const Rect& at, Rect uv = {0, 0, 1, 1});
-    void DrawText(Renderer& r, const std::string& text, const Rect& at, Color color);
+    // The text made for `at` shrunk by `grow` (a label that swells for a moment keeps the
+    // picture and the font of its usual size) and drawn over `at`.
+    void DrawText(Renderer& r, const std::string& text, const Rect& at, Color color, float grow = 1);
     void DrawFullScreen(Renderer& r, const Layout& l);
     void DrawBanner(Renderer& r, const Layout& l);
 

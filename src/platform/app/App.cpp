@@ -139,7 +139,8 @@ json DumpMemory() {
                 {"textures", pictures.textures},
                 {"textureBytes", pictures.bytes},
                 {"madeBytes", TextureCache::MadeBytes()},
-                {"fonts", FontRegistry::OpenCount()}};
+                {"fonts", FontRegistry::OpenCount()},
+                {"fontOpens", FontRegistry::OpenedTotal()}};
     json largest = json::array();
     for (auto& m : TextureCache::Largest(8))
         largest.push_back(

@@ -33,7 +33,14 @@ struct Registry {
         {"dejavusans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
         {"dejavusansbold", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
     };
-    std::map<std::pair<std::string, int>, std::unique_ptr<Font>> open; // by file and size
+    struct Open {
+        std::unique_ptr<Font> font;
+        uint64_t lastUse = 0;
+    };
+    std::map<std::pair<std::string, int>, Open> open; // by file and size
+    uint64_t uses = 0;
+    size_t opened = 0;
+    size_t limit = FontRegistry::DEFAULT_LIMIT;
     std::set<std::string> warned;
     bool initialised = false;
 };
@@ -41,6 +48,16 @@ struct Registry {
 Registry& R() {
     static Registry registry;
     return registry;
+}
+
+// Closes the least recently used fonts until `keep` are open.
+void CloseOldest(size_t keep) {
+    auto& open = R().open;
+    while (open.size() > keep) {
+        auto oldest = std::min_element(open.begin(), open.end(),
+                                       [](auto& a, auto& b) { return a.second.lastUse < b.second.lastUse; });
+        open.erase(oldest);
+    }
 }
 
 bool EnsureTtf() {
@@ -170,22 +187,39 @@ Font* FontRegistry::Get(const std::string& nameOrPath, int pixelSize) {
     }
     auto key = std::make_pair(file, pixelSize);
     auto it = R().open.find(key);
-    if (it != R().open.end())
-        return it->second.get();
+    if (it != R().open.end()) {
+        it->second.lastUse = ++R().uses;
+        return it->second.font.get();
+    }
     TTF_Font* handle = TTF_OpenFont(file.c_str(), pixelSize);
     if (!handle) {
         if (R().warned.insert(file).second)
             Log::Error("Cannot open font " + file + ": " + TTF_GetError());
         return nullptr;
     }
+    CloseOldest(R().limit - 1);
+    ++R().opened;
     auto font = std::make_unique<Font>(file, pixelSize, handle);
     Font* raw = font.get();
-    R().open[key] = std::move(font);
+    R().open[key] = {std::move(font), ++R().uses};
     return raw;
 }
 
 size_t FontRegistry::OpenCount() {
     return R().open.size();
+}
+
+size_t FontRegistry::OpenedTotal() {
+    return R().opened;
+}
+
+void FontRegistry::SetLimit(size_t limit) {
+    R().limit = std::max<size_t>(2, limit);
+    CloseOldest(R().limit);
+}
+
+size_t FontRegistry::Limit() {
+    return R().limit;
 }
 
 void FontRegistry::Clear() {

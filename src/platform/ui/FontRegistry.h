@@ -60,10 +60,16 @@ class Font {
 // matter. Anything else is a file: absolute, or under the content folder. Every
 // text falls back per character to DejaVu Sans, which has the symbols (♥ ♪ ★) the
 // rounded fonts lack.
+// Each size of a file is a font of its own with its own glyph pictures, so at most
+// Limit() are open: opening one more closes the one used longest ago. A Font pointer
+// therefore stays good through one more Get (a text's main font and its fallback are
+// fetched together) and is held no longer than the drawing of one text.
 class FontRegistry {
   public:
     static constexpr const char* DEFAULT_FONT = "Comfortaa";
     static constexpr const char* FALLBACK_FONT = "DejaVuSans";
+    // All the game's texts together use some 26 (file, size) pairs: they stay open.
+    static constexpr size_t DEFAULT_LIMIT = 32;
 
     // The file of a font name or path, or "" when there is none.
     static std::string Resolve(const std::string& nameOrPath);
@@ -76,6 +82,12 @@ class FontRegistry {
     static void Clear();
     // How many fonts are open (each name at each size counts once).
     static size_t OpenCount();
+    // How many times a font was opened since start: with OpenCount, how often the
+    // limit made one close and open again.
+    static size_t OpenedTotal();
+    // The most fonts open at once (at least 2); lowering it closes the oldest now.
+    static void SetLimit(size_t limit);
+    static size_t Limit();
 };
 
 // The main font and the fallback as a GlyphSource for TextLayout.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/SceneNode.h"
+#include "platform/core/Time.h"
 #include "platform/ui/FontRegistry.h"
 
 namespace eng {
@@ -30,22 +31,16 @@ void Text::Describe(ClassBuilder<Text>& c) {
     c.field("lineSpacing", &Text::lineSpacing);
 }
 
-void Text::PixelBox(int& width, int& height, float& scale) const {
-    width = height = 0;
-    scale = 1;
-    if (!Node())
-        return;
-    UiGeometry g = RectTransform::Geometry(*Node());
+void Text::PixelBox(const UiGeometry& g, float& width, float& height, float& scale) {
     const Rect& r = g.rect;
     Vec2 bl = g.localToScreen.Apply({r.x, r.y});
-    float w = Distance(bl, g.localToScreen.Apply({r.x + r.width, r.y}));
-    float h = Distance(bl, g.localToScreen.Apply({r.x, r.y + r.height}));
-    width = int(std::lround(w));
-    height = int(std::lround(h));
+    width = Distance(bl, g.localToScreen.Apply({r.x + r.width, r.y}));
+    height = Distance(bl, g.localToScreen.Apply({r.x, r.y + r.height}));
+    scale = 1;
     if (r.height > 0)
-        scale = h / r.height;
+        scale = height / r.height;
     else if (r.width > 0)
-        scale = w / r.width;
+        scale = width / r.width;
 }
 
 TextSettings Text::SettingsFor(int width, int height) const {
@@ -61,11 +56,20 @@ TextSettings Text::SettingsFor(int width, int height) const {
 }
 
 TextLayoutResult Text::Layout() const {
-    int w, h;
-    float scale;
-    PixelBox(w, h, scale);
+    float w = 0, h = 0, scale = 1;
+    if (Node())
+        PixelBox(RectTransform::Geometry(*Node()), w, h, scale);
     FontGlyphSource fonts = FontGlyphSource::For(font, int(std::lround(float(fontSize) * scale)));
-    return TextLayout::Build(text, SettingsFor(w, h), fonts);
+    return TextLayout::Build(text, SettingsFor(int(std::lround(w)), int(std::lround(h))), fonts);
+}
+
+int Text::LadderSize(float wanted) {
+    // Steps of √2 (1, 2, 3, 4, 6, 8, 11, 16, 23, 32, 45, 64 ...): a moving text is shown
+    // at most that much smaller than drawn. The small margin keeps an exact step a step.
+    if (!(wanted > 1))
+        return 1;
+    float steps = std::ceil(2 * std::log2(wanted) - 1e-3f);
+    return std::clamp(int(std::lround(std::exp2(steps / 2))), 1, 2048);
 }
 
 eng::Image Text::Rasterize(const TextLayoutResult& layout, FontGlyphSource& source, int width, int height,
@@ -112,29 +116,60 @@ eng::Image Text::Rasterize(const TextLayoutResult& layout, FontGlyphSource& sour
     return img;
 }
 
+void Text::Build(Renderer& renderer, Key key, int pixelSize, int width, int height) {
+    FontGlyphSource fonts = FontGlyphSource::For(font, pixelSize);
+    if (!fonts.FontAt(0)) {
+        cache.texture.reset();
+        return;
+    }
+    TextLayoutResult layout = TextLayout::Build(text, SettingsFor(width, height), fonts);
+    cache.texture = renderer.CreateTexture(Rasterize(layout, fonts, width, height, color));
+    cache.key = std::move(key);
+    cache.pixelSize = pixelSize;
+    cache.width = width;
+    cache.height = height;
+    ++textureBuilds;
+}
+
 void Text::Draw(Renderer& renderer) {
-    int w, h;
-    float scale;
-    PixelBox(w, h, scale);
+    // How far a moving text's texture may be stretched before it is drawn again: a
+    // little bigger (a button's bounce), or down to half.
+    constexpr float MOST_STRETCH = 1.2f, MOST_SHRINK = 2.0f;
+    // A size that held this many frames holds still: longer than a pose of an
+    // animation played at a few poses a second.
+    constexpr long long SETTLE_FRAMES = 12;
+    if (!Node())
+        return;
+    const UiGeometry g = RectTransform::Geometry(*Node());
+    const Rect& r = g.rect;
+    float wf, hf, scale;
+    PixelBox(g, wf, hf, scale);
+    const long long frame = Time::frameCount();
+    if (lastScale >= 0 && scale != lastScale)
+        lastScaleChange = frame;
+    lastScale = scale;
+    const bool moving = frame - lastScaleChange < SETTLE_FRAMES;
+    const int w = int(std::lround(wf)), h = int(std::lround(hf));
     if (w <= 0 || h <= 0 || text.empty())
         return;
-    Key key{text,  font,     int(std::lround(float(fontSize) * scale)),
-            w,     h,        alignment,
-            wrap,  richText, lineSpacing,
-            color, &renderer};
-    if (!cache.texture || !(cache.key == key)) {
-        FontGlyphSource fonts = FontGlyphSource::For(font, key.pixelSize);
-        if (!fonts.FontAt(0))
-            return;
-        TextLayoutResult layout = TextLayout::Build(text, SettingsFor(w, h), fonts);
-        cache.texture = renderer.CreateTexture(Rasterize(layout, fonts, w, h, color));
-        cache.key = std::move(key);
-        ++textureBuilds;
+    Key key{text, font,     fontSize,    r.width, r.height, alignment,
+            wrap, richText, lineSpacing, color,   &renderer};
+    const bool same = cache.texture && cache.key == key;
+    const int exact = int(std::lround(float(fontSize) * scale));
+    const float wanted = float(fontSize) * scale;
+    if (same && cache.pixelSize == exact && cache.width == w && cache.height == h) {
+        // drawn as it shows
+    } else if (!moving || wanted <= 0) {
+        Build(renderer, std::move(key), exact, w, h);
+    } else if (!same || float(cache.pixelSize) * MOST_STRETCH < wanted ||
+               float(cache.pixelSize) > wanted * MOST_SHRINK) {
+        const int size = LadderSize(wanted);
+        const float f = float(size) / wanted;
+        Build(renderer, std::move(key), size, std::max(1, int(std::lround(wf * f))),
+              std::max(1, int(std::lround(hf * f))));
     }
     if (!cache.texture)
         return;
-    UiGeometry g = RectTransform::Geometry(*Node());
-    const Rect& r = g.rect;
     Vec2 corners[4] = {g.localToScreen.Apply({r.x, r.y}), g.localToScreen.Apply({r.x + r.width, r.y}),
                        g.localToScreen.Apply({r.x + r.width, r.y + r.height}),
                        g.localToScreen.Apply({r.x, r.y + r.height})};

@@ -22,6 +22,7 @@
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "platform/scene/Resources.h"
+#include "platform/ui/FontRegistry.h"
 #include "support/HouseAdsForTests.h"
 #include "support/TestSupport.h"
 
@@ -389,6 +390,43 @@ TEST_F(HouseAdServiceTest, AnOpenAdKeepsOnlyTheTextsOnTheScreenWhileTheWindowIsR
     EXPECT_LE(TextureCache::Current().textures, atFirst + 1) << "forty sizes and four seconds of countdown";
     std::string error;
     ASSERT_TRUE(screen.Close(error)) << error;
+}
+
+// A tap beside a rewarded ad's picture makes its countdown swell for a moment: the seconds in it
+// grow with it, drawn from the picture and the font of their usual size.
+TEST_F(HouseAdServiceTest, TheSwellingCountdownOpensNoFontOfItsOwn) {
+    const int W = 640, H = 360;
+    AdsOnScreen ads(W, H, Color{0, 0, 0, 1});
+    auto& screen = *ads.screen;
+    auto ad = AdObject::Create(AdFormat::Rewarded, "unit");
+    ad->Load(AdQuery{});
+    ads.Frames(0.2);
+    ad->Show();
+    ads.Frames(0.3);
+    ASSERT_TRUE(screen.LastView().open);
+    auto layout = screen.LayoutFor(screen.LastView(), W, H);
+    // Just right of the countdown as it usually is, inside it while it swells.
+    Vec2 beside = layout.countdown.Center() + Vec2{layout.countdown.width * 0.6f, 0};
+    auto pixel = [&] {
+        Image shot = ads.renderer->ReadPixels();
+        size_t i = (size_t(H - 1 - int(beside.y)) * size_t(W) + size_t(beside.x)) * 4;
+        return std::vector<uint8_t>(shot.rgba.begin() + long(i), shot.rgba.begin() + long(i) + 4);
+    };
+    auto usual = pixel();
+    size_t opened = FontRegistry::OpenedTotal();
+    Vec2 tap{layout.video.x / 2, layout.video.y + layout.video.height / 2}; // left of the picture
+    Input::MousePress(tap);
+    ads.Frames(0.02);
+    Input::EndFrame();
+    Input::MouseRelease(tap);
+    ads.Frames(HouseAdScreen::NUDGE_SECONDS / 2);
+    Input::EndFrame();
+    EXPECT_NE(pixel(), usual) << "the countdown swells";
+    ads.Frames(HouseAdScreen::NUDGE_SECONDS);
+    EXPECT_EQ(pixel(), usual) << "and comes back";
+    EXPECT_EQ(FontRegistry::OpenedTotal(), opened);
+    std::string error;
+    ASSERT_TRUE(screen.Close(error) || !screen.LastView().open) << error;
 }
 
 TEST_F(HouseAdServiceTest, AdsArgumentIsAModeOrASettingsFileAndAFaultNamesTheFileAndField) {

@@ -174,6 +174,43 @@ TEST(FontRegistryTest, FindsFontsByNameOrFile) {
     EXPECT_EQ(FontRegistry::Get("Comfortaa", 20), unknown) << "one open font per file and size";
 }
 
+// Each size is a font of its own: however many sizes are asked for, no more than the limit stay
+// open, the one used longest ago closing first.
+TEST(FontRegistryTest, AtMostTheLimitStayOpenAndTheLeastRecentlyUsedClosesFirst) {
+    FontRegistry::Clear();
+    FontRegistry::SetLimit(3);
+    struct Step {
+        int size;
+        bool opens; // opened now, not found open
+    };
+    const std::vector<Step> steps = {
+        {20, true},  {21, true},  {22, true}, {20, false}, // 20 is now the most recently used
+        {23, true},                                        // closes 21
+        {20, false}, {22, false}, {21, true},              // closes 23
+        {23, true},                                        // closes 20
+        {22, false}, {20, true},
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE("step " + std::to_string(i) + ", size " + std::to_string(steps[i].size));
+        size_t before = FontRegistry::OpenedTotal();
+        Font* font = FontRegistry::Get("Comfortaa", steps[i].size);
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(font->PixelSize(), steps[i].size);
+        EXPECT_GT(font->Advance('W'), 0) << "a font handed out works";
+        EXPECT_EQ(FontRegistry::OpenedTotal() - before, steps[i].opens ? 1u : 0u);
+        EXPECT_EQ(FontRegistry::OpenCount(), std::min<size_t>(i + 1, 3));
+    }
+    FontRegistry::SetLimit(1);
+    EXPECT_EQ(FontRegistry::Limit(), 2u) << "a text's font and its fallback always fit";
+    EXPECT_EQ(FontRegistry::OpenCount(), 2u) << "a lower limit closes the oldest at once";
+    size_t before = FontRegistry::OpenedTotal();
+    FontRegistry::Get("Comfortaa", 20);
+    FontRegistry::Get("Comfortaa", 22);
+    EXPECT_EQ(FontRegistry::OpenedTotal(), before) << "the two most recently used stayed";
+    FontRegistry::SetLimit(FontRegistry::DEFAULT_LIMIT);
+    FontRegistry::Clear();
+}
+
 TEST(FontRegistryTest, SymbolsTheRoundedFontLacksComeFromDejaVu) {
     FontGlyphSource fonts = FontGlyphSource::For("Comfortaa", 32);
     ASSERT_EQ(fonts.FontCount(), 2);
@@ -242,8 +279,11 @@ TEST_F(TextDrawTest, TextureIsKeptUntilWhatShowsChanges) {
     for (auto& [what, change] : changes) {
         SCOPED_TRACE(what);
         change();
-        label->Draw(r);
-        label->Draw(r);
+        // Over a few frames: a new size on screen is drawn anew once it has held.
+        for (int frame = 0; frame < 15; ++frame) {
+            Time::BeginFrame(1 / 60.f);
+            label->Draw(r);
+        }
         EXPECT_EQ(label->TextureBuilds(), ++builds);
     }
     label->tint = {0.5f, 0.5f, 0.5f, 1};
@@ -254,6 +294,87 @@ TEST_F(TextDrawTest, TextureIsKeptUntilWhatShowsChanges) {
     size_t draws = r.draws.size();
     label->Draw(r);
     EXPECT_EQ(r.draws.size(), draws) << "nothing to draw";
+}
+
+// With room for only a text's own two fonts, every other size closes them: a text drawn again
+// afterwards opens them again and is drawn as it was.
+TEST_F(TextDrawTest, ATextDrawnAfterItsFontsWereClosedLooksTheSame) {
+    FontRegistry::Clear();
+    FontRegistry::SetLimit(2);
+    label->text = "Hi \u2665 you"; // the heart comes from the fallback font
+    label->Draw(r);
+    const eng::Image first = r.textures.back();
+    for (int size : {12, 30, 31, 55})
+        FontGlyphSource::For("Comfortaa", size);
+    EXPECT_EQ(FontRegistry::OpenCount(), 2u);
+    label->color = RED;
+    label->Draw(r);
+    label->color = WHITE;
+    label->Draw(r);
+    EXPECT_EQ(label->TextureBuilds(), 3);
+    EXPECT_LE(FontRegistry::OpenCount(), 2u);
+    EXPECT_EQ(r.textures.back().rgba, first.rgba);
+    FontRegistry::SetLimit(FontRegistry::DEFAULT_LIMIT);
+    FontRegistry::Clear();
+}
+
+// A text whose size on screen changes every frame (a pulse, a pop-in, a shrink) is not drawn again
+// at each size it passes through: its picture is stretched, made again only at the sizes of a short
+// ladder when it would be stretched too far, and at its own size once it holds still, where it is
+// the picture a still text has. Each case starts from the text's first frame at its first scale.
+TEST_F(TextDrawTest, AMovingTextReusesItsPictureAndIsDrawnAtItsOwnSizeOnceStill) {
+    struct Case {
+        const char* what;
+        float from, to;
+        int frames;
+        std::vector<int> sizes; // the pixel sizes its pictures are drawn at, in order
+    };
+    // fontSize 20 on a canvas of scale 2: 40 pixels at rest.
+    const std::vector<Case> cases = {
+        {"a button's pulse up to 1.15 and back", 1.0f, 1.15f, 30, {40}},
+        {"a pop-in from a tenth", 0.1f, 1.0f, 60, {4, 6, 8, 11, 16, 23, 32, 45, 40}},
+        {"a shrink to a tenth", 1.0f, 0.1f, 60, {40, 23, 11, 6, 4}},
+    };
+    label->text = "Hello <color=red>you</color>";
+    label->Draw(r);
+    const eng::Image still = r.textures.back();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneNode* node = UiTest::Box(canvas, c.what, {10, 10, 150, 30});
+        Text* moving = node->AddComponent<Text>();
+        moving->fontSize = label->fontSize;
+        moving->text = label->text;
+        std::vector<int> sizes;
+        auto frame = [&](float s) {
+            Time::BeginFrame(1 / 60.f);
+            node->SetLocalScale({s, s, 1});
+            int builds = moving->TextureBuilds();
+            moving->Draw(r);
+            if (moving->TextureBuilds() != builds)
+                sizes.push_back(moving->TexturePixelSize());
+            // The picture, whatever size it was drawn at, covers the rectangle on screen.
+            const auto& v = r.draws.back().vertices;
+            EXPECT_NEAR(v[1].position.x - v[0].position.x, 300 * s, 0.01f);
+        };
+        size_t opened = FontRegistry::OpenedTotal();
+        // A pulse goes up and comes back; the others end where they go.
+        bool pulse = c.to > c.from && c.from == 1.0f;
+        for (int i = 0; i <= c.frames; ++i) {
+            float t = float(i) / float(c.frames);
+            if (pulse)
+                t = t < 0.5f ? 2 * t : 2 - 2 * t;
+            frame(c.from + (c.to - c.from) * t);
+        }
+        float rest = pulse ? c.from : c.to;
+        for (int i = 0; i < 15; ++i)
+            frame(rest);
+        EXPECT_EQ(sizes, c.sizes);
+        EXPECT_LE(FontRegistry::OpenedTotal() - opened, 2 * c.sizes.size())
+            << "a font and its fallback a size";
+        if (rest == 1.0f) {
+            EXPECT_EQ(r.textures.back().rgba, still.rgba) << "still, it is the picture of a still text";
+        }
+    }
 }
 
 TEST_F(TextDrawTest, ColourTagsColourTheirPartOfTheTexture) {
