@@ -14,7 +14,7 @@ void EquippableItem::Describe(ClassBuilder<EquippableItem>& c) {
     c.field("iconSprite", &EquippableItem::iconSprite).mark<CanBeNull>();
     c.field("iconColor", &EquippableItem::iconColor);
     c.field("locking", &EquippableItem::locking);
-    c.field("paints", &EquippableItem::paints);
+    c.field("paints", &EquippableItem::paints).mark<CanBeEmpty>();
     c.field("templateId", &EquippableItem::templateId);
 }
 
