@@ -93,7 +93,9 @@ std::string ItemPaint::StoredWornName(const std::string& templateId) {
     const std::string key = Key(templateId);
     if (!PrefsStore::HasKey(key))
         return templateId;
-    return templateId + PAINT_MARK + PrefsStore::GetString(key);
+    // What is no paint at all is worn as the first, and so travels as no paint.
+    auto canonical = Canonical(PrefsStore::GetString(key));
+    return canonical ? templateId + PAINT_MARK + *canonical : templateId;
 }
 
 void ItemPaint::PutOn(const EquippableItem& item, const std::string& paint) {

@@ -32,8 +32,8 @@ class ItemPaint {
     // authored sprite itself for an empty paint or one that cannot be drawn (logged).
     static eng::SpriteRef Painted(const eng::SpriteRef& authored, const std::string& paint);
 
-    // The worn name of a stored name: templateId + PAINT_MARK + the stored paint when one is
-    // stored, else templateId alone (the item wears its first paint).
+    // The worn name of a stored name: templateId + PAINT_MARK + the stored paint when one that
+    // reads as a paint is stored, else templateId alone (the item wears its first paint).
     static std::string StoredWornName(const std::string& templateId);
     // Before the item goes on as an outfit names it: that paint stored, or for an empty one (an
     // outfit from before paints) the first. A paint that is none of the item's is logged and the
