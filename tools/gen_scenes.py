@@ -1291,6 +1291,8 @@ def dress_up_scene(wardrobe):
         "colourSwatches": [ref(f"{PAINT_STRIP}/Colour{k}") for k in range(SWATCH_COLOURS)],
         "patternSwatches": [ref(f"{PAINT_STRIP}/{p.capitalize()}") for p in SWATCH_PATTERNS],
         "paintSparkle": ref("PaintSparkle"),
+        # Beside the left column, for the doll on the right.
+        "paintStripLeftX": LEFT_W + 4,
         "album": ref("Canvas/PopupAlbum", "AlbumScreen"),
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
         "dragIcon": ref("Canvas/DragIcon"),

@@ -102,6 +102,7 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.field("colourSwatches", &GameDressUp::colourSwatches).mark<CanBeEmpty>();
     c.field("patternSwatches", &GameDressUp::patternSwatches).mark<CanBeEmpty>();
     c.field("paintSparkle", &GameDressUp::paintSparkle).mark<CanBeNull>();
+    c.field("paintStripLeftX", &GameDressUp::paintStripLeftX).mark<CanBeZero>();
 
     c.method("StartGameWithDoll", &GameDressUp::StartGameWithDoll);
     c.method("SetButtonScaleModeficator", &GameDressUp::SetButtonScaleModeficator);

@@ -106,6 +106,9 @@ class GameDressUp : public Game {
     std::vector<eng::Ref<eng::SceneNode>> patternSwatches;
     // Bursts over the item a swatch recoloured.
     eng::Ref<eng::SceneNode> paintSparkle;
+    // The strip stands beside the item panel as the scene places it; for a doll standing in the
+    // right half of the screen it moves to this far from the left edge, clear of her.
+    float paintStripLeftX = 0;
 
     // Outfit commands.
     void StartGameWithDoll(eng::SceneNode* unused);
@@ -348,6 +351,11 @@ class GameDressUp : public Game {
     std::vector<std::string> swatchPaints;
     // The pattern swatches' own pictures, painted in the worn colour each time.
     std::vector<eng::SpriteRef> patternSwatchArt;
+    // Where the scene placed the strip (x of anchor, pivot and position); set at its first showing.
+    struct StripPlace {
+        float anchor = 1, pivot = 1, x = 0;
+        bool known = false;
+    } paintStripRight;
     StripGlide groupsGlide;
     StripGlide itemsGlide;
     struct DollBounce {

@@ -9,8 +9,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Paint.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
 #include "scenes/TapSounds.h"
 #include "wardrobe/Doll.h"
@@ -152,6 +155,18 @@ void GameDressUp::RefreshPaintStrip() {
         if (auto* image = swatch->GetComponent<ui::Image>())
             if (const SpriteRef& art = patternSwatchArt[i])
                 image->sprite = ItemPaint::Painted(art, plain.Text());
+    }
+    // Away from the doll it dresses: she stays in view and her body stays tappable.
+    if (auto* rect = strip->GetComponent<RectTransform>()) {
+        if (!paintStripRight.known)
+            paintStripRight = {rect->anchorMin.x, rect->pivot.x, rect->anchoredPosition.x, true};
+        bool left = false;
+        Doll* doll = DollOf(*target);
+        if (Camera* cam = camera.Get(); cam && doll && paintStripLeftX > 0)
+            left = cam->WorldToScreenPoint(doll->Node()->GetPosition()).x > float(Screen::width()) / 2;
+        rect->anchorMin.x = rect->anchorMax.x = left ? 0.f : paintStripRight.anchor;
+        rect->pivot.x = left ? 0.f : paintStripRight.pivot;
+        rect->anchoredPosition.x = left ? paintStripLeftX : paintStripRight.x;
     }
     strip->SetActive(true);
 }

@@ -208,7 +208,8 @@ TEST(PaintE2ETest, AStoreFromBeforePaintsLoadsAsItWasAndBadPaintsFallBackToTheFi
 }
 
 // Surprise me dresses in random paints; a hat painted before it goes on is dragged onto the doll
-// and wears that paint; a locked hat can be given a paint that it wears once it is unlocked.
+// and wears that paint; a locked hat can be given a paint that it wears once it is unlocked, and a
+// pattern tapped twice comes off again.
 TEST(PaintE2ETest, SurprisePicksPaintsAndADragOrAnUnlockKeepsTheChosenPaint) {
     TempDir data, out;
     const auto hat = PaintsOf("doll1/hats/hat1.json");
@@ -229,8 +230,11 @@ TEST(PaintE2ETest, SurprisePicksPaintsAndADragOrAnUnlockKeepsTheChosenPaint) {
         out.File("dragged.json") + "\ndump tree " + out.File("dragged_tree.json") +
         "\nclick Lock2\nframes 2\nclick Canvas/DialogUnlock/Panel/BtnYes\nseconds 12\n"
         "equip Hats1/hat3\nframes 2\ndump prefs " +
-        out.File("unlocked.json") + "\ndump tree " + out.File("unlocked_tree.json") + "\n" + "dump log " +
-        out.File("log.json") + "\n";
+        out.File("unlocked.json") + "\ndump tree " + out.File("unlocked_tree.json") + "\n" +
+        // A pattern's second tap takes it off again.
+        "click " + STRIP + "Hearts\nframes 2\ndump prefs " + out.File("hearts.json") + "\nclick " + STRIP +
+        "Hearts\nframes 2\ndump prefs " + out.File("plain.json") + "\ndump log " + out.File("log.json") +
+        "\n";
     auto run = RunScript(data, script);
     ASSERT_EQ(run.exitCode, 0) << run.err;
 
@@ -254,6 +258,8 @@ TEST(PaintE2ETest, SurprisePicksPaintsAndADragOrAnUnlockKeepsTheChosenPaint) {
     EXPECT_EQ(PaintIn(unlocked, "Hats1/hat3"), locked[2]) << "the unlock keeps the paint";
     EXPECT_EQ(Ringed(json::parse(ReadFile(out.File("unlocked_tree.json")))),
               (std::vector<std::string>{"Colour2"}));
+    EXPECT_EQ(PaintIn(Prefs(out, "hearts.json"), "Hats1/hat3").rfind(locked[2] + "/hearts=", 0), 0u);
+    EXPECT_EQ(PaintIn(Prefs(out, "plain.json"), "Hats1/hat3"), locked[2]);
     ExpectNoErrors(out, "log.json");
 }
 
