@@ -146,7 +146,7 @@ void GameDressUp::HandleOnTouchDownEvent(Vec3 tapPos) {
     item->GetIcon(icon, color);
     // The question shows the piece as she wears it.
     if (!item->paints.empty())
-        icon = ItemPaint::Painted(icon, ItemPaint::Current(*item));
+        icon = ItemPaint::Painted(icon, ItemPaint::Drawn(*item));
     if (ui::Image* image = imgItemToUnequip.Get()) {
         image->sprite = icon;
         image->color = color;

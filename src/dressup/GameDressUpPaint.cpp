@@ -58,11 +58,15 @@ void GameDressUp::PaintItemIcon(size_t itemIndex) {
     if (item) {
         item->GetIcon(sprite, color);
         if (!item->paints.empty())
-            sprite = ItemPaint::Painted(sprite, ItemPaint::Current(*item));
+            sprite = ItemPaint::Painted(sprite, ItemPaint::Drawn(*item));
     }
     SceneNode* btn = btnItems[itemIndex].Get();
     if (auto* icon = btn && btn->GetChild(0) ? btn->GetChild(0)->GetComponent<ui::Image>() : nullptr) {
-        icon->sprite = sprite;
+        // The same picture again is no change: a still panel stays a still frame.
+        const bool same = icon->sprite && sprite && icon->sprite->texture == sprite->texture &&
+                          icon->sprite->pixelsPerUnit == sprite->pixelsPerUnit;
+        if (!same)
+            icon->sprite = sprite;
         icon->color = color;
     }
 }

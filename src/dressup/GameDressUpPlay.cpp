@@ -352,7 +352,7 @@ bool GameDressUp::BeginItemDrag(SceneNode* btnItem, Vec2 screenPos) {
         draggedItem->GetIcon(sprite, color);
         // In the paint it goes on in.
         if (!draggedItem->paints.empty())
-            sprite = ItemPaint::Painted(sprite, ItemPaint::Current(*draggedItem));
+            sprite = ItemPaint::Painted(sprite, ItemPaint::Drawn(*draggedItem));
         if (auto* image = icon->GetComponent<ui::Image>()) {
             image->sprite = sprite;
             image->color = color;

@@ -156,7 +156,7 @@ Ref<EquippableItem> Doll::ItemInSlot(Slot slot) const {
 void Doll::PaintCopy(const EquippableItem& item, SceneNode& copy) {
     if (item.paints.empty() || !item.Node())
         return;
-    const std::string paint = ItemPaint::Current(item);
+    const std::string paint = ItemPaint::Drawn(item);
     // The copy has the template's shape, so its renderers come in the same order; the template's
     // pictures are the unpainted ones whatever the copy wore before.
     auto own = item.Node()->GetComponentsInChildren<SpriteRenderer>(true);

@@ -31,7 +31,7 @@ class Doll : public CheckedBehaviour {
     std::vector<eng::Ref<EquippableItem>> WornItems() const;
     // The template worn in the slot, empty when the slot is free.
     eng::Ref<EquippableItem> ItemInSlot(Slot slot) const;
-    // Draws the worn item's shown copy in the item's paint now (ItemPaint::Current); nothing when
+    // Draws the worn item's shown copy in the item's paint now (ItemPaint::Drawn); nothing when
     // the item is not shown.
     void RepaintItem(eng::Ref<EquippableItem> item);
 

@@ -57,6 +57,11 @@ std::string ItemPaint::Current(const EquippableItem& item) {
     return item.paints.front();
 }
 
+std::string ItemPaint::Drawn(const EquippableItem& item) {
+    std::string paint = Current(item);
+    return item.paints.empty() || paint == item.paints.front() ? std::string() : paint;
+}
+
 bool ItemPaint::Choose(const EquippableItem& item, const std::string& paint) {
     auto offered = Offered(item, paint);
     if (!offered)

@@ -22,6 +22,9 @@ class ItemPaint {
     // ("" for an item of one look). A stored text that does not read as a paint, or is none of the
     // item's, is logged once and the first paint worn.
     static std::string Current(const EquippableItem& item);
+    // The paint its pictures are drawn in: Current, or "" while that is its first, which is the item
+    // as drawn (so the pictures of an outfit in its own colours are the authored ones, not copies).
+    static std::string Drawn(const EquippableItem& item);
     // Stores one of the item's paints (any text that reads as one of them, kept in its canonical
     // form); false, storing nothing, for any other text.
     static bool Choose(const EquippableItem& item, const std::string& paint);

@@ -207,9 +207,9 @@ TEST_F(DollTest, ItemsWithoutADollSlotNeverCountAsWornAndNeverStack) {
               }));
 }
 
-// A worn copy is drawn from the template's own pictures in the item's paint, at the template's
-// scale and pivot (a painted picture comes from the cache at the default ones), again after a
-// recolour.
+// A worn copy is drawn from the template's own pictures: as authored in the item's first paint,
+// and in another at the template's scale and pivot (a painted picture comes from the cache at the
+// default ones), each repaint starting from the template again.
 TEST_F(DollTest, AWornCopyIsDrawnInItsPaintAtTheTemplatesScaleAndPivot) {
     RegisterRenderClasses(); // a copy's renderer is cloned through the class registry
     testsupport::TempDir content;
@@ -234,15 +234,20 @@ TEST_F(DollTest, AWornCopyIsDrawnInItsPaintAtTheTemplatesScaleAndPivot) {
         auto* r = copy ? copy->Node()->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
         return r ? r->GetSprite() : nullptr;
     };
-    ASSERT_TRUE(shown());
-    EXPECT_EQ(shown()->path, "top.svg");
-    EXPECT_EQ(shown()->pixelsPerUnit, 64.f);
-    EXPECT_EQ(shown()->pivot.y, 0.f);
+    EXPECT_EQ(shown(), sprite) << "its first paint is the item as drawn";
 
     ASSERT_TRUE(ItemPaint::Choose(*top, "main=#0000ff"));
     doll->RepaintItem(top);
-    EXPECT_EQ(shown()->pixelsPerUnit, 64.f) << "a repaint starts from the template, not the copy";
+    ASSERT_TRUE(shown());
+    EXPECT_NE(shown(), sprite);
+    EXPECT_EQ(shown()->path, "top.svg");
+    EXPECT_EQ(shown()->pixelsPerUnit, 64.f);
+    EXPECT_EQ(shown()->pivot.y, 0.f);
     EXPECT_EQ(sprite->pixelsPerUnit, 64.f) << "the template's own sprite is left alone";
+
+    ASSERT_TRUE(ItemPaint::Choose(*top, "main=#ff0000"));
+    doll->RepaintItem(top);
+    EXPECT_EQ(shown(), sprite) << "back in its first paint, it is drawn as authored again";
     Resources::SetContentFolder(before);
 }
 
