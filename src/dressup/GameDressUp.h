@@ -107,7 +107,7 @@ class GameDressUp : public Game {
     // Bursts over the item a swatch recoloured.
     eng::Ref<eng::SceneNode> paintSparkle;
     // The strip stands beside the item panel as the scene places it; for a doll standing in the
-    // right half of the screen it moves to this far from the left edge, clear of her.
+    // right half of the stage it moves to this far from the left edge, clear of her.
     float paintStripLeftX = 0;
 
     // Outfit commands.

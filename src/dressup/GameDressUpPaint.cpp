@@ -9,9 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/prefs/PrefsStore.h"
-#include "platform/render/Camera.h"
 #include "platform/render/Paint.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/RichText.h"
@@ -164,10 +162,9 @@ void GameDressUp::RefreshPaintStrip() {
     if (auto* rect = strip->GetComponent<RectTransform>()) {
         if (!paintStripRight.known)
             paintStripRight = {rect->anchorMin.x, rect->pivot.x, rect->anchoredPosition.x, true};
-        bool left = false;
+        // Where she stands on the whole stage, not in a framing that is still gliding to her.
         Doll* doll = DollOf(*target);
-        if (Camera* cam = camera.Get(); cam && doll && paintStripLeftX > 0)
-            left = cam->WorldToScreenPoint(doll->Node()->GetPosition()).x > float(Screen::width()) / 2;
+        const bool left = doll && paintStripLeftX > 0 && doll->Node()->GetPosition().x > defaultCameraPos.x;
         rect->anchorMin.x = rect->anchorMax.x = left ? 0.f : paintStripRight.anchor;
         rect->pivot.x = left ? 0.f : paintStripRight.pivot;
         rect->anchoredPosition.x = left ? paintStripLeftX : paintStripRight.x;

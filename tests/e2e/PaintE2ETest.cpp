@@ -98,13 +98,26 @@ TEST(PaintE2ETest, ARecolourIsStoredRestoredUndoneAndKeptInALook) {
     const std::string colour2 = paints[2];
     const std::string colour2Stars = colour2 + "/stars=";
 
-    auto first = RunScript(data, "size 1280 720\n" + PAST_LOADING + TOPS + "dump tree " +
-                                     out.File("strip.json") + "\nclick " + STRIP +
+    // The other doll's top first: her strip stands on the other side, clear of her.
+    auto first = RunScript(data, "size 1280 720\n" + PAST_LOADING + "click BtnCycleList\nframes 2\n" + TOPS +
+                                     "dump tree " + out.File("strip2.json") +
+                                     // Past the backgrounds' list, back to the first doll.
+                                     "\nclick BtnCycleList\nframes 2\nclick BtnCycleList\nframes 2\n" + TOPS +
+                                     "dump tree " + out.File("strip.json") + "\nclick " + STRIP +
                                      "Colour2\nframes 2\nclick " + STRIP + "Stars\nframes 2\ndump prefs " +
                                      out.File("painted.json") + "\nclick BtnSaveLook\nframes 3\nquit\n");
     ASSERT_EQ(first.exitCode, 0) << first.err;
 
     json strip = json::parse(ReadFile(out.File("strip.json")));
+    auto placeOf = [](const json& tree) {
+        const json* node = FindInTree(tree, "PaintStrip");
+        return node ? (*node)["screenRect"].get<std::vector<float>>() : std::vector<float>{};
+    };
+    auto right = placeOf(strip), left = placeOf(json::parse(ReadFile(out.File("strip2.json"))));
+    ASSERT_EQ(right.size(), 4u);
+    ASSERT_EQ(left.size(), 4u);
+    EXPECT_GT(right[0], 640.f) << "the left doll's strip stands right of the middle";
+    EXPECT_LT(left[0] + left[2], 640.f) << "the right doll's strip stands left of the middle";
     EXPECT_TRUE(Active(strip, "Canvas/SafeArea/PaintStrip")) << "the worn top shows its paints";
     EXPECT_EQ(Ringed(strip), (std::vector<std::string>{"Colour0"})) << "it wears its own colour";
     for (std::string name : {"Colour0", "Dots"}) {
