@@ -61,8 +61,10 @@ void GameDressUp::PaintItemIcon(size_t itemIndex) {
     SceneNode* btn = btnItems[itemIndex].Get();
     if (auto* icon = btn && btn->GetChild(0) ? btn->GetChild(0)->GetComponent<ui::Image>() : nullptr) {
         // The same picture again is no change: a still panel stays a still frame.
-        const bool same = icon->sprite && sprite && icon->sprite->texture == sprite->texture &&
-                          icon->sprite->pixelsPerUnit == sprite->pixelsPerUnit;
+        const bool same =
+            icon->sprite == sprite ||
+            (icon->sprite && sprite && sprite->texture && icon->sprite->texture == sprite->texture &&
+             icon->sprite->path == sprite->path && icon->sprite->pixelsPerUnit == sprite->pixelsPerUnit);
         if (!same)
             icon->sprite = sprite;
         icon->color = color;
