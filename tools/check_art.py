@@ -39,10 +39,13 @@ MANIFEST = os.path.join(ROOT, 'tools', 'wardrobe.json')
 NS = '{http://www.w3.org/2000/svg}'
 SHAPES = {'path', 'rect', 'circle', 'ellipse', 'polygon', 'polyline', 'line'}
 ALLOWED = SHAPES | {'svg', 'g', 'defs', 'linearGradient', 'radialGradient', 'stop', 'title', 'desc'}
-BANNED_ATTRS = {'style', 'class', 'clip-path', 'mask', 'filter', 'transform', 'href',
+BANNED_ATTRS = {'style', 'clip-path', 'mask', 'filter', 'transform', 'href',
                 '{http://www.w3.org/1999/xlink}href'}
 COLOUR_ATTRS = {'fill', 'stroke', 'stop-color'}
 PATH_RE = re.compile(r'^[\sMmLlHhVvCcSsQqTtAaZz0-9eE.,+\-]*$')
+# A class only marks a region the game paints (docs/wardrobe-format.md).
+CLASS_RE = re.compile(r'^paint-[a-z0-9_\-]+( paint-[a-z0-9_\-]+)*$')
+PAINT_RE = re.compile(r'^[a-z0-9_\-]+=#[0-9a-f]{6}(,[a-z0-9_\-]+=#[0-9a-f]{6})*(/(dots|stripes|stars|hearts)=#[0-9a-f]{6})?$')
 COLOUR_RE = re.compile(r'^(#[0-9a-fA-F]{6}|#[0-9a-fA-F]{3}|none|url\(#([\w\-]+)\))$')
 
 DOLL_SLOTS = {'Skin', 'Shoulder_Left', 'Shoulder_Right', 'Hand_Left', 'Hand_Right', 'Coat', 'Top', 'UpperLegs',
@@ -93,6 +96,8 @@ def check_svg(full, rel, errors):
         for a, v in el.attrib.items():
             if a in BANNED_ATTRS:
                 errors.append('%s: attribute %s on <%s> is not allowed' % (rel, a, tag))
+            if a == 'class' and not CLASS_RE.match(v):
+                errors.append('%s: class="%s" on <%s>: only paint-NAME classes mark shapes' % (rel, v, tag))
             if a in COLOUR_ATTRS:
                 m = COLOUR_RE.match(v.strip())
                 if not m:
@@ -122,6 +127,37 @@ def check_manifest(errors):
         if not isinstance(p, str) or not os.path.isfile(os.path.join(CONTENT, p)):
             errors.append('wardrobe.json: %s: file %r is missing' % (where, p))
 
+    def regions(rel):
+        try:
+            root = ET.parse(os.path.join(CONTENT, rel)).getroot()
+        except (OSError, ET.ParseError):
+            return set()
+        return {c[len('paint-'):] for el in root.iter() for c in el.attrib.get('class', '').split()
+                if c.startswith('paint-')}
+
+    def check_paints(it, w):
+        paints = it.get('paints', [])
+        if not paints:
+            return
+        if not isinstance(paints, list) or not all(isinstance(p, str) for p in paints):
+            errors.append('wardrobe.json: %s: paints is not a list of texts' % w)
+            return
+        marked = set()
+        for l in it.get('layers', []):
+            if isinstance(l.get('sprite'), str):
+                marked |= regions(l['sprite'])
+        for p in paints:
+            if not PAINT_RE.match(p):
+                errors.append('wardrobe.json: %s: paint %r is not NAME=#rrggbb[,...][/PATTERN=#rrggbb]' % (w, p))
+                continue
+            for fill in p.split('/')[0].split(','):
+                name = fill.split('=')[0]
+                if name not in marked:
+                    errors.append('wardrobe.json: %s: paint %r names region %s, which no picture of it marks' %
+                                  (w, p, name))
+        if len(set(paints)) != len(paints):
+            errors.append('wardrobe.json: %s: a paint is listed twice' % w)
+
     def check_items(items, where, allowed_slots):
         defaults = set()
         for it in items:
@@ -135,6 +171,7 @@ def check_manifest(errors):
                 if not isinstance(l.get('order'), int):
                     errors.append('wardrobe.json: %s: layer order is not an integer' % w)
             exists(it.get('icon'), w)
+            check_paints(it, w)
             if it.get('default'):
                 defaults.update(it.get('slots', []))
                 if it.get('lockable'):

@@ -37,6 +37,7 @@ from art import ui as U                                      # noqa: E402
 from art import toys as T                                    # noqa: E402
 from art import fx as F                                      # noqa: E402
 from art import ui_play as P                                 # noqa: E402
+from art import paints as PT                                 # noqa: E402
 import outputs                                               # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -100,12 +101,20 @@ def make_doll(did, b, prefix, defaults):
     body_default = D.body_layer(b, skin_default)
     eyes_default_els = D.eyes_layer(b, eyes_default)
 
-    def item(group, iid, slots, layers, icon, idx):
+    def item(group, iid, slots, layers, icon, idx, paints=None):
         it = {'id': iid, 'slots': slots, 'layers': layers, 'icon': icon,
               'lockable': lockable(group, idx, iid, defaults)}
         if defaults.get(group) == iid:
             it['default'] = True
+        if paints:
+            it['paints'] = paints
         return it
+
+    def paint(els, idx, hair=False):
+        """Marks the item's recolourable shapes (before any picture of it is written) and
+        gives its paints; none for an item with nothing to colour."""
+        own = PT.mark(els)
+        return PT.paints(own, idx, hair) if own else None
 
     def group(gid, items):
         groups.append({'id': gid, 'icon': GROUP_ICON[gid], 'camera': CAMERA[gid], 'items': items})
@@ -149,6 +158,9 @@ def make_doll(did, b, prefix, defaults):
     items = []
     for i, (iid, style) in enumerate(D.HAIRS):
         back, front = D.hair_layers(b, style)
+        # Each part is marked on its own: the front is often a shade of the back's colour.
+        paints = paint(back, i, hair=True)
+        PT.mark(front)
         s1 = write_layer(base + '%s_back.svg' % iid, back, '%s hair %s, part behind the head' % (did, style))
         s2 = write_layer(base + '%s_front.svg' % iid, front, '%s hair %s, part in front of the face' % (did, style))
         x0, y0, x1, y1 = K.bbox(back + front)
@@ -156,32 +168,36 @@ def make_doll(did, b, prefix, defaults):
         ic = write_icon(base + 'icons/%s.svg' % iid, back + D.body_layer(b, skin_default, head_only=True) + eyes_default_els + front,
                         box=(x0, y0, x1, y1), pad=6)
         items.append(item('hair', iid, ['Hair'], [{'sprite': s1, 'order': ORDER['hair_back']},
-                                                  {'sprite': s2, 'order': ORDER['hair_front']}], ic, i))
+                                                  {'sprite': s2, 'order': ORDER['hair_front']}], ic, i, paints))
     group('hair', items)
 
     # tops
     items = []
     for i, (iid, style) in enumerate(C.TOPS):
         els = C.top_layer(b, style)
+        paints = paint(els, i)
         spr = write_layer(base + '%s.svg' % iid, els, '%s top (%s)' % (did, style))
         ic = write_icon(base + 'icons/%s.svg' % iid, els)
-        items.append(item('tops', iid, ['Top'], [{'sprite': spr, 'order': ORDER['tops']}], ic, i))
+        items.append(item('tops', iid, ['Top'], [{'sprite': spr, 'order': ORDER['tops']}], ic, i, paints))
     group('tops', items)
 
     # bottoms: skirts take the Skirt slot; trousers and shorts take Skirt and UpperLegs
     items = []
     for i, (iid, style, kind) in enumerate(C.BOTTOMS):
         els = C.bottom_layer(b, style)
+        paints = paint(els, i)
         spr = write_layer(base + '%s.svg' % iid, els, '%s %s (%s)' % (did, kind, style))
         ic = write_icon(base + 'icons/%s.svg' % iid, els)
         slots = ['Skirt'] if kind == 'skirt' else ['Skirt', 'UpperLegs']
-        items.append(item('bottoms', iid, slots, [{'sprite': spr, 'order': ORDER['bottoms']}], ic, i))
+        items.append(item('bottoms', iid, slots, [{'sprite': spr, 'order': ORDER['bottoms']}], ic, i, paints))
     group('bottoms', items)
 
     # dresses cover the Top and Skirt slots
     items = []
     for i, (iid, style) in enumerate(C.DRESSES):
         parts = C.dress_layer(b, style)
+        # The wings keep their own colours: the dress is what a child recolours.
+        paints = paint(parts['dress'], i)
         layers = []
         icon_els = []
         if 'wings' in parts:
@@ -192,7 +208,7 @@ def make_doll(did, b, prefix, defaults):
         layers.append({'sprite': s, 'order': ORDER['dresses']})
         icon_els += parts['dress']
         ic = write_icon(base + 'icons/%s.svg' % iid, icon_els)
-        items.append(item('dresses', iid, ['Top', 'Skirt'], layers, ic, i))
+        items.append(item('dresses', iid, ['Top', 'Skirt'], layers, ic, i, paints))
     group('dresses', items)
 
     for gid, table, fn, slot in (('shoes', A.SHOES, A.shoes_layer, 'Shoes'), ('hats', A.HATS, A.hat_layer, 'Hat'),
@@ -201,6 +217,7 @@ def make_doll(did, b, prefix, defaults):
         items = []
         for i, (iid, style) in enumerate(table):
             els = fn(b, style)
+            paints = paint(els, i)
             spr = write_layer(base + '%s.svg' % iid, els, '%s %s (%s)' % (did, gid, style))
             if gid == 'necklaces':
                 # framed on the necklace itself, with a little of the neck around it so it reads as one
@@ -210,7 +227,7 @@ def make_doll(did, b, prefix, defaults):
                                 box=(x0 - m, y0 - m, x1 + m, y1 + m))
             else:
                 ic = write_icon(base + 'icons/%s.svg' % iid, els, pad=10)
-            items.append(item(gid, iid, [slot], [{'sprite': spr, 'order': ORDER[gid]}], ic, i))
+            items.append(item(gid, iid, [slot], [{'sprite': spr, 'order': ORDER[gid]}], ic, i, paints))
         group(gid, items)
 
     return groups
@@ -302,6 +319,11 @@ def make_ui(faces):
     write(u + 'look_not_saved.svg', K.document(P.look_not_saved(), 240, 180))
     write(u + 'doll_marker.svg', K.document(P.doll_marker(), 256, 76))
     write(u + 'sparkle_burst.svg', K.document(P.sparkle_burst(), 256, 256))
+    # The swatch strip of a worn item's colours and patterns.
+    write(u + 'swatch.svg', K.document(P.swatch(), 128, 128))
+    write(u + 'swatch_ring.svg', K.document(P.swatch_ring(), 128, 128))
+    for pattern in PT.PATTERNS:
+        write(u + 'swatch_%s.svg' % pattern, K.document(P.swatch_pattern(pattern), 128, 128))
     write(u + 'turn_device.svg', K.document(P.turn_device(), 512, 512))
     # The grown-ups' corner and the parental gate: calmer colours than the child's buttons.
     btn('button_parents', '#9fb3c8', U.gear_icon('#9fb3c8'))

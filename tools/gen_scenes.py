@@ -916,6 +916,31 @@ def item_strip():
     ])
 
 
+# The swatch strip of the worn item's paints, beside the item strip: its colours in the first
+# rows, then its patterns, two to a row, above the banner and below the grown-ups' corner.
+SWATCH, SWATCH_STEP = MIN_TAP, MIN_TAP + 4
+SWATCH_COLOURS = 6
+SWATCH_PATTERNS = ("dots", "stripes", "stars", "hearts")
+SWATCH_COLUMNS = 2
+PAINT_STRIP = HUD + "/PaintStrip"
+
+
+def paint_strip():
+    names = [f"Colour{k}" for k in range(SWATCH_COLOURS)] + [p.capitalize() for p in SWATCH_PATTERNS]
+    rows = (len(names) + SWATCH_COLUMNS - 1) // SWATCH_COLUMNS
+    w, h = SWATCH_STEP * SWATCH_COLUMNS, SWATCH_STEP * rows
+    swatches = []
+    for i, name in enumerate(names):
+        r, c = divmod(i, SWATCH_COLUMNS)
+        art = UI + ("swatch.svg" if i < SWATCH_COLOURS else f"swatch_{SWATCH_PATTERNS[i - SWATCH_COLOURS]}.svg")
+        swatches.append(node(name, [
+            rect((0, 0), (0, 0), (0.5, 0.5), (SWATCH_STEP * (c + 0.5), h - SWATCH_STEP * (r + 0.5)), (SWATCH, SWATCH)),
+            image(art),
+            button(screen_call("OnSwatchPressed", ref(f"{PAINT_STRIP}/{name}"))),
+        ], [node("Ring", [stretch(), image(UI + "swatch_ring.svg", raycast=False)], active=False)]))
+    return node("PaintStrip", [rect((1, 0), (1, 0), (1, 0), (-RIGHT_W - 4, 8), (w, h))], swatches, active=False)
+
+
 def dimmer():
     return image(color=[0.18, 0.08, 0.25, 0.55])
 
@@ -1291,6 +1316,7 @@ def canvas_root(wardrobe):
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
         hidden_spot(),
+        paint_strip(),
     ] + play_buttons() + [
         node("SavedSparkle", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, PLAY_TOP - PLAY_STEP), (150, 150)),
                               image(UI + "sparkle_burst.svg", raycast=False), comp("Sparkle")], active=False),
@@ -1326,7 +1352,8 @@ def canvas_root(wardrobe):
              dialog=ref(dialog), countdown=ref(dialog + "/Panel/Countdown/Text", "Text")),
         # The banner covers the bottom edge: the buttons down there move up while it shows.
         # The stage's framings keep above it too: the feet, the shoes and the doll marker show whole.
-        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot")],
+        comp("BannerSpace", bottomRow=[ref(HUD + "/BtnReset"), ref(HUD + "/ItemBar"), ref(HUD + "/HiddenSpot"),
+                                       ref(PAINT_STRIP)],
              stageCamera=ref(CAM, "Camera")),
     ]
     return node("Canvas", components, children)
@@ -1365,6 +1392,12 @@ def dress_up_scene(wardrobe):
         "restartBtn": ref(HUD + "/BtnRestart"),
         "undoBtn": ref(HUD + "/BtnUndo", "Button"),
         "surpriseSparkle": ref("SurpriseSparkle"),
+        "paintStrip": ref(PAINT_STRIP),
+        "colourSwatches": [ref(f"{PAINT_STRIP}/Colour{k}") for k in range(SWATCH_COLOURS)],
+        "patternSwatches": [ref(f"{PAINT_STRIP}/{p.capitalize()}") for p in SWATCH_PATTERNS],
+        "paintSparkle": ref("PaintSparkle"),
+        # Beside the left column, for the doll on the right.
+        "paintStripLeftX": LEFT_W + 4,
         "album": ref("Canvas/PopupAlbum", "AlbumScreen"),
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
         "dragIcon": ref("Canvas/DragIcon"),
@@ -1390,6 +1423,9 @@ def dress_up_scene(wardrobe):
         node("DollMarker", [comp("SpriteRenderer", sprite=sprite(UI + "doll_marker.svg", 40), sortingOrder=2)]),
         node("SurpriseSparkle", [comp("SpriteRenderer", sprite=sprite(UI + "sparkle_burst.svg", 28), sortingOrder=200),
                                  comp("Sparkle", duration=0.9)], active=False),
+        # Over the item a swatch has just recoloured.
+        node("PaintSparkle", [comp("SpriteRenderer", sprite=sprite(UI + "sparkle_burst.svg", 56), sortingOrder=200),
+                              comp("Sparkle", duration=0.6)], active=False),
         node("Music", [comp("AudioSource", clip="audio/music_loop.ogg", loop=True, playOnAwake=True, volume=1),
                        comp("AudioS")]),
         node("AdsIniter", [comp("CarefulAdmobIniter")]),

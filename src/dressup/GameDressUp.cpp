@@ -98,6 +98,11 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.field("popupResetQ", &GameDressUp::popupResetQ).mark<CanBeNull>();
     c.field("listPortrait", &GameDressUp::listPortrait).mark<CanBeNull>();
     c.field("giggleSound", &GameDressUp::giggleSound).mark<CanBeNull>();
+    c.field("paintStrip", &GameDressUp::paintStrip).mark<CanBeNull>();
+    c.field("colourSwatches", &GameDressUp::colourSwatches).mark<CanBeEmpty>();
+    c.field("patternSwatches", &GameDressUp::patternSwatches).mark<CanBeEmpty>();
+    c.field("paintSparkle", &GameDressUp::paintSparkle).mark<CanBeNull>();
+    c.field("paintStripLeftX", &GameDressUp::paintStripLeftX).mark<CanBeZero>();
 
     c.method("StartGameWithDoll", &GameDressUp::StartGameWithDoll);
     c.method("SetButtonScaleModeficator", &GameDressUp::SetButtonScaleModeficator);
@@ -123,6 +128,7 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.method("BtnEnumGirl", &GameDressUp::BtnEnumGirl);
     c.method("OnUnequipItemA", &GameDressUp::OnUnequipItemA);
     c.method("OnBtnUndoPressed", &GameDressUp::OnBtnUndoPressed);
+    c.method("OnSwatchPressed", &GameDressUp::OnSwatchPressed);
     c.method("OnBtnSurprisePressed", &GameDressUp::OnBtnSurprisePressed);
     c.method("OnBtnSaveLookPressed", &GameDressUp::OnBtnSaveLookPressed);
     c.method("OnBtnAlbumPressed", &GameDressUp::OnBtnAlbumPressed);
@@ -168,6 +174,12 @@ void GameDressUp::OnAwake() {
         Ref<GameDressUp> self(this);
         SetScriptVerb(on ? "equip" : "unequip", [self, on](const std::string& templateId) {
             return self ? self->ScriptEquip(templateId, on) : std::string("the dress-up screen is not open");
+        });
+    }
+    {
+        Ref<GameDressUp> self(this);
+        SetScriptVerb("paint", [self](const std::string& argument) {
+            return self ? self->ScriptPaint(argument) : std::string("the dress-up screen is not open");
         });
     }
     if (auto locking = Locking::Instance()) {
@@ -441,6 +453,7 @@ void GameDressUp::ToggleItemEquippedState(Ref<EquippableItem> item, bool needSav
     if (Doll* doll = DollOf(*item)) {
         if (!doll->HasItemEquipped(item)) {
             doll->EquipItem(item, needSave);
+            lastPutOn = item;
             CheerDoll(*doll);
         } else if (CanUnequipItemWithoutReplacement(item))
             doll->UnequipItem(item, false);
@@ -513,6 +526,8 @@ void GameDressUp::ResetOutfit() {
     EndDollBounce();
     BeginOutfitChange();
     RestoringDollState::Inst().ClearSaved();
+    // The first look is in the items' own colours.
+    ForgetPaints();
     for (auto& doll : dolls)
         if (doll) {
             SceneNode* node = doll->Node();

@@ -8,6 +8,7 @@
 #include "locks/UnlockKeys.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneNode.h"
+#include "platform/core/Sprite.h"
 #include "platform/core/StepRoutine.h"
 #include "wardrobe/OutfitHistory.h"
 #include "wardrobe/Slot.h"
@@ -97,6 +98,18 @@ class GameDressUp : public Game {
     // What a tap on a doll that asks nothing answers with, besides her hop.
     eng::Ref<eng::AudioSource> giggleSound;
 
+    // The swatch strip of the worn item's paints (GameDressUpPaint.cpp): the colours it comes in,
+    // then its patterns in eng::Paint::PATTERNS order over the colour it wears. Hidden while the
+    // group on view has no worn item with paints. Scenes without it lose only the strip.
+    eng::Ref<eng::SceneNode> paintStrip;
+    std::vector<eng::Ref<eng::SceneNode>> colourSwatches;
+    std::vector<eng::Ref<eng::SceneNode>> patternSwatches;
+    // Bursts over the item a swatch recoloured.
+    eng::Ref<eng::SceneNode> paintSparkle;
+    // The strip stands beside the item panel as the scene places it; for a doll standing in the
+    // right half of the stage it moves to this far from the left edge, clear of her.
+    float paintStripLeftX = 0;
+
     // Outfit commands.
     void StartGameWithDoll(eng::SceneNode* unused);
     // 0 for screens of 4:3 or narrower, 1 for 16:9 or wider, linear in between.
@@ -144,6 +157,17 @@ class GameDressUp : public Game {
 
     // The unequip question's answer buttons.
     void OnUnequipItemA(bool wantsToUnequip);
+
+    // A swatch of the strip: the worn item in that colour (plain), or that pattern over its colour
+    // (the pattern it wears already comes off again); one undoable change.
+    void OnSwatchPressed(eng::SceneNode* swatch);
+    // Puts the item in one of its paints as one undoable change, its copy and button redrawn; nothing
+    // for a text that is none of its paints or the one it wears.
+    void PaintItem(eng::Ref<EquippableItem> item, const std::string& paint);
+    // A script's "paint GROUP/ITEM N": the item in its paint number N (0 its own); "" when done, else why.
+    std::string ScriptPaint(const std::string& argument);
+    // The item the swatch strip colours now; empty while it is hidden.
+    eng::Ref<EquippableItem> PaintedItem() const { return stripItem; }
 
     // Undo, surprise me and the album (GameDressUpPlay.cpp).
     void OnBtnUndoPressed();
@@ -263,6 +287,16 @@ class GameDressUp : public Game {
     void StepDollBounce();
     void EndDollBounce();
 
+    // Paints (GameDressUpPaint.cpp).
+    // The strip for the worn item of the group on view: the one put on last when it is there.
+    void RefreshPaintStrip();
+    // The item button's icon in its item's paint now.
+    void PaintItemIcon(size_t itemIndex);
+    // Every paint stored for an item of the wardrobe goes: each wears its first again.
+    void ForgetPaints();
+    // Random paints for the items a surprise picked.
+    void PickSurprisePaints(Doll& doll, const std::vector<eng::Ref<EquippableItem>>& picks);
+
     // Camera and taps (GameDressUpCamera.cpp).
     void SetCameraParamsForItemGroup(int32_t groupIndex);
     void LerpCameraToPosAndSize(eng::Vec3 reqPos, float reqSize);
@@ -312,6 +346,18 @@ class GameDressUp : public Game {
     std::vector<std::string> outfitBeforeChange;
     int outfitChangeDepth = 0;
     eng::Ref<EquippableItem> draggedItem;
+    // The item put on last, which the swatch strip colours while its group is on view.
+    eng::Ref<EquippableItem> lastPutOn;
+    eng::Ref<EquippableItem> stripItem;
+    // What each swatch gives (colour swatches, then pattern swatches); "" for a hidden one.
+    std::vector<std::string> swatchPaints;
+    // The pattern swatches' own pictures, painted in the worn colour each time.
+    std::vector<eng::SpriteRef> patternSwatchArt;
+    // Where the scene placed the strip (x of anchor, pivot and position); set at its first showing.
+    struct StripPlace {
+        float anchor = 1, pivot = 1, x = 0;
+        bool known = false;
+    } paintStripRight;
     StripGlide groupsGlide;
     StripGlide itemsGlide;
     struct DollBounce {

@@ -14,6 +14,7 @@
 #include "wardrobe/EquippableItem.h"
 #include "wardrobe/EquippableItemGroup.h"
 #include "wardrobe/EquippableItemGroupList.h"
+#include "wardrobe/ItemPaint.h"
 
 using namespace eng;
 
@@ -143,6 +144,9 @@ void GameDressUp::HandleOnTouchDownEvent(Vec3 tapPos) {
     SpriteRef icon;
     Color color = Color::White();
     item->GetIcon(icon, color);
+    // The question shows the piece as she wears it.
+    if (!item->paints.empty())
+        icon = ItemPaint::Painted(icon, ItemPaint::Drawn(*item));
     if (ui::Image* image = imgItemToUnequip.Get()) {
         image->sprite = icon;
         image->color = color;

@@ -160,6 +160,7 @@ void GameDressUp::SelectItemGroup(int32_t groupIndex) {
     itemsInSelectedGroup = group ? group->items : std::vector<Ref<EquippableItem>>{};
     RefreshSelectedStateOfItemGroupsPanel();
     PopulateItemsButtons();
+    RefreshPaintStrip();
     SetCameraParamsForItemGroup(groupIndex);
 }
 
@@ -261,6 +262,10 @@ void GameDressUp::Update() {
 
 void GameDressUp::RefreshEquipStateOfItemsPanel() {
     PaintEquipState(0, filledItemButtons);
+    // An outfit put on (undo, a look, a surprise) may change paints too.
+    for (size_t i = 0; i < filledItemButtons; ++i)
+        PaintItemIcon(i);
+    RefreshPaintStrip();
 }
 
 void GameDressUp::PaintEquipState(size_t from, size_t to) {
@@ -318,14 +323,7 @@ void GameDressUp::UpdateItemBtnPos(int32_t itemIndex) {
 }
 
 void GameDressUp::UpdateItemBtnImage(int32_t itemIndex) {
-    SpriteRef sprite;
-    Color color = Color::White();
-    if (auto* item = itemsInSelectedGroup[size_t(itemIndex)].Get())
-        item->GetIcon(sprite, color);
-    if (ui::Image* icon = ImageOnChild(btnItems[size_t(itemIndex)].Get(), 0)) {
-        icon->sprite = sprite;
-        icon->color = color;
-    }
+    PaintItemIcon(size_t(itemIndex));
     CheckingUnlockItem(itemIndex);
     _itemIndex = itemIndex;
 }

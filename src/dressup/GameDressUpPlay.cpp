@@ -29,6 +29,7 @@
 #include "wardrobe/EquippableItem.h"
 #include "wardrobe/EquippableItemGroup.h"
 #include "wardrobe/EquippableItemGroupList.h"
+#include "wardrobe/ItemPaint.h"
 #include "wardrobe/LookAlbum.h"
 #include "wardrobe/RestoringDollState.h"
 #include "wardrobe/SurpriseOutfit.h"
@@ -36,7 +37,10 @@
 using namespace eng;
 
 std::vector<std::string> GameDressUp::StoredOutfit() {
-    return RestoringDollState::LoadStrList(EQUIPPED_ITEMS_LIST);
+    std::vector<std::string> outfit = RestoringDollState::LoadStrList(EQUIPPED_ITEMS_LIST);
+    for (std::string& name : outfit)
+        name = ItemPaint::StoredWornName(name);
+    return outfit;
 }
 
 // Changes nest (a look put on from the album is one step, whatever it takes off and puts on);
@@ -102,14 +106,18 @@ void GameDressUp::PutOnLook(const std::vector<std::string>& outfit) {
 
 void GameDressUp::PutOnOutfit(const std::vector<std::string>& outfit) {
     std::vector<Ref<EquippableItem>> wanted;
+    std::vector<std::string> paints;
     std::string missing;
     for (const std::string& name : outfit) {
-        auto it = restoreDict.find(name);
+        std::string templateId, paint;
+        ItemPaint::SplitWornName(name, templateId, paint);
+        auto it = restoreDict.find(templateId);
         if (it == restoreDict.end() || !it->second) {
-            missing += (missing.empty() ? "" : ", ") + name;
+            missing += (missing.empty() ? "" : ", ") + templateId;
             continue;
         }
         wanted.push_back(it->second);
+        paints.push_back(paint);
     }
     if (!missing.empty())
         Log::Warning("GameDressUp: the look names " + missing +
@@ -125,8 +133,10 @@ void GameDressUp::PutOnOutfit(const std::vector<std::string>& outfit) {
             for (auto& worn : d->WornItems())
                 if (!keep.count(worn.Get()) && CanUnequipItemWithoutReplacement(worn))
                     d->UnequipItem(worn, false);
-    // In the look's order, so the stored list comes out as the look lists it.
-    for (auto& item : wanted) {
+    // In the look's order, so the stored list comes out as the look lists it; each in the look's paint.
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        Ref<EquippableItem>& item = wanted[i];
+        ItemPaint::PutOn(*item, paints[i]);
         if (Doll* d = DollOf(*item))
             d->EquipItem(item, true);
         else
@@ -254,6 +264,8 @@ void GameDressUp::OnBtnSurprisePressed() {
             doll->EquipItem(item, true);
             newOn = true;
         }
+    // Random colours and patterns too.
+    PickSurprisePaints(*doll, picks);
     RefreshEquipStateOfItemsPanel();
     EndOutfitChange();
     if (newOn)
@@ -276,8 +288,8 @@ void GameDressUp::OnBtnSaveLookPressed() {
 void GameDressUp::SaveLook() {
     std::vector<std::string> outfit = StoredOutfit();
     // The surprise's burst is no part of the look: it must not end up in its picture.
-    if (SceneNode* sparkle = surpriseSparkle.Get())
-        if (auto* effect = sparkle->GetComponent<Sparkle>())
+    for (SceneNode* sparkle : {surpriseSparkle.Get(), paintSparkle.Get()})
+        if (auto* effect = sparkle ? sparkle->GetComponent<Sparkle>() : nullptr)
             effect->Stop();
     RenderSystem* rs = RenderSystem::Current();
     if (!rs) {
@@ -359,6 +371,9 @@ bool GameDressUp::BeginItemDrag(SceneNode* btnItem, Vec2 screenPos) {
         SpriteRef sprite;
         Color color = Color::White();
         draggedItem->GetIcon(sprite, color);
+        // In the paint it goes on in.
+        if (!draggedItem->paints.empty())
+            sprite = ItemPaint::Painted(sprite, ItemPaint::Drawn(*draggedItem));
         if (auto* image = icon->GetComponent<ui::Image>()) {
             image->sprite = sprite;
             image->color = color;

@@ -37,7 +37,36 @@ void DynamicSprite::Start() {
                           "' (texturePath '" + texturePath + "'): " + why);
         return;
     }
-    renderer->SetSprite(found.value.front());
+    renderer->SetSprite(Painted(found.value.front()));
+    started = true;
+}
+
+eng::SpriteRef DynamicSprite::Painted(const eng::SpriteRef& sprite) const {
+    eng::Paint p;
+    std::string why;
+    if (paint.empty() || !sprite || !eng::Paint::Parse(paint, p, why))
+        return sprite;
+    auto painted = eng::Resources::LoadPaintedSprite(sprite->path, p);
+    if (!painted.value)
+        return sprite;
+    auto shown = std::make_shared<eng::Sprite>(*painted.value);
+    shown->pixelsPerUnit = sprite->pixelsPerUnit;
+    shown->pivot = sprite->pivot;
+    return shown;
+}
+
+void DynamicSprite::SetPaint(const std::string& text) {
+    if (text == paint)
+        return;
+    paint = text;
+    if (!started)
+        return; // Start draws it so
+    std::string path = texturePath;
+    PathSetting::MakeImageResourcePath(path);
+    auto found = eng::Resources::LoadResourceSprites(path);
+    auto* renderer = Node()->GetComponentInChildren<eng::SpriteRenderer>(true);
+    if (renderer && !found.value.empty())
+        renderer->SetSprite(Painted(found.value.front()));
 }
 
 void DynamicSprite::OnDestroy() {

@@ -4,6 +4,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/SpriteRenderer.h"
+#include "scenes/DynamicSprite.h"
+#include "wardrobe/ItemPaint.h"
 #include "wardrobe/RestoringDollState.h"
 
 using namespace eng;
@@ -72,6 +75,7 @@ void Doll::EquipItem(Ref<EquippableItem> newItem, bool needSave) {
     clone->SetParent(Node(), true);
     // Templates are authored in the doll's frame: their position is the copy's offset.
     clone->SetLocalPosition(p);
+    PaintCopy(*newItem, *clone);
 
     if (needSave)
         RestoringDollState::Inst().AddToSaved(*newItem);
@@ -147,4 +151,30 @@ std::vector<Ref<EquippableItem>> Doll::WornItems() const {
 Ref<EquippableItem> Doll::ItemInSlot(Slot slot) const {
     size_t s = size_t(slot);
     return s < itemTemplatesForSlots.size() ? itemTemplatesForSlots[s] : Ref<EquippableItem>{};
+}
+
+void Doll::PaintCopy(const EquippableItem& item, SceneNode& copy) {
+    if (item.paints.empty() || !item.Node())
+        return;
+    const std::string paint = ItemPaint::Drawn(item);
+    // The copy has the template's shape, so its renderers come in the same order; the template's
+    // pictures are the unpainted ones whatever the copy wore before.
+    auto own = item.Node()->GetComponentsInChildren<SpriteRenderer>(true);
+    auto shown = copy.GetComponentsInChildren<SpriteRenderer>(true);
+    for (size_t i = 0; i < shown.size() && i < own.size(); ++i)
+        if (const SpriteRef& authored = own[i]->GetSprite())
+            shown[i]->SetSprite(ItemPaint::Painted(authored, paint));
+    for (DynamicSprite* layer : copy.GetComponentsInChildren<DynamicSprite>(true))
+        layer->SetPaint(paint);
+}
+
+void Doll::RepaintItem(Ref<EquippableItem> item) {
+    if (!item)
+        return;
+    for (auto& [key, copy] : displayedItems)
+        if (key.SameHandle(item)) {
+            if (copy && copy->Node())
+                PaintCopy(*item, *copy->Node());
+            return;
+        }
 }

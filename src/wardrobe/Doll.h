@@ -31,8 +31,13 @@ class Doll : public CheckedBehaviour {
     std::vector<eng::Ref<EquippableItem>> WornItems() const;
     // The template worn in the slot, empty when the slot is free.
     eng::Ref<EquippableItem> ItemInSlot(Slot slot) const;
+    // Draws the worn item's shown copy in the item's paint now (ItemPaint::Drawn); nothing when
+    // the item is not shown.
+    void RepaintItem(eng::Ref<EquippableItem> item);
 
   private:
+    // Each layer of the copy drawn from the template's own picture in that paint.
+    static void PaintCopy(const EquippableItem& item, eng::SceneNode& copy);
     void UnequipAllItemsSharingSlotWith(eng::Ref<EquippableItem> item, bool needSave);
 
     // Entry s holds the template worn in the slot with value s; NUM_OF has no entry.

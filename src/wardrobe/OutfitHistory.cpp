@@ -1,6 +1,7 @@
 #include "wardrobe/OutfitHistory.h"
 
 #include "platform/core/Log.h"
+#include "wardrobe/ItemPaint.h"
 #include "wardrobe/RestoringDollState.h"
 
 std::string OutfitHistory::Join(const Outfit& outfit) {
@@ -21,8 +22,10 @@ std::optional<OutfitHistory::Outfit> OutfitHistory::Split(const std::string& tex
     for (;;) {
         size_t end = text.find(STEP_SEPARATOR, start);
         std::string name = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string templateId, paint;
+        ItemPaint::SplitWornName(name, templateId, paint);
         try {
-            RestoringDollState::Item parsed(name);
+            RestoringDollState::Item parsed(templateId);
         } catch (const RestoringDollState::SplittingError&) {
             return std::nullopt;
         }

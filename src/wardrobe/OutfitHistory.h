@@ -6,7 +6,8 @@
 #include <vector>
 
 // The outfits before the last changes, newest last, so that each change can be undone. An
-// outfit is the stored outfit list: the worn items' stored names in the order they went on.
+// outfit is the worn items' worn names (ItemPaint::WornName: the stored name and its paint) in
+// the order they went on; a step stored before items had paints holds bare stored names.
 // Past the limit the oldest step is forgotten. Given a list name, the steps are kept in the
 // store as that named list (one element per step, the names joined by STEP_SEPARATOR) and
 // rewritten at every change, so undo outlives a restart.
@@ -35,7 +36,7 @@ class OutfitHistory {
     void Clear();
 
     static std::string Join(const Outfit& outfit);
-    // Every part must be a "group/item" name; none when one is not.
+    // Every part must be a "group/item" name, with or without a paint after it; none when one is not.
     static std::optional<Outfit> Split(const std::string& text);
 
   private:

@@ -125,7 +125,9 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
          {250, 0, 2000, 1000}},
     };
     TempDir data, out;
-    std::string script = "size 1280 720\nsafe-area 88 0 1104 720\n" + PAST_LOADING;
+    // The tops are open: the worn top's swatch strip shows too.
+    std::string script = "size 1280 720\nsafe-area 88 0 1104 720\n" + PAST_LOADING +
+                         "reveal BtnItemGroup4\nclick BtnItemGroup4\nframes 2\n";
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         script += "size " + std::to_string(c.width) + " " + std::to_string(c.height) + "\n";
@@ -181,6 +183,19 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
             ASSERT_TRUE(n) << edge;
             EXPECT_FALSE(BoxOf(*n).Meets(BoxOf(*bar))) << edge << " touches the group strip";
             EXPECT_FALSE(BoxOf(*n).Meets(BoxOf(*items))) << edge << " touches the item column";
+        }
+        // The swatches lie under no other button nor strip, the banner's shift included.
+        const json* strip = Find(canvas, "PaintStrip");
+        ASSERT_TRUE(strip && (*strip)["activeInHierarchy"].get<bool>());
+        EXPECT_FALSE(BoxOf(*strip).Meets(BoxOf(*bar)));
+        EXPECT_FALSE(BoxOf(*strip).Meets(BoxOf(*items)));
+        for (const Shown& swatch : buttons) {
+            if (swatch.path.find("/PaintStrip/") == std::string::npos)
+                continue;
+            for (const Shown& other : buttons)
+                if (other.path.find("/PaintStrip/") == std::string::npos)
+                    EXPECT_FALSE(swatch.whole.Meets(other.visible))
+                        << swatch.path << " covers " << other.path;
         }
     }
 }

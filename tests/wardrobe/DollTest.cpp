@@ -7,9 +7,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/RenderClasses.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/scene/Resources.h"
+#include "support/TestSupport.h"
 #include "wardrobe/Doll.h"
 #include "wardrobe/EquippableItem.h"
 #include "wardrobe/EquippableItemGroup.h"
+#include "wardrobe/ItemPaint.h"
 #include "wardrobe/RestoringDollState.h"
 #include "wardrobe/WardrobeClasses.h"
 
@@ -200,6 +205,50 @@ TEST_F(DollTest, ItemsWithoutADollSlotNeverCountAsWornAndNeverStack) {
                   "filled the array in Inspector",
                   "Item Beyond names slot 171, which no doll has",
               }));
+}
+
+// A worn copy is drawn from the template's own pictures: as authored in the item's first paint,
+// and in another at the template's scale and pivot (a painted picture comes from the cache at the
+// default ones), each repaint starting from the template again.
+TEST_F(DollTest, AWornCopyIsDrawnInItsPaintAtTheTemplatesScaleAndPivot) {
+    RegisterRenderClasses(); // a copy's renderer is cloned through the class registry
+    testsupport::TempDir content;
+    testsupport::WriteFile(content.File("top.svg"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" "
+                                                    "height=\"8\"><rect class=\"paint-main\" width=\"8\" "
+                                                    "height=\"8\" fill=\"#ff0000\"/></svg>");
+    const std::string before = Resources::ContentFolder();
+    Resources::SetContentFolder(content.Path());
+    auto* top = Item("Top", {Slot::Girl_1_Top});
+    top->paints = {"main=#ff0000", "main=#0000ff"};
+    auto authored = Resources::LoadSprite("top.svg");
+    ASSERT_TRUE(authored.value) << (authored.errors.empty() ? "" : authored.errors.front().message);
+    auto sprite = std::make_shared<Sprite>(*authored.value);
+    sprite->pixelsPerUnit = 64;
+    sprite->pivot = {0.5f, 0.f};
+    SceneNode* layer = top->Node()->CreateChild("Layer");
+    layer->AddComponent<SpriteRenderer>()->SetSprite(sprite);
+
+    doll->EquipItem(top, true);
+    auto shown = [&] {
+        EquippableItem* copy = CopyOf(top);
+        auto* r = copy ? copy->Node()->GetComponentInChildren<SpriteRenderer>(true) : nullptr;
+        return r ? r->GetSprite() : nullptr;
+    };
+    EXPECT_EQ(shown(), sprite) << "its first paint is the item as drawn";
+
+    ASSERT_TRUE(ItemPaint::Choose(*top, "main=#0000ff"));
+    doll->RepaintItem(top);
+    ASSERT_TRUE(shown());
+    EXPECT_NE(shown(), sprite);
+    EXPECT_EQ(shown()->path, "top.svg");
+    EXPECT_EQ(shown()->pixelsPerUnit, 64.f);
+    EXPECT_EQ(shown()->pivot.y, 0.f);
+    EXPECT_EQ(sprite->pixelsPerUnit, 64.f) << "the template's own sprite is left alone";
+
+    ASSERT_TRUE(ItemPaint::Choose(*top, "main=#ff0000"));
+    doll->RepaintItem(top);
+    EXPECT_EQ(shown(), sprite) << "back in its first paint, it is drawn as authored again";
+    Resources::SetContentFolder(before);
 }
 
 } // namespace

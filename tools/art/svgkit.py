@@ -209,6 +209,8 @@ def el_svg(e, T):
         a.append('opacity="%s"' % st['op'])
     if 'fop' in st:
         a.append('fill-opacity="%s"' % st['fop'])
+    if 'cls' in st:
+        a.append('class="%s"' % st['cls'])
     return '<%s %s/>' % (tag, ' '.join(a))
 
 

@@ -115,3 +115,43 @@ def turn_device(w=512, h=512):
             [path(arrow, stroke=o, sw=26), path(arrow, stroke='#ffb3d9', sw=14),
              path(round_poly([(370, 180), (420, 230), (440, 160)], 6), fill='#ffb3d9', stroke=o, sw=6)] +
             phone(200, 290, 280, 170, True))
+
+
+def swatch(size=128):
+    """A round colour swatch: a white disc the game tints, with a soft rim."""
+    c = size / 2
+    return [circle(c, c, c - 8, fill='#ffffff', stroke='#d9d0e6', sw=6),
+            ellipse(c - 18, c - 22, 16, 10, fill='#ffffff', op=0.7)]
+
+
+def swatch_ring(size=128):
+    """Round the swatch the worn item shows now."""
+    c = size / 2
+    return [circle(c, c, c - 5, stroke='#ffffff', sw=9), circle(c, c, c - 5, stroke='#7a4fb8', sw=4)]
+
+
+def swatch_pattern(pattern, size=128):
+    """A swatch showing a pattern: its disc is the marked region the game paints in the item's
+    colour, the marks stay white over it."""
+    c = size / 2
+    disc = circle(c, c, c - 8, fill='#ffffff', stroke='#d9d0e6', sw=6)
+    disc[2]['cls'] = 'paint-main'
+    mark = dict(fill='#ffffff', stroke='#8a6fb0', sw=3)
+    els = [disc]
+    if pattern == 'dots':
+        for (x, y) in ((40, 42), (84, 38), (62, 66), (38, 88), (88, 86)):
+            els.append(circle(x, y, 10, **mark))
+    elif pattern == 'stripes':
+        for y in (40, 64, 88):
+            w = (c - 14) ** 2 - (y - c) ** 2
+            hw = max(0.0, w) ** 0.5
+            els.append(rect(c - hw, y - 7, 2 * hw, 14, rx=7, **mark))
+    elif pattern == 'stars':
+        for (x, y, r) in ((44, 46, 16), (86, 52, 13), (60, 88, 15)):
+            els.append(star(x, y, r, r * 0.45, **mark))
+    elif pattern == 'hearts':
+        for (x, y, r) in ((44, 46, 13), (86, 54, 11), (62, 88, 13)):
+            els.append(heart(x, y, r, **mark))
+    else:
+        raise ValueError(pattern)
+    return els

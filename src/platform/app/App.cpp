@@ -978,6 +978,13 @@ std::string App::RunInputCommand(Session& s, const AutomationCommand& c) {
         s.Frame(FIXED_STEP);
         break;
     }
+    case K::Paint: {
+        const std::string argument = c.text + " " + std::to_string(int(c.numbers[0]));
+        if (std::string why = RunScriptVerb("paint", argument); !why.empty())
+            return "paint " + argument + ": " + why;
+        s.Frame(FIXED_STEP);
+        break;
+    }
     case K::Key:
         Input::KeyPress(c.text == "escape" ? KeyCode::Escape : KeyCode::DownArrow);
         s.Frame(FIXED_STEP);
@@ -1060,6 +1067,7 @@ int App::RunScript(Session& s, const AutomationScript& script) {
         case K::Reveal:
         case K::Equip:
         case K::Unequip:
+        case K::Paint:
         case K::Key:
         case K::AdWatch:
         case K::AdClose:

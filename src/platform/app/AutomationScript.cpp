@@ -44,6 +44,7 @@ const std::map<std::string, Syntax>& Commands() {
         {"reveal", {Kind::Reveal, 0, true, "reveal NAME"}},
         {"equip", {Kind::Equip, 0, true, "equip GROUP/ITEM"}},
         {"unequip", {Kind::Unequip, 0, true, "unequip GROUP/ITEM"}},
+        {"paint", {Kind::Paint, 1, true, "paint GROUP/ITEM N"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
         {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
         {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads|frames FILE"}},
@@ -72,6 +73,10 @@ std::string Check(const AutomationCommand& c, const std::vector<std::string>& wo
     case Kind::Platform:
         if (c.text != "desktop" && c.text != "android" && c.text != "ios")
             return "unknown platform " + c.text + " (desktop, android or ios)";
+        break;
+    case Kind::Paint:
+        if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] > 1000)
+            return "paint needs the number of one of the item's paints, 0 (its own) or more";
         break;
     case Kind::Seed:
         if (c.numbers[0] < 0 || c.numbers[0] != std::floor(c.numbers[0]) || c.numbers[0] > 4294967295.0)

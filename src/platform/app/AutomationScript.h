@@ -31,6 +31,7 @@ struct AutomationCommand {
         Reveal,
         Equip,
         Unequip,
+        Paint,
         Key,
         Screenshot,
         DumpTree,
@@ -67,7 +68,7 @@ constexpr float MAX_SCENE_WAIT_SECONDS = 3600;
 // `wait reload [SECONDS]` (under --watch): how long in real time a saved file may take to show.
 constexpr float DEFAULT_RELOAD_WAIT_SECONDS = 10;
 
-// Verbs the game itself answers in scripts (equip, unequip): the game sets a handler while the
+// Verbs the game itself answers in scripts (equip, unequip, paint): the game sets a handler while the
 // screen that can answer is up. A handler returns "" when done, else why it could not.
 using ScriptVerb = std::function<std::string(const std::string& argument)>;
 void SetScriptVerb(const std::string& verb, ScriptVerb handler);

@@ -53,17 +53,26 @@ quit
 // reveal takes the rest of the line, as click does; equip and unequip take one GROUP/ITEM.
 TEST(AutomationScriptTest, ReadsTheListAndWardrobeVerbs) {
     auto s =
-        ParseAutomationScript("reveal Canvas/Item Bar/BtnItem5  \nequip Hair1/hair2\nunequip Hair1/hair2\n");
+        ParseAutomationScript("reveal Canvas/Item Bar/BtnItem5  \nequip Hair1/hair2\nunequip Hair1/hair2\n"
+                              "paint Hair1/hair2 3\n");
     ASSERT_EQ(s.error, "");
-    ASSERT_EQ(s.commands.size(), 3u);
+    ASSERT_EQ(s.commands.size(), 4u);
     EXPECT_EQ(s.commands[0].kind, Kind::Reveal);
     EXPECT_EQ(s.commands[0].text, "Canvas/Item Bar/BtnItem5");
     EXPECT_EQ(s.commands[1].kind, Kind::Equip);
     EXPECT_EQ(s.commands[2].kind, Kind::Unequip);
     EXPECT_EQ(s.commands[2].text, "Hair1/hair2");
+    EXPECT_EQ(s.commands[3].kind, Kind::Paint);
+    EXPECT_EQ(s.commands[3].text, "Hair1/hair2");
+    EXPECT_EQ(s.commands[3].numbers, std::vector<float>{3});
+    const std::string paintNumber =
+        "line 1: paint needs the number of one of the item's paints, 0 (its own) or more";
     for (const auto& [text, error] : std::vector<std::pair<std::string, std::string>>{
              {"reveal", "line 1: expected: reveal NAME"},
              {"equip", "line 1: expected: equip GROUP/ITEM"},
+             {"paint Hair1/hair2", "line 1: expected: paint GROUP/ITEM N"},
+             {"paint Hair1/hair2 -1", paintNumber},
+             {"paint Hair1/hair2 1.5", paintNumber},
              {"unequip Hair1/hair2 Hair1/hair3", "line 1: expected: unequip GROUP/ITEM"}})
         EXPECT_EQ(ParseAutomationScript(text).error, error) << text;
 }
