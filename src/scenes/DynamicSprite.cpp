@@ -46,13 +46,7 @@ eng::SpriteRef DynamicSprite::Painted(const eng::SpriteRef& sprite) const {
     std::string why;
     if (paint.empty() || !sprite || !eng::Paint::Parse(paint, p, why))
         return sprite;
-    auto painted = eng::Resources::LoadPaintedSprite(sprite->path, p);
-    if (!painted.value)
-        return sprite;
-    auto shown = std::make_shared<eng::Sprite>(*painted.value);
-    shown->pixelsPerUnit = sprite->pixelsPerUnit;
-    shown->pivot = sprite->pivot;
-    return shown;
+    return eng::Resources::PaintSprite(sprite, p).value;
 }
 
 void DynamicSprite::SetPaint(const std::string& text) {

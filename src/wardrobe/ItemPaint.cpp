@@ -80,18 +80,12 @@ eng::SpriteRef ItemPaint::Painted(const eng::SpriteRef& authored, const std::str
                      " is drawn as authored");
         return authored;
     }
-    auto painted = eng::Resources::LoadPaintedSprite(authored->path, p);
-    if (!painted.value) {
-        if (!painted.errors.empty())
-            Log::Warning("ItemPaint: " + authored->path + " in \"" + paint +
-                         "\": " + painted.errors.front().message);
-        return authored;
-    }
-    // The picture is cached by path and paint; its size on the stage is the authored sprite's.
-    auto shown = std::make_shared<eng::Sprite>(*painted.value);
-    shown->pixelsPerUnit = authored->pixelsPerUnit;
-    shown->pivot = authored->pivot;
-    return shown;
+    // Cached by picture and paint; drawn at the authored sprite's size, pivot and part.
+    auto painted = eng::Resources::PaintSprite(authored, p);
+    if (!painted.errors.empty())
+        Log::Warning("ItemPaint: " + authored->path + " in \"" + paint +
+                     "\": " + painted.errors.front().message);
+    return painted.value;
 }
 
 std::string ItemPaint::StoredWornName(const std::string& templateId) {
