@@ -3,9 +3,11 @@
 #include "dressup/AlbumScreen.h"
 #include "dressup/GameDressUp.h"
 #include "dressup/ItemDragSource.h"
+#include "dressup/PhotoStudio.h"
 #include "dressup/PhotosInAlbum.h"
 #include "dressup/ScrollArrow.h"
 #include "dressup/Sparkle.h"
+#include "dressup/ViewAnchor.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
 #include "platform/core/TypeInfo.h"
@@ -24,4 +26,6 @@ void RegisterDressupClasses() {
     eng::ClassRegistry::Register<LookButton>();
     eng::ClassRegistry::Register<ScrollArrow>();
     eng::ClassRegistry::Register<PhotosInAlbum>();
+    eng::ClassRegistry::Register<PhotoStudio>();
+    eng::ClassRegistry::Register<ViewAnchor>();
 }

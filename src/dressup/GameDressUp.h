@@ -141,6 +141,8 @@ class GameDressUp : public Game {
     // Camera framing.
     void SetCameraDynamicSize(float l);
     void BtnEnumGirl(int32_t index);
+    // Back to the selected group's framing (after the photo studio showed the whole stage).
+    void FrameSelectedGroup();
 
     // The unequip question's answer buttons.
     void OnUnequipItemA(bool wantsToUnequip);
@@ -157,6 +159,8 @@ class GameDressUp : public Game {
     // Saves the outfit as a look with its picture cut from the stage part of `frame` (a whole
     // screen's picture; none when null), and tells the album.
     void StoreLook(const std::vector<std::string>& outfit, const eng::Image* frame);
+    // The same with its picture made already (a photo keeps its whole frame).
+    void StorePicturedLook(const std::vector<std::string>& outfit, const eng::Image& picture);
     // Puts a saved look on, as one undoable change: what the look names goes on through the
     // dolls' equip path (stored as a tap stores it), what it does not name comes off unless
     // its slot may not be empty. Names the wardrobe no longer has are skipped and logged.

@@ -1029,6 +1029,10 @@ std::string App::RunOutputCommand(Session& s, const AutomationCommand& c) {
         if (!WriteDump(c.text, DumpMemory(), error))
             return error;
         break;
+    case K::DumpSounds:
+        if (!WriteDump(c.text, AudioSystem::DumpJournal(), error))
+            return error;
+        break;
     default:
         break;
     }
@@ -1065,6 +1069,7 @@ int App::RunScript(Session& s, const AutomationScript& script) {
         case K::DumpLog:
         case K::DumpAds:
         case K::DumpMemory:
+        case K::DumpSounds:
             why = RunOutputCommand(s, c);
             break;
         default:

@@ -46,7 +46,7 @@ const std::map<std::string, Syntax>& Commands() {
         {"unequip", {Kind::Unequip, 0, true, "unequip GROUP/ITEM"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
         {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
-        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads FILE"}},
+        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads|sounds FILE"}},
         {"ad", {Kind::AdWatch, 0, true, "ad watch|close|tap"}},
         {"quit", {Kind::Quit, 0, false, "quit"}},
     };
@@ -185,8 +185,10 @@ AutomationScript ParseAutomationScript(const std::string& text) {
                 cmd.kind = Kind::DumpMemory;
             else if (w[1] == "ads")
                 cmd.kind = Kind::DumpAds;
+            else if (w[1] == "sounds")
+                cmd.kind = Kind::DumpSounds;
             else
-                return fail("unknown dump " + w[1] + " (tree, prefs, log, memory or ads)");
+                return fail("unknown dump " + w[1] + " (tree, prefs, log, memory, ads or sounds)");
             cmd.text = w[2];
             script.commands.push_back(cmd);
             continue;

@@ -38,6 +38,7 @@ struct AutomationCommand {
         DumpLog,
         DumpMemory,
         DumpAds,
+        DumpSounds,
         AdWatch,
         AdClose,
         AdTap,
