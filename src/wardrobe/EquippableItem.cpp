@@ -14,7 +14,7 @@ void EquippableItem::Describe(ClassBuilder<EquippableItem>& c) {
     c.field("iconSprite", &EquippableItem::iconSprite).mark<CanBeNull>();
     c.field("iconColor", &EquippableItem::iconColor);
     c.field("locking", &EquippableItem::locking);
-    c.field("paints", &EquippableItem::paints);
+    c.field("paints", &EquippableItem::paints).mark<CanBeEmpty>(); // an item of one look has none
     c.field("templateId", &EquippableItem::templateId);
 }
 
