@@ -1281,7 +1281,7 @@ def studio_canvas():
                             size=150, chosen=False)
     pips = [node(f"Pip{i}", [rect(pos=(-70 + 70 * i, -150), size=(48, 48)),
                              image(STUDIO_ART + "pip_on.svg", raycast=False)]) for i in range(3)]
-    countdown = node("Countdown", [rect(size=(240, 240)), image(STUDIO_ART + "countdown_disc.svg", raycast=False)], [
+    countdown = node("StudioCountdown", [rect(size=(240, 240)), image(STUDIO_ART + "countdown_disc.svg", raycast=False)], [
         node("Number", [stretch((0, 12, 0, 0)), text("3", 150, "#ff5c9a")]),
     ] + pips, active=False)
     back = studio_button("BtnBack", (0, 1), (STUDIO_BTN / 2 + 24, -STUDIO_BTN / 2 - 16), UI + "button_back.svg",
@@ -1313,9 +1313,9 @@ def studio_root():
         stickers=[None, ref("StudioStickers/FrameStars"), ref("StudioStickers/FrameHearts"), ref("StudioStickers/Crowns")],
         crownSticker=STICKERS.index("crown"),
         crownOffset=list(CROWN_OFFSET),
-        countdown=ref(ui + "/Countdown"),
-        countdownText=ref(ui + "/Countdown/Number", "Text"),
-        pips=[ref(f"{ui}/Countdown/Pip{i}", "Image") for i in range(3)],
+        countdown=ref(ui + "/StudioCountdown"),
+        countdownText=ref(ui + "/StudioCountdown/Number", "Text"),
+        pips=[ref(f"{ui}/StudioCountdown/Pip{i}", "Image") for i in range(3)],
         pipOn=STUDIO_ART + "pip_on.svg",
         pipOff=STUDIO_ART + "pip_off.svg",
         countSounds=[ref(f"{STUDIO}/SfxCount{n}", "AudioSource") for n in (3, 2, 1)],

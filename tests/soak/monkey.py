@@ -48,10 +48,13 @@ PHONE = ["--platform", "android"]
 # some of it only late in the session, where it would look like growth.
 # On a phone, closing the picture's popup more than 30 s after the last full-screen ad shows the
 # next one: three of them show each house ad once.
-TOUR = (["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
-         "seconds 1", "ad close"] * 3 +
-        ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
-         "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
+# A photo: the camera opens the studio, a pose and a frame, the shutter's countdown, the popup.
+PHOTO = ["click Canvas/SafeArea/BtnCamera", "frames 2", "click Canvas/Studio/SafeArea/Choices/BtnPose1_twirl",
+         "click Canvas/Studio/SafeArea/Choices/BtnSticker_stars", "click Canvas/Studio/SafeArea/Choices/BtnShutter",
+         "seconds 4", "click Canvas/PopupScreenshot/Panel/BtnClose"]
+LEAVE_STUDIO = ["click Canvas/Studio/SafeArea/BtnBack", "frames 2"]
+TOUR = (["seconds 31"] + PHOTO + ["seconds 1", "ad close"] + LEAVE_STUDIO) * 3 + (
+        PHOTO + LEAVE_STUDIO + ["click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3", "click Canvas/PopupAlbum/Panel/BtnClose",
          # The parents' gear asks the gate first; a wrong answer shakes it.
          "click Canvas/SafeArea/BtnParents", "frames 3", "click GateCanvas/DialogParentGate/Panel/BtnDigit1",
          "click GateCanvas/DialogParentGate/Panel/BtnSubmit", "frames 30",
