@@ -45,7 +45,7 @@ const std::map<std::string, Syntax>& Commands() {
         {"equip", {Kind::Equip, 0, true, "equip GROUP/ITEM"}},
         {"unequip", {Kind::Unequip, 0, true, "unequip GROUP/ITEM"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
-        {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
+        {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE | screenshot stage FILE"}},
         {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads|sounds FILE"}},
         {"ad", {Kind::AdWatch, 0, true, "ad watch|close|tap"}},
         {"quit", {Kind::Quit, 0, false, "quit"}},
@@ -189,6 +189,13 @@ AutomationScript ParseAutomationScript(const std::string& text) {
                 cmd.kind = Kind::DumpSounds;
             else
                 return fail("unknown dump " + w[1] + " (tree, prefs, log, memory, ads or sounds)");
+            cmd.text = w[2];
+            script.commands.push_back(cmd);
+            continue;
+        }
+        // The stage alone, as the camera's photo takes it: no UI, no ads.
+        if (syn.kind == Kind::Screenshot && w.size() == 3 && w[1] == "stage") {
+            cmd.kind = Kind::ScreenshotStage;
             cmd.text = w[2];
             script.commands.push_back(cmd);
             continue;

@@ -33,6 +33,7 @@ struct AutomationCommand {
         Unequip,
         Key,
         Screenshot,
+        ScreenshotStage,
         DumpTree,
         DumpPrefs,
         DumpLog,

@@ -68,6 +68,23 @@ TEST(AutomationScriptTest, ReadsTheListAndWardrobeVerbs) {
         EXPECT_EQ(ParseAutomationScript(text).error, error) << text;
 }
 
+// "stage" before a file asks for the stage alone; a file named "stage" is still a plain screenshot.
+TEST(AutomationScriptTest, AScreenshotOfTheStageAloneAndTheSoundsDump) {
+    auto s = ParseAutomationScript(
+        "screenshot a.png\nscreenshot stage b.png\nscreenshot stage\ndump sounds s.json\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Screenshot);
+    EXPECT_EQ(s.commands[1].kind, Kind::ScreenshotStage);
+    EXPECT_EQ(s.commands[1].text, "b.png");
+    EXPECT_EQ(s.commands[2].kind, Kind::Screenshot);
+    EXPECT_EQ(s.commands[2].text, "stage");
+    EXPECT_EQ(s.commands[3].kind, Kind::DumpSounds);
+    EXPECT_EQ(s.commands[3].text, "s.json");
+    EXPECT_EQ(ParseAutomationScript("screenshot front b.png").error,
+              "line 1: expected: screenshot FILE | screenshot stage FILE");
+}
+
 TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
     testsupport::TempDir dir;
     std::string text, error;
