@@ -119,6 +119,7 @@ void PhotoStudio::Open() {
         n->SetActive(false);
     PickSticker(0);
     ShowChosen();
+    StartRoutine(HoldPoses());
     // Both dolls whole, whatever the group zoomed in on.
     if (g)
         g->BtnEnumGirl(0);
@@ -190,12 +191,18 @@ void PhotoStudio::Shoot() {
     StartRoutine(CountDown());
 }
 
-void PhotoStudio::Update() {
-    for (auto& p : posed) {
-        if (p.t >= 1)
-            continue;
-        p.t = std::min(1.0f, p.t + Time::deltaTime() / POSE_SEC);
-        Apply(p);
+// After every behaviour's Update (a routine's turn comes later in the frame), so a pose holds
+// whatever else moves a doll in the meantime; a doll left standing is not touched.
+StepRoutine PhotoStudio::HoldPoses() {
+    for (;;) {
+        for (size_t i = 0; i < posed.size(); ++i) {
+            Posed& p = posed[i];
+            if (p.t >= 1 && chosenPoses[i] < 0)
+                continue;
+            p.t = std::min(1.0f, p.t + Time::deltaTime() / POSE_SEC);
+            Apply(p);
+        }
+        co_await NextFrame{};
     }
 }
 

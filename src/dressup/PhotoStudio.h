@@ -84,7 +84,6 @@ class PhotoStudio : public eng::Behaviour {
 
   protected:
     void Start() override;
-    void Update() override;
 
   private:
     struct Posed {
@@ -101,6 +100,7 @@ class PhotoStudio : public eng::Behaviour {
     void ShowCrowns(bool on);
     void ShowPips(int lit);
     eng::StepRoutine CountDown();
+    eng::StepRoutine HoldPoses();
 
     bool open = false;
     bool counting = false;

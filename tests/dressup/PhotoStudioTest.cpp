@@ -73,6 +73,10 @@ TEST_F(PhotoStudioTest, PosesTurnADollAboutHerFeetAndLeavingPutsEverythingBack) 
     EXPECT_EQ(girl1->GetLocalRotation(), rest1.rotation - 10);
     ExpectNear(girl1->TransformPoint(FEET), feet1, "her feet stay where they stood");
     EXPECT_EQ(studio->ChosenPoses(), (std::vector<int32_t>{0, -1}));
+    // Whatever else turns her meanwhile (an idle sway), the pose holds to the photo.
+    girl1->SetLocalRotation(33);
+    Frame();
+    EXPECT_EQ(girl1->GetLocalRotation(), rest1.rotation - 10);
 
     // A turn from the lean: upright again, facing the other way.
     studio->PickPose(1);
