@@ -191,6 +191,8 @@ class GameDressUp : public Game {
     eng::Ref<EquippableItem> DisplayedItemToUnequip() const { return displayedItemToUnequip; }
     eng::Vec3 DefaultCameraPos() const { return defaultCameraPos; }
     bool IsDollBouncing() const;
+    // Lands a doll's hop at once where it started (the photo studio poses her from there).
+    void EndDollBounce();
     float DefaultCameraOrthoSize() const { return defaultCameraOrthoSize; }
 
   protected:
@@ -263,7 +265,6 @@ class GameDressUp : public Game {
     // A doll's hop (and giggle) when a tap on her asks nothing.
     void BounceDoll(Doll& doll);
     void StepDollBounce();
-    void EndDollBounce();
 
     // Camera and taps (GameDressUpCamera.cpp).
     void SetCameraParamsForItemGroup(int32_t groupIndex);

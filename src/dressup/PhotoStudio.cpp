@@ -85,6 +85,9 @@ void PhotoStudio::Open() {
             n->SetActive(false);
     }
     // The people on the stage, in the screen's order; the scene's own doll (the background) is not posed.
+    // A hop still in the air lands first: she stands where she stood before it.
+    if (g)
+        g->EndDollBounce();
     posed.clear();
     const size_t people = poses.size() / POSES_PER_DOLL;
     if (g)

@@ -111,6 +111,25 @@ TEST_F(PhotoStudioTest, PosesTurnADollAboutHerFeetAndLeavingPutsEverythingBack) 
     EXPECT_FALSE(edgeRight->IsActiveSelf());
 }
 
+// The camera tapped while a doll is still in the air after a tap on her: she lands first, so
+// leaving the studio does not leave her floating.
+TEST_F(PhotoStudioTest, ADollInTheMiddleOfAHopLandsBeforeTheStudioPosesHer) {
+    Start(StandardWardrobe());
+    PhotoStudio* studio = MakeStudio();
+    SceneNode* girl1 = DollAt(0)->Node();
+    const Vec3 rest = girl1->GetPosition();
+    TapWorld({2, -3.5f}); // her skin, which asks nothing: a hop
+    Frame(10);
+    ASSERT_TRUE(screen->IsDollBouncing());
+    studio->Open();
+    EXPECT_FALSE(screen->IsDollBouncing());
+    studio->PickPose(0);
+    Frame(POSE_FRAMES);
+    studio->Close();
+    Frame(POSE_FRAMES);
+    EXPECT_EQ(girl1->GetPosition(), rest);
+}
+
 TEST_F(PhotoStudioTest, AFramePieceKeepsToItsPlaceInTheViewWhateverTheFramingAndTheShape) {
     struct Case {
         int width, height;
