@@ -1286,8 +1286,10 @@ def studio_canvas():
     ] + pips, active=False)
     back = studio_button("BtnBack", (0, 1), (STUDIO_BTN / 2 + 24, -STUDIO_BTN / 2 - 16), UI + "button_back.svg",
                          [studio_call("Close")], size=112, chosen=False)
-    # The whole screen catches taps, so that none reaches the stage or the buttons beneath.
+    # The whole screen catches taps, so that none reaches the stage or the buttons beneath: a tap
+    # on a doll gives her her next pose, any other pops.
     return node("Studio", [stretch(), image(color="#ffffff00"),
+                           comp("StudioStageTap", studio=ref(STUDIO, "PhotoStudio")),
                            comp("CloseOnBackKey", closeButton=ref(safe + "/BtnBack", "Button"))], [
         node("SafeArea", [stretch(), comp("SafeAreaFitter")], [
             node("Choices", [stretch()], stickers + poses + [shutter]),

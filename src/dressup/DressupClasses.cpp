@@ -7,6 +7,7 @@
 #include "dressup/PhotosInAlbum.h"
 #include "dressup/ScrollArrow.h"
 #include "dressup/Sparkle.h"
+#include "dressup/StudioStageTap.h"
 #include "dressup/ViewAnchor.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
@@ -28,4 +29,5 @@ void RegisterDressupClasses() {
     eng::ClassRegistry::Register<PhotosInAlbum>();
     eng::ClassRegistry::Register<PhotoStudio>();
     eng::ClassRegistry::Register<ViewAnchor>();
+    eng::ClassRegistry::Register<StudioStageTap>();
 }

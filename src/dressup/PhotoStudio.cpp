@@ -11,8 +11,11 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "scenes/TapSounds.h"
 #include "wardrobe/Doll.h"
 
 using namespace eng;
@@ -182,6 +185,29 @@ void PhotoStudio::PickSticker(int32_t index) {
             n->SetActive(open && int32_t(i) == sticker);
     ShowCrowns(open && sticker == crownSticker);
     ShowChosen();
+}
+
+void PhotoStudio::TapOnStage(Vec2 screenPos) {
+    TapSounds::Pop();
+    GameDressUp* g = screen.Get();
+    Camera* camera = g ? g->GetComponent<Camera>() : nullptr;
+    if (!open || counting || !camera)
+        return;
+    Vec3 world = camera->ScreenToWorldPoint({screenPos.x, screenPos.y, 0});
+    for (size_t d = 0; d < posed.size(); ++d) {
+        Doll* doll = posed[d].doll.Get();
+        if (!doll)
+            continue;
+        // The pictures' boxes are generous on purpose, as for a drop: a small hand taps roughly.
+        for (SpriteRenderer* r : doll->Node()->GetComponentsInChildren<SpriteRenderer>()) {
+            if (!r->IsActiveAndEnabled() || !r->GetSprite() || !r->GetBounds().Contains(world))
+                continue;
+            int32_t next = chosenPoses[d] + 1;
+            // Past the last pose the last one is chosen again, which lets her stand.
+            PickPose(int32_t(d) * POSES_PER_DOLL + (next < POSES_PER_DOLL ? next : POSES_PER_DOLL - 1));
+            return;
+        }
+    }
 }
 
 void PhotoStudio::Shoot() {

@@ -75,6 +75,9 @@ class PhotoStudio : public eng::Behaviour {
     void PickSticker(int32_t index);
     // Starts the countdown; without the storage permission it only asks for it (the next tap counts).
     void Shoot();
+    // A tap on the stage (screen pixels): a doll tapped takes her next pose, the last one
+    // again lets her stand; every tap pops.
+    void TapOnStage(eng::Vec2 screenPos);
 
     bool IsOpen() const { return open; }
     bool IsCounting() const { return counting; }

@@ -270,17 +270,24 @@ TEST(PhotoStudioE2ETest, BackingOutLosesNothing) {
              run.out.File("before_prefs.json") + "\nscreenshot stage " + run.out.File("before.png") + "\n" +
              OPEN_STUDIO + "click " + STUDIO_CHOICES + "BtnPose1_twirl\nclick " + STUDIO_CHOICES +
              "BtnPose2_lean\nclick " + STUDIO_CHOICES + "BtnSticker_crown\nseconds 1\ndump tree " +
-             run.out.File("crowned.json") + "\nclick " + STUDIO_CHOICES + "BtnShutter\nseconds 1.5\n" +
-             LEAVE_STUDIO + "seconds 3\n" + OPEN_STUDIO + "click " + STUDIO_CHOICES +
-             "BtnPose1_hop\nseconds 1\nkey escape\nseconds 1\ndump tree " + run.out.File("after.json") +
-             "\ndump prefs " + run.out.File("after_prefs.json") + "\nscreenshot stage " +
-             run.out.File("after.png") + "\ndump sounds " + run.out.File("sounds.json") + "\n");
+             run.out.File("crowned.json") +
+             // A tap on the second doll herself: her next pose. A tap on the bare wall: a pop only.
+             "\ntap 780 400\ntap 1000 600\nseconds 1\ndump tree " + run.out.File("tapped.json") + "\nclick " +
+             STUDIO_CHOICES + "BtnShutter\nseconds 1.5\n" + LEAVE_STUDIO + "seconds 3\n" + OPEN_STUDIO +
+             "click " + STUDIO_CHOICES + "BtnPose1_hop\nseconds 1\nkey escape\nseconds 1\ndump tree " +
+             run.out.File("after.json") + "\ndump prefs " + run.out.File("after_prefs.json") +
+             "\nscreenshot stage " + run.out.File("after.png") + "\ndump sounds " +
+             run.out.File("sounds.json") + "\n");
     ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
 
     json crowned = run.Tree("crowned.json");
     EXPECT_TRUE(Shown(crowned, "Crown1"));
     EXPECT_TRUE(Shown(crowned, "Crown2"));
     EXPECT_EQ(Numbers(crowned, "Doll1", "scale")[0], -1) << "turned round";
+    json tapped = run.Tree("tapped.json");
+    EXPECT_TRUE(Chosen(tapped, "BtnPose2_twirl")) << "after her lean, her twirl";
+    EXPECT_EQ(Numbers(tapped, "Doll2", "scale")[0], -1);
+    EXPECT_TRUE(Chosen(tapped, "BtnPose1_twirl")) << "the other doll keeps hers";
 
     EXPECT_TRUE(run.pictures.Names("Dolly_Dress_Up_").empty()) << "no photo";
     EXPECT_FALSE(eng::LoadImageFile(run.data.File("looks/look-1.png"))) << "nothing in the album";
