@@ -38,6 +38,7 @@ from art import toys as T                                    # noqa: E402
 from art import fx as F                                      # noqa: E402
 from art import ui_play as P                                 # noqa: E402
 from art import paints as PT                                 # noqa: E402
+from art import studio as ST                                 # noqa: E402
 import outputs                                               # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -415,6 +416,28 @@ def merge_manifest(made, notes):
     return result
 
 
+def make_studio():
+    """The photo studio's buttons, its countdown and what a photo may wear."""
+    u = 'art/ui/studio/'
+    for did, look in ST.FIGURES.items():
+        for pose in ST.POSES:
+            write(u + 'pose_%s_%s.svg' % (did, pose),
+                  K.document(U.round_button(look['button'], ST.pose_icon(did, pose)), 128, 128))
+    for kind, col in (('none', '#b8c4d6'), ('stars', '#ffc46b'), ('hearts', '#ff9ecb'), ('crown', '#c49cff')):
+        write(u + 'sticker_%s.svg' % kind, K.document(U.round_button(col, ST.sticker_icon(kind, col)), 128, 128))
+    write(u + 'shutter.svg', K.document(U.round_button('#ff7eb6', ST.shutter_icon('#ff7eb6')), 128, 128))
+    write(u + 'pip_on.svg', K.document(ST.count_pip(True), 64, 64))
+    write(u + 'pip_off.svg', K.document(ST.count_pip(False), 64, 64))
+    write(u + 'chosen_ring.svg', K.document(ST.chosen_ring(), 128, 128))
+    write(u + 'countdown_disc.svg', K.document(ST.countdown_disc(), 256, 256))
+    f = 'art/studio/'
+    for kind in ('stars', 'hearts'):
+        for place, bottom in (('top', False), ('bottom', True)):
+            write(f + 'frame_%s_%s_corner.svg' % (kind, place), K.document(ST.frame_corner(kind, bottom=bottom), 320, 320))
+            write(f + 'frame_%s_%s_edge.svg' % (kind, place), K.document(ST.frame_edge(kind, bottom=bottom), 480, 90))
+    write(f + 'crown.svg', K.document(ST.crown(), 200, 140))
+
+
 def main():
     global out
     out = outputs.Outputs('gen_art', CONTENT)
@@ -429,6 +452,7 @@ def main():
     make_toys()
     make_fx()
     make_own_group_icons()
+    make_studio()
     made = {
         'dolls': dolls,
         'shared': shared,

@@ -1308,10 +1308,10 @@ def canvas_root(wardrobe):
                     [call(HUD + "/BtnMusic", "Music", "BtnSound")],
                     [comp("Music"), comp("MusicButtonLook", image=ref(HUD + "/BtnMusic", "Image"),
                                          spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
-        # The banner goes away before the photo and stays away while its popup answers; a photo
-        # refused for want of permission brings it back.
+        # It opens the photo studio. The banner goes away first and stays away while the photo's
+        # popup answers; a photo refused for want of permission brings it back.
         edge_button("BtnCamera", (0, 1), (LEFT_W + EDGE_BTN / 2 + CORNER_GAP, -TOP_H - EDGE_BTN / 2 - CORNER_GAP),
-                    UI + "button_camera.svg", [screen_call("HideBanner")], [comp("ScreenshotButton")]),
+                    UI + "button_camera.svg", [screen_call("HideBanner"), call(STUDIO, "PhotoStudio", "Open")]),
         parents_button(),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
@@ -1329,6 +1329,8 @@ def canvas_root(wardrobe):
         node("SafeArea", [stretch(), comp("SafeAreaFitter")], hud),
         # The stage between the panels: a saved look's picture is cut from here.
         node("StageArea", [stretch((LEFT_W, 0, RIGHT_W, TOP_H))]),
+        # Over the stage, under every popup: the photo's popup and the album open over it.
+        studio_canvas(),
         unequip_popup(),
         reset_popup(),
         unlock_dialog(),
@@ -1357,6 +1359,143 @@ def canvas_root(wardrobe):
              stageCamera=ref(CAM, "Camera")),
     ]
     return node("Canvas", components, children)
+
+
+# ---------------------------------------------------------------- the photo studio
+#
+# The camera button opens it: the game's buttons go, the studio's few big picture buttons come
+# (the way back top left, the frames and stickers along the top, each doll's three poses down
+# her side of the screen, the shutter bottom right). The photo is the stage alone, so none of
+# them is in it; the frames and the crowns are on the stage, so they are.
+STUDIO = "PhotoStudio"
+STUDIO_UI = "Canvas/Studio"
+STUDIO_ART = UI + "studio/"
+STUDIO_BTN = 104
+STUDIO_STEP = 118
+STICKERS = ["none", "stars", "hearts", "crown"]
+STUDIO_POSES = ["lean", "twirl", "hop"]
+# Per doll and pose: the lean in degrees (each doll leans towards the other), the lift in world
+# units, and 1 for a turn round. Held through the countdown and the photo.
+POSE_VALUES = {
+    "doll1": {"lean": (-10, 0, 0), "twirl": (0, 0, 1), "hop": (5, 1.3, 0)},
+    "doll2": {"lean": (10, 0, 0), "twirl": (0, 0, 1), "hop": (-5, 1.3, 0)},
+}
+# Frames sit above every worn piece and the surprise's burst.
+STICKER_ORDER = 300
+# Where the crown sits on a doll, from her origin (the top of her head is 5.3 to 5.6 above it).
+CROWN_OFFSET = (0, 6.1, 0)
+FRAME_CORNER_PPU = 60   # the 320-pixel corner piece is 5.3 units a side
+FRAME_EDGE_PPU = 64
+
+
+def studio_button(name, anchor, pos, art, bindings, size=STUDIO_BTN, chosen=True):
+    children = [node("Chosen", [rect(size=(size + 22, size + 22)), image(STUDIO_ART + "chosen_ring.svg", raycast=False)],
+                     active=False)] if chosen else []
+    return node(name, [rect(anchor, anchor, (0.5, 0.5), pos, (size, size)), image(art), button(*bindings)], children)
+
+
+def studio_canvas():
+    path = STUDIO_UI
+    safe = path + "/SafeArea"
+    studio_call = lambda method, arg=None: call(STUDIO, "PhotoStudio", method, arg)  # noqa: E731
+    stickers = [studio_button("BtnSticker_" + kind, (0.5, 1), ((i - 1.5) * STUDIO_STEP, -STUDIO_BTN / 2 - 16),
+                              STUDIO_ART + f"sticker_{kind}.svg", [studio_call("PickSticker", i)])
+                for i, kind in enumerate(STICKERS)]
+    poses = []
+    for d, doll in enumerate(WARDROBE_DOLLS):
+        side = (0, 1) if d == 0 else (1, 1)
+        x = STUDIO_BTN / 2 + 24 if d == 0 else -STUDIO_BTN / 2 - 24
+        for p, pose in enumerate(STUDIO_POSES):
+            poses.append(studio_button(f"BtnPose{d + 1}_{pose}", side, (x, -196 - STUDIO_STEP * p),
+                                       STUDIO_ART + f"pose_{doll['id']}_{pose}.svg",
+                                       [studio_call("PickPose", d * len(STUDIO_POSES) + p)]))
+    shutter = studio_button("BtnShutter", (1, 0), (-110, 110), STUDIO_ART + "shutter.svg", [studio_call("Shoot")],
+                            size=150, chosen=False)
+    pips = [node(f"Pip{i}", [rect(pos=(-70 + 70 * i, -150), size=(48, 48)),
+                             image(STUDIO_ART + "pip_on.svg", raycast=False)]) for i in range(3)]
+    countdown = node("StudioCountdown", [rect(size=(240, 240)), image(STUDIO_ART + "countdown_disc.svg", raycast=False)], [
+        node("Number", [stretch((0, 12, 0, 0)), text("3", 150, "#ff5c9a")]),
+    ] + pips, active=False)
+    back = studio_button("BtnBack", (0, 1), (STUDIO_BTN / 2 + 24, -STUDIO_BTN / 2 - 16), UI + "button_back.svg",
+                         [studio_call("Close")], size=112, chosen=False)
+    # The whole screen catches taps, so that none reaches the stage or the buttons beneath: a tap
+    # on a doll gives her her next pose, any other pops.
+    return node("Studio", [stretch(), image(color="#ffffff00"),
+                           comp("StudioStageTap", studio=ref(STUDIO, "PhotoStudio")),
+                           comp("CloseOnBackKey", closeButton=ref(safe + "/BtnBack", "Button"))], [
+        node("SafeArea", [stretch(), comp("SafeAreaFitter")], [
+            node("Choices", [stretch()], stickers + poses + [shutter]),
+            countdown,
+            back,
+        ]),
+    ], active=False)
+
+
+def studio_root():
+    ui = STUDIO_UI + "/SafeArea"
+    poses = [list(POSE_VALUES[d["id"]][p]) for d in WARDROBE_DOLLS for p in STUDIO_POSES]
+    return node(STUDIO, [comp(
+        "PhotoStudio",
+        screen=ref(CAM, SCREEN),
+        studio=ref(STUDIO_UI),
+        hidden=[ref(HUD), ref("DollMarker")],
+        choices=ref(ui + "/Choices"),
+        poseButtons=[ref(f"{ui}/Choices/BtnPose{d + 1}_{p}") for d in range(len(WARDROBE_DOLLS)) for p in STUDIO_POSES],
+        stickerButtons=[ref(f"{ui}/Choices/BtnSticker_{k}") for k in STICKERS],
+        poses=poses,
+        feet=[0, -6.75, 0],
+        stickers=[None, ref("StudioStickers/FrameStars"), ref("StudioStickers/FrameHearts"), ref("StudioStickers/Crowns")],
+        crownSticker=STICKERS.index("crown"),
+        crownOffset=list(CROWN_OFFSET),
+        countdown=ref(ui + "/StudioCountdown"),
+        countdownText=ref(ui + "/StudioCountdown/Number", "Text"),
+        pips=[ref(f"{ui}/StudioCountdown/Pip{i}", "Image") for i in range(3)],
+        pipOn=STUDIO_ART + "pip_on.svg",
+        pipOff=STUDIO_ART + "pip_off.svg",
+        countSounds=[ref(f"{STUDIO}/SfxCount{n}", "AudioSource") for n in (3, 2, 1)],
+        countStepSec=1.0,
+        manager=ref(SHOTS, "ScreenshotManager"),
+    )], [
+        # A bell for each of 3, 2 and 1; they follow the parents' sounds switch.
+        node(f"SfxCount{n}", [comp("AudioSource", clip=f"audio/count{n}.wav", loop=False, playOnAwake=False, volume=1),
+                              comp("AudioS", key=SOUNDS_KEY)])
+        for n in (3, 2, 1)
+    ])
+
+
+def studio_stickers():
+    """The frames, kept at the corners and edges of the camera's view, and a crown per doll."""
+    cam = ref(CAM, "Camera")
+
+    def piece(name, art, ppu, anchor, half):
+        # The art is drawn for the left corners and the edges' middles: the right corners are their
+        # mirror images.
+        sx = -1 if anchor[0] > 0 else 1
+        sy = 1
+        offset = [-anchor[0] * half[0], -anchor[1] * half[1]]
+        return node(name, [comp("SpriteRenderer", sprite=sprite(art, ppu), sortingOrder=STICKER_ORDER),
+                           comp("ViewAnchor", view=cam, anchor=list(anchor), offset=offset, referenceSize=9)],
+                    scale=(sx, sy, 1))
+
+    def frame(kind):
+        art = lambda place, part: f"art/studio/frame_{kind}_{place}_{part}.svg"  # noqa: E731
+        ch = 320 / FRAME_CORNER_PPU / 2
+        eh = (480 / FRAME_EDGE_PPU / 2, 90 / FRAME_EDGE_PPU / 2)
+        return node("Frame" + kind.capitalize(), [], [
+            piece("TopLeft", art("top", "corner"), FRAME_CORNER_PPU, (-1, 1), (ch, ch)),
+            piece("TopRight", art("top", "corner"), FRAME_CORNER_PPU, (1, 1), (ch, ch)),
+            piece("BottomLeft", art("bottom", "corner"), FRAME_CORNER_PPU, (-1, -1), (ch, ch)),
+            piece("BottomRight", art("bottom", "corner"), FRAME_CORNER_PPU, (1, -1), (ch, ch)),
+            piece("Top", art("top", "edge"), FRAME_EDGE_PPU, (0, 1), eh),
+            piece("Bottom", art("bottom", "edge"), FRAME_EDGE_PPU, (0, -1), eh),
+        ], active=False)
+
+    crowns = node("Crowns", [], [
+        node(f"Crown{d + 1}", [comp("SpriteRenderer", sprite=sprite("art/studio/crown.svg", 64), sortingOrder=60)],
+             active=False)
+        for d in range(len(WARDROBE_DOLLS))
+    ], active=False)
+    return node("StudioStickers", [], [frame("stars"), frame("hearts"), crowns])
 
 
 def gate_canvas():
@@ -1445,6 +1584,8 @@ def dress_up_scene(wardrobe):
             # A wrong answer's soft buzz.
             comp("AudioSource", clip="audio/buzz.wav", loop=False, playOnAwake=False, volume=0.8),
         ]),
+        studio_root(),
+        studio_stickers(),
         node(SHOTS, [
             # One picture the width of a 720p screen, in the screen's own shape.
             # A photo of the stage alone: no buttons, no banner.

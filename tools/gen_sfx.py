@@ -8,6 +8,8 @@ content/audio/sparkle.wav  a rising twinkle for unlocking an item (0.9 s)
 content/audio/shutter.wav  a camera's two-click shutter for a saved picture (0.25 s)
 content/audio/buzz.wav     a soft low "uh-uh" for a wrong answer at the parental gate (0.32 s)
 content/audio/giggle.wav   a doll's little "hee-hee-hee" when she is tapped (0.6 s)
+content/audio/count3.wav, count2.wav, count1.wav
+                           the photo studio's countdown: three soft bells, each higher (0.3 s)
 All 22050 Hz mono 16-bit, deterministic.
 """
 import math
@@ -125,6 +127,18 @@ def giggle():
     return out
 
 
+def count_bell(midi):
+    """One soft bell of the countdown: a sine with a quiet octave, struck and left to ring."""
+    n = int(0.3 * RATE)
+    f = 440.0 * 2 ** ((midi - 69) / 12.0)
+    out = []
+    for i in range(n):
+        t = i / float(RATE)
+        env = min(1.0, i / (0.004 * RATE)) * math.exp(-t / 0.09)
+        out.append(env * (math.sin(2 * math.pi * f * t) + 0.25 * math.sin(4 * math.pi * f * t) * math.exp(-t / 0.04)))
+    return out
+
+
 def main():
     os.makedirs(OUT_DIR, exist_ok=True)
     write_wav('pop.wav', pop())
@@ -132,6 +146,9 @@ def main():
     write_wav('shutter.wav', shutter())
     write_wav('buzz.wav', buzz())
     write_wav('giggle.wav', giggle())
+    # 3, 2, 1: C5, E5, G5, and then the shutter.
+    for number, midi in ((3, 72), (2, 76), (1, 79)):
+        write_wav('count%d.wav' % number, count_bell(midi))
 
 
 if __name__ == '__main__':

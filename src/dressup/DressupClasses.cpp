@@ -4,9 +4,12 @@
 #include "dressup/DollLife.h"
 #include "dressup/GameDressUp.h"
 #include "dressup/ItemDragSource.h"
+#include "dressup/PhotoStudio.h"
 #include "dressup/PhotosInAlbum.h"
 #include "dressup/ScrollArrow.h"
 #include "dressup/Sparkle.h"
+#include "dressup/StudioStageTap.h"
+#include "dressup/ViewAnchor.h"
 #include "gate/GateClasses.h"
 #include "locks/LocksClasses.h"
 #include "platform/core/TypeInfo.h"
@@ -26,4 +29,7 @@ void RegisterDressupClasses() {
     eng::ClassRegistry::Register<ScrollArrow>();
     eng::ClassRegistry::Register<PhotosInAlbum>();
     eng::ClassRegistry::Register<DollLife>();
+    eng::ClassRegistry::Register<PhotoStudio>();
+    eng::ClassRegistry::Register<ViewAnchor>();
+    eng::ClassRegistry::Register<StudioStageTap>();
 }

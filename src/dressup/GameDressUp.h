@@ -154,6 +154,8 @@ class GameDressUp : public Game {
     // Camera framing.
     void SetCameraDynamicSize(float l);
     void BtnEnumGirl(int32_t index);
+    // Back to the selected group's framing (after the photo studio showed the whole stage).
+    void FrameSelectedGroup();
 
     // The unequip question's answer buttons.
     void OnUnequipItemA(bool wantsToUnequip);
@@ -181,6 +183,8 @@ class GameDressUp : public Game {
     // Saves the outfit as a look with its picture cut from the stage part of `frame` (a whole
     // screen's picture; none when null), and tells the album.
     void StoreLook(const std::vector<std::string>& outfit, const eng::Image* frame);
+    // The same with its picture made already (a photo keeps its whole frame).
+    void StorePicturedLook(const std::vector<std::string>& outfit, const eng::Image& picture);
     // Puts a saved look on, as one undoable change: what the look names goes on through the
     // dolls' equip path (stored as a tap stores it), what it does not name comes off unless
     // its slot may not be empty. Names the wardrobe no longer has are skipped and logged.
@@ -211,6 +215,8 @@ class GameDressUp : public Game {
     eng::Ref<EquippableItem> DisplayedItemToUnequip() const { return displayedItemToUnequip; }
     eng::Vec3 DefaultCameraPos() const { return defaultCameraPos; }
     bool IsDollBouncing() const;
+    // Lands a doll's hop at once where it started (the photo studio poses her from there).
+    void EndDollBounce();
     float DefaultCameraOrthoSize() const { return defaultCameraOrthoSize; }
 
   protected:
@@ -285,7 +291,6 @@ class GameDressUp : public Game {
     // Something new went on a doll the panels dress: she beams and hops (DollLife).
     void CheerDoll(Doll& doll);
     void StepDollBounce();
-    void EndDollBounce();
 
     // Paints (GameDressUpPaint.cpp).
     // The strip for the worn item of the group on view: the one put on last when it is there.

@@ -186,3 +186,10 @@ void GameDressUp::OnUnequipItemA(bool wantsToUnequip) {
     }
     displayedItemToUnequip.Reset();
 }
+
+void GameDressUp::FrameSelectedGroup() {
+    if (selectedItemGroupIndex >= 0 && size_t(selectedItemGroupIndex) < viewedItemGroups.size())
+        SetCameraParamsForItemGroup(selectedItemGroupIndex);
+    else
+        LerpCameraToPosAndSize(defaultCameraPos, defaultCameraOrthoSize);
+}

@@ -322,6 +322,10 @@ void GameDressUp::StoreLook(const std::vector<std::string>& outfit, const Image*
         }
         picture = ResizeToFill(stage, std::max(1, lookPictureWidth), std::max(1, lookPictureHeight));
     }
+    StorePicturedLook(outfit, picture);
+}
+
+void GameDressUp::StorePicturedLook(const std::vector<std::string>& outfit, const Image& picture) {
     const bool saved = LookAlbum::Save(outfit, picture) != 0;
     if (AlbumScreen* a = album.Get()) {
         if (saved)

@@ -1,10 +1,14 @@
 #include "dressup/PhotosInAlbum.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "dressup/GameDressUp.h"
 #include "framework/Markers.h"
 #include "platform/app/ScreenshotManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/render/ImageIO.h"
 #include "wardrobe/LookAlbum.h"
 
 using namespace eng;
@@ -13,6 +17,7 @@ void PhotosInAlbum::Describe(ClassBuilder<PhotosInAlbum>& c) {
     c.base<Behaviour>();
     c.field("screen", &PhotosInAlbum::screen);
     c.field("manager", &PhotosInAlbum::manager).mark<CanBeNull>();
+    c.field("pictureHeight", &PhotosInAlbum::pictureHeight);
 }
 
 void PhotosInAlbum::Start() {
@@ -65,6 +70,16 @@ void PhotosInAlbum::OnSaved() {
         Log::Info("Album: full; the photo is saved but not added to the album");
         return;
     }
-    if (GameDressUp* g = screen.Get())
-        g->StoreLook(pendingOutfit, &frame);
+    GameDressUp* g = screen.Get();
+    if (!g)
+        return;
+    // The whole photo, frame and all, in its own shape: the album's card shows it uncut.
+    Image picture;
+    if (!frame.Empty() && pictureHeight > 0) {
+        int h = std::min(int(pictureHeight), LookAlbum::MAX_PICTURE_HEIGHT);
+        int w = std::clamp(int(std::lround(double(h) * frame.width / frame.height)), 1,
+                           LookAlbum::MAX_PICTURE_WIDTH);
+        picture = ResizeImage(frame, w, h);
+    }
+    g->StorePicturedLook(pendingOutfit, picture);
 }

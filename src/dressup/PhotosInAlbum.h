@@ -11,8 +11,8 @@ class ScreenshotManager;
 }
 
 // Every photo the camera saves goes into the game's own album too, beside the saved looks:
-// its picture (cut from the stage as a look's is) and the outfit it shows, so that a tap in
-// the album puts that look on again. A full album keeps what it has.
+// its picture (the whole photo, frame and stickers included, in its own shape) and the outfit
+// it shows, so that a tap in the album puts that look on again. A full album keeps what it has.
 class PhotosInAlbum : public eng::Behaviour {
     ENG_CLASS(PhotosInAlbum)
   public:
@@ -21,6 +21,8 @@ class PhotosInAlbum : public eng::Behaviour {
     eng::Ref<GameDressUp> screen;
     // The camera's manager; found in the scene when empty.
     eng::Ref<eng::ScreenshotManager> manager;
+    // Pixel height of the photo's picture in the album; its width follows the photo's shape.
+    int32_t pictureHeight = 180;
 
   protected:
     void Start() override;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/ImageIO.h"
+#include "support/PhotoStudio.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
 
@@ -263,10 +264,9 @@ TEST(AdsE2ETest, PhotosAndAlbumLooksLeaveTheBannerOut) {
     TempDir data, out, pictures;
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
     auto run = RunScript(data, "size 1280 720\n" + PAST_LOADING + "screenshot " + out.File("seen.png") +
-                                   "\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                                   "click Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\n"
-                                   "click BtnSaveLook\nseconds 1\ndump ads " +
-                                   out.File("ads.json") + "\n");
+                                   "\n" + TAKE_PHOTO +
+                                   "click Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\n" + LEAVE_STUDIO +
+                                   "click BtnSaveLook\nseconds 1\ndump ads " + out.File("ads.json") + "\n");
     ::unsetenv("XDG_PICTURES_DIR");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_EQ(Entries(Read(out, "ads.json"), "event", "banner", "loaded").size(), 1u);
@@ -295,8 +295,7 @@ TEST(AdsE2ETest, TheCameraTapHidesTheBanner) {
     TempDir data, out, pictures;
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
     auto run = RunScript(data, "size 1280 720\n" + PAST_LOADING + "dump ads " + out.File("before.json") +
-                                   "\nclick Canvas/SafeArea/BtnCamera\nseconds 1\nscreenshot " +
-                                   out.File("popup.png") +
+                                   "\n" + TAKE_PHOTO + "screenshot " + out.File("popup.png") +
                                    "\nclick Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\nscreenshot " +
                                    out.File("closed.png") + "\ndump ads " + out.File("after.json") + "\n");
     ::unsetenv("XDG_PICTURES_DIR");

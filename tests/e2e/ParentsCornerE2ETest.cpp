@@ -15,6 +15,7 @@
 
 #include "platform/render/ImageIO.h"
 #include "support/ParentGate.h"
+#include "support/PhotoStudio.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
 
@@ -187,10 +188,8 @@ TEST(ParentsCornerE2ETest, TheBackKeyClosesTheGateThenThePanelThenQuits) {
 TEST(ParentsCornerE2ETest, TheCameraSavesAPhotoOfTheStageSaysItsFolderAndPutsItInTheAlbum) {
     TempDir data, out, pictures;
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
-    auto run = RunScript(data, "seconds 2\nscreenshot " + out.File("screen.png") +
-                                   "\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                                   "dump tree " +
-                                   out.File("popup.json") +
+    auto run = RunScript(data, "seconds 2\nscreenshot " + out.File("screen.png") + "\n" + TAKE_PHOTO +
+                                   "dump tree " + out.File("popup.json") +
                                    "\n"
                                    "click Canvas/PopupScreenshot/Panel/BtnAlbum\nframes 2\n"
                                    "dump tree " +
@@ -229,13 +228,17 @@ TEST(ParentsCornerE2ETest, TheCameraSavesAPhotoOfTheStageSaysItsFolderAndPutsItI
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     };
     json before = json::parse(ReadFile(out.File("popup.json")));
+    // Over a button's whole square (its round picture and the stage in its corners): a button in the
+    // photo would make all of it alike.
     for (const char* button : {"BtnMusic", "BtnReset", "BtnCamera", "BtnAlbum", "BtnItemsUp"}) {
         const json* n = FindInTree(before, button);
         ASSERT_TRUE(n && n->contains("screenRect")) << button;
         auto r = (*n)["screenRect"];
-        int x = int(r[0].get<float>() + r[2].get<float>() / 2),
-            y = int(r[1].get<float>() + r[3].get<float>() / 2);
-        EXPECT_GT(apart(at(*photo, x, y), at(*screen, x, y)), 40) << button << " is in the photo";
+        int alike = 0, all = 0;
+        for (int y = int(r[1].get<float>()); y < int(r[1].get<float>() + r[3].get<float>()); ++y)
+            for (int x = int(r[0].get<float>()); x < int(r[0].get<float>() + r[2].get<float>()); ++x, ++all)
+                alike += apart(at(*photo, x, y), at(*screen, x, y)) < 24;
+        EXPECT_LT(alike, all * 6 / 10) << button << " is in the photo";
     }
     EXPECT_GT(apart(at(*photo, 640, 25), at(*screen, 640, 25)), 40) << "the banner is in the photo";
     EXPECT_LT(apart(at(*photo, 640, 360), at(*screen, 640, 360)), 24) << "the photo is not of the stage";
@@ -253,18 +256,14 @@ TEST(ParentsCornerE2ETest, TheCameraSavesAPhotoOfTheStageSaysItsFolderAndPutsItI
 TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysSo) {
     TempDir data, out, pictures;
     std::ofstream(pictures.File("blocked")) << "a file where the folder should be";
-    // Refused once: the first tap asks (refused), the second asks again (granted), the third saves.
+    // Refused once: the first shutter tap asks (refused), the second asks again (granted), the third
+    // counts down and saves.
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
     auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--deny-permission",
                         "android.permission.WRITE_EXTERNAL_STORAGE", "--script", "-"},
-                       "wait scene GameDressUp\nclick Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                       "dump tree " +
-                           out.File("asked.json") +
-                           "\n"
-                           "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                           "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                           "dump tree " +
-                           out.File("saved.json") + "\n");
+                       "wait scene GameDressUp\n" + OPEN_STUDIO + "click " + STUDIO_CHOICES +
+                           "BtnShutter\nseconds 4\ndump tree " + out.File("asked.json") + "\n" + SHUTTER +
+                           SHUTTER + "dump tree " + out.File("saved.json") + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_FALSE(Shown(json::parse(ReadFile(out.File("asked.json"))), "PopupScreenshot"))
         << "the request only";
@@ -282,9 +281,7 @@ TEST(ParentsCornerE2ETest, WithoutThePermissionTheCameraAsksAndAFailedWriteSaysS
     // The pictures folder cannot be made: the failure text, and the log says where and why.
     const std::string blocked = pictures.File("blocked") + "/Pictures";
     ::setenv("XDG_PICTURES_DIR", blocked.c_str(), 1);
-    run = RunScript(data, "click Canvas/SafeArea/BtnCamera\nseconds 1\n"
-                          "dump tree " +
-                              out.File("failed.json") +
+    run = RunScript(data, TAKE_PHOTO + "dump tree " + out.File("failed.json") +
                               "\n"
                               "dump log " +
                               out.File("log.json") + "\n");

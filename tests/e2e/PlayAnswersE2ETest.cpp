@@ -342,7 +342,8 @@ TEST(PlayAnswersE2ETest, TheMusicSwitchLeavesTapSoundsToTheParentsSoundsSwitch) 
     ASSERT_EQ(run.exitCode, 0) << run.err;
     json musicOff = Load(out, "music_off.json");
     EXPECT_EQ(volume(musicOff, "Music"), 0.f);
-    for (const char* tap : {"SfxPop", "SfxSparkle", "SfxGiggle", "Screenshots"})
+    for (const char* tap :
+         {"SfxPop", "SfxSparkle", "SfxGiggle", "Screenshots", "SfxCount3", "SfxCount2", "SfxCount1"})
         EXPECT_EQ(volume(musicOff, tap), 1.f) << tap << " still answers";
     json prefs = Load(out, "music_off_prefs.json");
     EXPECT_EQ(prefs.value("muz", -1), 0);
@@ -351,7 +352,8 @@ TEST(PlayAnswersE2ETest, TheMusicSwitchLeavesTapSoundsToTheParentsSoundsSwitch) 
     json soundsOff = Load(out, "sounds_off.json");
     EXPECT_EQ(Load(out, "sounds_off_prefs.json").value("sounds", -1), 0);
     EXPECT_EQ(SpriteOf(soundsOff, "Canvas/PanelParents/Panel/BtnSounds"), "art/ui/sounds_off.svg");
-    for (const char* tap : {"SfxPop", "SfxSparkle", "SfxGiggle", "Screenshots"})
+    for (const char* tap :
+         {"SfxPop", "SfxSparkle", "SfxGiggle", "Screenshots", "SfxCount3", "SfxCount2", "SfxCount1"})
         EXPECT_EQ(volume(soundsOff, tap), 0.f) << tap;
 }
 

@@ -83,8 +83,9 @@ def album_script(seed, steps):
                       "click %s/PopupDeleteLook/Panel/BtnYes" % ALBUM, "frames 2", "click %s/Panel/BtnClose" % ALBUM,
                       "frames 2"]
         else:
-            lines += ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnClose",
-                      "frames 2"]
+            lines += ["click Canvas/SafeArea/BtnCamera", "frames 2", "click Canvas/Studio/SafeArea/Choices/BtnShutter",
+                      "seconds 4", "click Canvas/PopupScreenshot/Panel/BtnClose", "frames 2",
+                      "click Canvas/Studio/SafeArea/BtnBack", "frames 2"]
     lines.append("quit")
     return "\n".join(lines) + "\n"
 

@@ -48,6 +48,11 @@ PHONE = ["--platform", "android"]
 # random play alone would find some of it only late in the session, where it would look like growth.
 # A click names the node it taps and stops the run when the tap would not reach it, so a tour that no
 # longer finds a dialog fails instead of leaving it out.
+# A photo: the camera opens the studio, a pose and a frame, the shutter's countdown, then its popup.
+PHOTO = ["click Canvas/SafeArea/BtnCamera", "frames 2", "click Canvas/Studio/SafeArea/Choices/BtnPose1_twirl",
+         "click Canvas/Studio/SafeArea/Choices/BtnSticker_stars", "click Canvas/Studio/SafeArea/Choices/BtnShutter",
+         "seconds 4"]
+LEAVE_STUDIO = ["click Canvas/Studio/SafeArea/BtnBack", "frames 2"]
 GATE = "GateCanvas/DialogParentGate/Panel/"
 UNLOCK = "Canvas/DialogUnlock/Panel/"
 
@@ -59,11 +64,10 @@ def tour(gate_answer):
     # it, and the ad plays on once the gate is closed.
     ads = []
     for i in range(3):
-        ads += ["seconds 31", "click Canvas/SafeArea/BtnCamera", "seconds 1",
-                "click Canvas/PopupScreenshot/Panel/BtnClose", "seconds 1"]
+        ads += ["seconds 31"] + PHOTO + ["click Canvas/PopupScreenshot/Panel/BtnClose", "seconds 1"]
         if i == 0:
             ads += ["ad tap", "frames 30", "click " + GATE + "BtnClose", "frames 30"]
-        ads += ["ad close"]
+        ads += ["ad close"] + LEAVE_STUDIO
     return (
         # The parents' panel behind the gate (the first question of a session is always the same one),
         # its sound switch off and on again.
@@ -74,8 +78,9 @@ def tour(gate_answer):
          # The empty album, its save button beckoning a whole round.
          "click BtnAlbum", "seconds 3", "click Canvas/PopupAlbum/Panel/BtnClose", "frames 3"] +
         ads +
-        ["click Canvas/SafeArea/BtnCamera", "seconds 1", "click Canvas/PopupScreenshot/Panel/BtnAlbum", "frames 30",
-         "click Canvas/PopupAlbum/Panel/BtnClose", "frames 3",
+        PHOTO + ["click Canvas/PopupScreenshot/Panel/BtnAlbum", "frames 30",
+                 "click Canvas/PopupAlbum/Panel/BtnClose", "frames 3"] + LEAVE_STUDIO +
+        [
          "click BtnSaveLook", "frames 3", "click BtnAlbum", "frames 3",
          # A look's bin asks first; "no" keeps it.
          "click Canvas/PopupAlbum/Panel/ScrollPaneLooks/PanelLooks/BtnLook0/Bin", "seconds 1",

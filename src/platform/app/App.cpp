@@ -51,6 +51,7 @@
 #include "platform/prefs/PrefsStore.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Display.h"
+#include "platform/render/ImageIO.h"
 #include "platform/render/RenderClasses.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
@@ -1019,6 +1020,19 @@ std::string App::RunOutputCommand(Session& s, const AutomationCommand& c) {
         if (!SaveScreenshot(s.display->GetRenderer(), c.text, &error))
             return error;
         break;
+    case K::ScreenshotStage: {
+        RenderSystem* rs = RenderSystem::Current();
+        if (!rs)
+            return "screenshot stage: no frame is being drawn";
+        // Read inside the next frame, once the cameras have drawn and before the UI does.
+        Image stage;
+        rs->RunAfterNextStage([&stage](Renderer& r) { stage = r.ReadPixels(); });
+        s.Frame(FIXED_STEP);
+        MakeParentFolder(c.text);
+        if (!SavePng(stage, c.text, &error))
+            return error;
+        break;
+    }
     case K::DumpTree:
         if (!WriteDump(c.text, DumpTree(*s.world), error))
             return error;
@@ -1041,7 +1055,9 @@ std::string App::RunOutputCommand(Session& s, const AutomationCommand& c) {
         break;
     case K::DumpFrames:
         if (!WriteDump(c.text, json{{"frames", s.frames}, {"drawn", s.framesDrawn}}, error))
-            return error;
+        case K::DumpSounds:
+            if (!WriteDump(c.text, AudioSystem::DumpJournal(), error))
+                return error;
         break;
     default:
         break;
@@ -1075,12 +1091,14 @@ int App::RunScript(Session& s, const AutomationScript& script) {
             why = RunInputCommand(s, c);
             break;
         case K::Screenshot:
+        case K::ScreenshotStage:
         case K::DumpTree:
         case K::DumpPrefs:
         case K::DumpLog:
         case K::DumpAds:
         case K::DumpMemory:
         case K::DumpFrames:
+        case K::DumpSounds:
             why = RunOutputCommand(s, c);
             break;
         default:

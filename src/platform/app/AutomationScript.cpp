@@ -46,8 +46,8 @@ const std::map<std::string, Syntax>& Commands() {
         {"unequip", {Kind::Unequip, 0, true, "unequip GROUP/ITEM"}},
         {"paint", {Kind::Paint, 1, true, "paint GROUP/ITEM N"}},
         {"key", {Kind::Key, 0, true, "key escape|down"}},
-        {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE"}},
-        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads|frames FILE"}},
+        {"screenshot", {Kind::Screenshot, 0, true, "screenshot FILE | screenshot stage FILE"}},
+        {"dump", {Kind::DumpTree, 0, true, "dump tree|prefs|log|memory|ads|frames|sounds FILE"}},
         {"ad", {Kind::AdWatch, 0, true, "ad watch|close|tap"}},
         {"quit", {Kind::Quit, 0, false, "quit"}},
     };
@@ -192,8 +192,17 @@ AutomationScript ParseAutomationScript(const std::string& text) {
                 cmd.kind = Kind::DumpAds;
             else if (w[1] == "frames")
                 cmd.kind = Kind::DumpFrames;
+            else if (w[1] == "sounds")
+                cmd.kind = Kind::DumpSounds;
             else
-                return fail("unknown dump " + w[1] + " (tree, prefs, log, memory, ads or frames)");
+                return fail("unknown dump " + w[1] + " (tree, prefs, log, memory, ads, frames or sounds)");
+            cmd.text = w[2];
+            script.commands.push_back(cmd);
+            continue;
+        }
+        // The stage alone, as the camera's photo takes it: no UI, no ads.
+        if (syn.kind == Kind::Screenshot && w.size() == 3 && w[1] == "stage") {
+            cmd.kind = Kind::ScreenshotStage;
             cmd.text = w[2];
             script.commands.push_back(cmd);
             continue;

@@ -13,7 +13,10 @@
 #include <memory>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace eng {
 namespace {
@@ -251,7 +254,33 @@ std::string AudioSystem::ContentFolder() {
     return S().folder;
 }
 
+namespace {
+std::vector<AudioSystem::Played>& PlayedSounds() {
+    static std::vector<AudioSystem::Played> played;
+    return played;
+}
+} // namespace
+
+const std::vector<AudioSystem::Played>& AudioSystem::Journal() {
+    return PlayedSounds();
+}
+
+void AudioSystem::ClearJournal() {
+    PlayedSounds().clear();
+}
+
+nlohmann::json AudioSystem::DumpJournal() {
+    nlohmann::json played = nlohmann::json::array();
+    for (const Played& p : PlayedSounds())
+        played.push_back({{"clip", p.clip}, {"volume", p.volume}, {"time", p.time}, {"frame", p.frame}});
+    return {{"played", played}};
+}
+
 AudioSystem::Voice AudioSystem::Play(const std::string& clipPath, bool loop, float volume) {
+    auto& played = PlayedSounds();
+    if (played.size() >= MAX_JOURNAL)
+        played.erase(played.begin(), played.begin() + MAX_JOURNAL / 2);
+    played.push_back({clipPath, volume, Time::time(), Time::frameCount()});
     State& s = S();
     if (!s.open && (s.gaveUp || !Init()))
         return {};

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
 
 struct Mix_Chunk;
 
@@ -48,6 +51,21 @@ class AudioSystem {
     // warning naming the file, however often it is asked for.
     static Voice Play(const std::string& clipPath, bool loop, float volume);
     static bool IsPlaying(Voice voice); // sounding: started, not ended, not paused
+
+    // Every sound asked to play, in order, with the volume asked for (0 for a switched-off
+    // sound) and the game time and frame: what a script's `dump sounds` writes. The oldest
+    // half goes when it reaches MAX_JOURNAL.
+    struct Played {
+        std::string clip;
+        float volume = 0;
+        float time = 0;
+        long long frame = 0;
+    };
+    static constexpr size_t MAX_JOURNAL = 4096;
+    static const std::vector<Played>& Journal();
+    static void ClearJournal();
+    // {"played": [{"clip", "volume", "time", "frame"}, ...]}
+    static nlohmann::json DumpJournal();
     static bool IsPaused(Voice voice);
     static void Stop(Voice voice);
     static void Pause(Voice voice);

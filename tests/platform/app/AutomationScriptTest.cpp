@@ -77,6 +77,23 @@ TEST(AutomationScriptTest, ReadsTheListAndWardrobeVerbs) {
         EXPECT_EQ(ParseAutomationScript(text).error, error) << text;
 }
 
+// "stage" before a file asks for the stage alone; a file named "stage" is still a plain screenshot.
+TEST(AutomationScriptTest, AScreenshotOfTheStageAloneAndTheSoundsDump) {
+    auto s = ParseAutomationScript(
+        "screenshot a.png\nscreenshot stage b.png\nscreenshot stage\ndump sounds s.json\n");
+    ASSERT_EQ(s.error, "");
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Screenshot);
+    EXPECT_EQ(s.commands[1].kind, Kind::ScreenshotStage);
+    EXPECT_EQ(s.commands[1].text, "b.png");
+    EXPECT_EQ(s.commands[2].kind, Kind::Screenshot);
+    EXPECT_EQ(s.commands[2].text, "stage");
+    EXPECT_EQ(s.commands[3].kind, Kind::DumpSounds);
+    EXPECT_EQ(s.commands[3].text, "s.json");
+    EXPECT_EQ(ParseAutomationScript("screenshot front b.png").error,
+              "line 1: expected: screenshot FILE | screenshot stage FILE");
+}
+
 TEST(AutomationScriptTest, ScriptFileMustBeAReadableFileOfBoundedSize) {
     testsupport::TempDir dir;
     std::string text, error;
@@ -128,8 +145,8 @@ TEST(AutomationScriptTest, StopsAtTheFirstBadLineWithItsNumber) {
         {"touch press 1 2", "line 1: unknown touch phase press (begin, move, stationary, end or cancel)"},
         {"key space", "line 1: unknown key space (escape or down)"},
         {"platform web", "line 1: unknown platform web (desktop, android or ios)"},
-        {"dump scene x.json", "line 1: unknown dump scene (tree, prefs, log, memory, ads or frames)"},
-        {"dump tree", "line 1: expected: dump tree|prefs|log|memory|ads|frames FILE"},
+        {"dump scene x.json", "line 1: unknown dump scene (tree, prefs, log, memory, ads, frames or sounds)"},
+        {"dump tree", "line 1: expected: dump tree|prefs|log|memory|ads|frames|sounds FILE"},
         {"ad skip", "line 1: unknown ad command skip (watch, close or tap)"},
         {"ad", "line 1: expected: ad watch|close|tap"},
         {"click", "line 1: expected: click NAME"},
