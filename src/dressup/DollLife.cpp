@@ -56,6 +56,10 @@ void DollLife::Awake() {
 }
 
 void DollLife::OnEnable() {
+    // Back from a pause (the photo studio holds her still): her next breath comes after a
+    // stillness of her own, not at once for the one that fell due meanwhile.
+    if (nextBlink >= 0)
+        nextBreath = Time::time() + Between(breathMinSec, breathMaxSec);
     Ref<DollLife> self(this);
     tapListener = toys::AddTapListener([self](Vec3 at) {
         if (DollLife* life = self.Get(); life && life->IsActiveAndEnabled())

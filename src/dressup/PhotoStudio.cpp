@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "dressup/DollLife.h"
 #include "dressup/GameDressUp.h"
 #include "platform/app/Permissions.h"
 #include "platform/app/ScreenshotManager.h"
@@ -99,6 +100,12 @@ void PhotoStudio::Open() {
                 break;
             if (Doll* d = ref.Get()) {
                 SceneNode* n = d->Node();
+                // Her idle moves rest while she poses: she stands still at her true rest first, so
+                // that is where she comes back to.
+                if (auto* life = n->GetComponent<DollLife>()) {
+                    life->Settle();
+                    life->SetEnabled(false);
+                }
                 Posed p;
                 p.doll = d;
                 p.restPosition = n->GetLocalPosition();
@@ -151,6 +158,10 @@ void PhotoStudio::Close() {
         n->SetActive(false);
     if (SceneNode* n = studio.Get())
         n->SetActive(false);
+    for (auto& p : posed)
+        if (Doll* d = p.doll.Get())
+            if (auto* life = d->Node()->GetComponent<DollLife>())
+                life->SetEnabled(true);
     posed.clear();
     if (GameDressUp* g = screen.Get())
         g->FrameSelectedGroup();
