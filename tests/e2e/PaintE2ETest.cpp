@@ -10,6 +10,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/prefs/PrefsStore.h"
+#include "platform/render/ImageCompare.h"
+#include "platform/render/ImageIO.h"
 #include "support/TestSupport.h"
 #include "support/TreeDump.h"
 #include "wardrobe/LookAlbum.h"
@@ -159,6 +161,51 @@ TEST(PaintE2ETest, ARecolourIsStoredRestoredUndoneAndKeptInALook) {
     EXPECT_EQ(Ringed(json::parse(ReadFile(out.File("look_tree.json")))),
               (std::vector<std::string>{"Colour2", "Stars"}));
     ExpectNoErrors(out, "log.json");
+}
+
+// Pixels within a small distance of a paint's "#rrggbb" colour.
+size_t PixelsNear(const eng::Image& image, const std::string& hex) {
+    const int r = std::stoi(hex.substr(1, 2), nullptr, 16), g = std::stoi(hex.substr(3, 2), nullptr, 16),
+              b = std::stoi(hex.substr(5, 2), nullptr, 16);
+    size_t n = 0;
+    for (size_t i = 0; i + 3 < image.rgba.size(); i += 4)
+        if (std::abs(image.rgba[i] - r) <= 6 && std::abs(image.rgba[i + 1] - g) <= 6 &&
+            std::abs(image.rgba[i + 2] - b) <= 6)
+            ++n;
+    return n;
+}
+
+// What the child sees: a swatch tap repaints the worn top on the stage, a pattern lays its ink over
+// that colour, and the next start shows the same picture.
+TEST(PaintE2ETest, ASwatchTapRepaintsTheWornPieceOnTheStageAndTheRestartShowsItAgain) {
+    TempDir data, out;
+    const auto paints = PaintsOf("doll1/tops/top1.json");
+    ASSERT_GE(paints.size(), size_t(6));
+    const std::string colour = paints[3].substr(paints[3].find('#'), 7);
+    // Long enough for the swatch's burst to fade. The second run shows its picture at the same game
+    // time as the first its last, so the dolls' idle moves are the same.
+    const std::string settle = "seconds 2\n";
+    auto first =
+        RunScript(data, "size 1280 720\n" + PAST_LOADING + TOPS + settle + "screenshot stage " +
+                            out.File("own.png") + "\nclick " + STRIP + "Colour3\n" + settle +
+                            "screenshot stage " + out.File("colour.png") + "\nclick " + STRIP + "Stars\n" +
+                            settle + "screenshot stage " + out.File("stars.png") + "\nquit\n");
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    auto second = RunScript(data, "size 1280 720\n" + PAST_LOADING + TOPS + "seconds 6\nscreenshot stage " +
+                                      out.File("restarted.png") + "\nquit\n");
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    auto own = eng::LoadImageFile(out.File("own.png")), painted = eng::LoadImageFile(out.File("colour.png")),
+         stars = eng::LoadImageFile(out.File("stars.png")),
+         again = eng::LoadImageFile(out.File("restarted.png"));
+    ASSERT_TRUE(own && painted && stars && again);
+
+    const size_t before = PixelsNear(*own, colour), after = PixelsNear(*painted, colour);
+    EXPECT_GT(after, before + 3000) << colour << ": the top is painted (" << before << " -> " << after << ")";
+    const size_t starred = PixelsNear(*stars, colour);
+    EXPECT_LT(starred, after * 9 / 10) << "the stars cover part of the colour";
+    EXPECT_GT(starred, after / 3) << "and the colour still shows between them";
+    auto same = eng::CompareImages(*again, *stars, {16, 0.002});
+    EXPECT_TRUE(same.matches) << "the next start shows the starred top: " << same.message;
 }
 
 // A store written before items had paints: the outfit list, an undo step and a saved look of bare
