@@ -109,16 +109,8 @@ void Scan(const nlohmann::json& v, const std::string& file, const std::string& p
 } // namespace
 
 std::vector<std::string> DynamicSprite::CheckContent(const std::string& contentFolder) {
-    namespace fs = std::filesystem;
-    std::vector<std::string> files, errors;
-    for (const char* sub : {"scenes", "templates"}) {
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(fs::path(contentFolder) / sub, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".json")
-                files.push_back(fs::relative(it->path(), contentFolder).generic_string());
-    }
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> errors;
+    const std::vector<std::string> files = eng::ContentFile::SceneAndTemplateFiles(contentFolder);
     const std::string previous = eng::Resources::ContentFolder();
     eng::Resources::SetContentFolder(contentFolder);
     for (auto& file : files) {

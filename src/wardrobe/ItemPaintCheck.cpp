@@ -132,15 +132,8 @@ void Scan(const json& v, const std::string& file, const std::string& pointer, Pi
 } // namespace
 
 std::vector<std::string> ItemPaintCheck::CheckContent(const std::string& contentFolder) {
-    std::vector<std::string> files, errors;
-    for (const char* sub : {"scenes", "templates"}) {
-        std::error_code ec;
-        for (auto it = fs::recursive_directory_iterator(fs::path(contentFolder) / sub, ec);
-             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file() && it->path().extension() == ".json")
-                files.push_back(fs::relative(it->path(), contentFolder).generic_string());
-    }
-    std::sort(files.begin(), files.end());
+    std::vector<std::string> errors;
+    const std::vector<std::string> files = eng::ContentFile::SceneAndTemplateFiles(contentFolder);
     Pictures pictures{contentFolder, {}};
     for (auto& file : files) {
         // Files that cannot be read or parsed are reported by the scene check already.

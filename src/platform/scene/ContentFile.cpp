@@ -4,6 +4,7 @@
 
 #include "platform/core/JsonText.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,20 @@ ParsedFile ContentFile::Read(const std::string& folder, const std::string& path)
         return out;
     }
     return Parse(path, text);
+}
+
+std::vector<std::string> ContentFile::SceneAndTemplateFiles(const std::string& folder) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    for (const char* sub : {"scenes", "templates"}) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(fs::path(folder) / sub, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".json")
+                files.push_back(fs::relative(it->path(), folder).generic_string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 std::vector<std::string> ContentFile::TemplateReferences(const nlohmann::json& doc) {

@@ -33,6 +33,9 @@ class ContentFile {
     static ParsedFile Parse(const std::string& path, std::string_view text);
     static ParsedFile Read(const std::string& folder, const std::string& path);
 
+    // The content paths of every JSON file under the folder's scenes/ and templates/, sorted:
+    // what a check of every scene and template reads.
+    static std::vector<std::string> SceneAndTemplateFiles(const std::string& folder);
     // The template paths a document refers to ({"template": "..."} anywhere in it).
     static std::vector<std::string> TemplateReferences(const nlohmann::json& doc);
     // Reads the file and every template it reaches, directly or through other templates.
