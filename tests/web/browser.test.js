@@ -271,6 +271,39 @@ describe('the game in the browser', () => {
     }
   });
 
+  it('by touch, a swatch paints the worn top, the studio\'s shutter hands its photo to the downloads, and a reload keeps the colour', async () => {
+    const game = await dressUp();
+    try {
+      await game.tapNode('BtnItemGroup4', { tree: await scrollIntoView(game, 'BtnItemGroup4') });
+      await settle(game, 'PaintStrip/Colour3');
+      await game.tapNode('PaintStrip/Colour3');
+      await settle(game);
+      const painted = (await game.dump('prefs'))['paint:Tops1/top1'];
+      assert.match(painted || '', /^main=#[0-9a-f]{6}$/, 'the worn top takes the swatch\'s colour');
+
+      await game.tapNode('BtnCamera');
+      await settle(game, 'Studio/SafeArea/Choices/BtnShutter');
+      assert.ok(!h.findNode(await game.dump('tree'), 'Canvas/SafeArea').activeInHierarchy, 'the game\'s buttons are away');
+      const download = game.page.waitForEvent('download', { timeout: 20000 });
+      await game.tapNode('Studio/SafeArea/Choices/BtnShutter');
+      assert.match((await download).suggestedFilename(), /\.png$/, 'after the countdown the photo is a PNG download');
+      await settle(game, 'PopupScreenshot/Panel/BtnClose');
+      await game.tapNode('PopupScreenshot/Panel/BtnClose');
+      await settle(game, 'Studio/SafeArea/BtnBack');
+      await game.tapNode('Studio/SafeArea/BtnBack');
+      await settle(game);
+      assert.ok(h.findNode(await game.dump('tree'), 'Canvas/SafeArea').activeInHierarchy, 'and back again');
+      await game.waitSaved();
+
+      await game.page.reload();
+      await game.waitScene('GameDressUp');
+      await settle(game);
+      assert.equal((await game.dump('prefs'))['paint:Tops1/top1'], painted, 'the colour stays');
+    } finally {
+      await game.close();
+    }
+  });
+
   it('the parental gate opens a new tab only for the right digits', async () => {
     const game = await dressUp({ args: '--seed 1234' });
     const opened = [];
