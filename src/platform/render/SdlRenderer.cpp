@@ -568,10 +568,22 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         SDL_Texture* runTexture = sdlTexture;
         if (!sdlTexture && (runTexture = White())) {
             // Shapes on a GPU are drawn from the white picture, as fills are.
-            whiteScratch = scratch;
-            for (auto& v : whiteScratch)
+            runScratch = scratch;
+            for (auto& v : runScratch)
                 v.tex_coord = {0.5f, 0.5f};
-            run = whiteScratch.data();
+            run = runScratch.data();
+        } else if (sdlTexture && !software) {
+            // A texture a column and a row larger than its picture (see SdlTexture::TextureFor)
+            // is addressed within the picture's part of it.
+            int tw = texW, th = texH;
+            SDL_QueryTexture(sdlTexture, nullptr, nullptr, &tw, &th);
+            if (tw != texW || th != texH) {
+                runScratch = scratch;
+                for (auto& v : runScratch)
+                    v.tex_coord = {v.tex_coord.x * float(texW) / float(tw),
+                                   v.tex_coord.y * float(texH) / float(th)};
+                run = runScratch.data();
+            }
         }
         if (runTexture) {
             // A rectangle copy before may have left its tint on the texture.

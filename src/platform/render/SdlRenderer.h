@@ -125,7 +125,7 @@ class SdlRenderer final : public Renderer {
     SDL_Texture* White();
     SDL_Texture* white = nullptr;
     bool whiteFailed = false;
-    std::vector<SDL_Vertex> whiteScratch;
+    std::vector<SDL_Vertex> runScratch; // a run's corners as drawn from the white picture or a padded texture
     // The picture being drawn tinted with `color`, from a copy made once (software only).
     SDL_Texture* Tinted(SDL_Texture* texture, SDL_Color color);
     void DropTints(bool all);
