@@ -184,6 +184,28 @@ bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color,
 
 const std::vector<int> QUAD = {0, 1, 2, 0, 2, 3};
 
+// A scaled copy of `src` onto `dst` cut to a frame of `w` x `h`; false when none of it is in
+// the frame.
+bool CutToFrame(SDL_Rect& src, SDL_Rect& dst, int w, int h) {
+    const SDL_Rect frame{0, 0, w, h};
+    SDL_Rect seen{};
+    if (!SDL_IntersectRect(&dst, &frame, &seen))
+        return false;
+    if (seen.x == dst.x && seen.y == dst.y && seen.w == dst.w && seen.h == dst.h)
+        return true;
+    auto cut = [](int s0, int sw, int d0, int dw, int v0, int vw, int& out0, int& outW) {
+        const double scale = double(sw) / double(dw);
+        int a = int(std::floor(s0 + (v0 - d0) * scale + 1e-6));
+        int b = int(std::ceil(s0 + (v0 + vw - d0) * scale - 1e-6));
+        a = std::clamp(a, s0, s0 + sw - 1), b = std::clamp(b, a + 1, s0 + sw);
+        out0 = a, outW = b - a;
+    };
+    cut(src.x, src.w, dst.x, dst.w, seen.x, seen.w, src.x, src.w);
+    cut(src.y, src.h, dst.y, dst.h, seen.y, seen.h, src.y, src.h);
+    dst = seen;
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Window* window,
@@ -807,8 +829,15 @@ void SdlRenderer::CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect
         Fill(dst, col);
         return;
     }
-    if (src.w != dst.w || src.h != dst.h)
+    if (src.w != dst.w || src.h != dst.h) {
         stats.stretchedCopies++;
+        // SDL's software renderer scales a copy that reaches past the frame into a picture of
+        // the whole copy's size first: for a zoomed background's stand-in, tens of megabytes
+        // for one frame. A stand-in is cut to the frame instead, its part of the picture
+        // rounded to whole pixels (the next frames draw the picture at its own size).
+        if (software && lastDrawApproximate && flip == SDL_FLIP_NONE && !CutToFrame(src, dst, width, height))
+            return;
+    }
     if (software && (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255)) {
         // SDL's software copy with a tint or a fade takes its slow generic blitter: the
         // picture is tinted once into a copy kept for that colour, then copied plainly.
