@@ -34,6 +34,13 @@ bool NoGraphicsDevice() {
 #endif
 }
 
+// Opaque pixels are written, not blended, by SDL's software renderer: several times faster
+// there. A GPU blends for free, and on a software GL each blend mode is one more pipeline
+// compiled at start: there everything blends alike.
+SDL_BlendMode OpaqueBlend(bool software) {
+    return software ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+}
+
 Uint8 Channel(float v) {
     return Uint8(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
 }
@@ -177,6 +184,28 @@ bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color,
 
 const std::vector<int> QUAD = {0, 1, 2, 0, 2, 3};
 
+// A scaled copy of `src` onto `dst` cut to a frame of `w` x `h`; false when none of it is in
+// the frame.
+bool CutToFrame(SDL_Rect& src, SDL_Rect& dst, int w, int h) {
+    const SDL_Rect frame{0, 0, w, h};
+    SDL_Rect seen{};
+    if (!SDL_IntersectRect(&dst, &frame, &seen))
+        return false;
+    if (seen.x == dst.x && seen.y == dst.y && seen.w == dst.w && seen.h == dst.h)
+        return true;
+    auto cut = [](int s0, int sw, int d0, int dw, int v0, int vw, int& out0, int& outW) {
+        const double scale = double(sw) / double(dw);
+        int a = int(std::floor(s0 + (v0 - d0) * scale + 1e-6));
+        int b = int(std::ceil(s0 + (v0 + vw - d0) * scale - 1e-6));
+        a = std::clamp(a, s0, s0 + sw - 1), b = std::clamp(b, a + 1, s0 + sw);
+        out0 = a, outW = b - a;
+    };
+    cut(src.x, src.w, dst.x, dst.w, seen.x, seen.w, src.x, src.w);
+    cut(src.y, src.h, dst.y, dst.h, seen.y, seen.h, src.y, src.h);
+    dst = seen;
+    return true;
+}
+
 } // namespace
 
 std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Window* window,
@@ -197,6 +226,12 @@ std::unique_ptr<SdlRenderer> SdlRenderer::Create(int width, int height, SDL_Wind
 
 bool SdlRenderer::MakeWindowRenderer(std::string* error) {
     const bool noDevice = NoGraphicsDevice();
+    // Every draw is a copy or a fill tinted by its vertices' colour, which GL's fixed pipeline
+    // does as well: SDL's shader programs would be compiled at start for nothing (a tenth of
+    // a second on a software GL). SDL batches draws unless a renderer is named; we never call
+    // GL ourselves, so a named one batches too. Either can still be set from outside.
+    SDL_SetHint(SDL_HINT_RENDER_OPENGL_SHADERS, "0");
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     SDL_Renderer* r =
         noDevice ? nullptr
                  : SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -234,6 +269,7 @@ void SdlRenderer::OnDeviceReset() {
     DropTints(true);
     // The frame of our own went with the device's textures (SDL frees them): made again.
     frameTarget = nullptr;
+    white = nullptr;
     wantsAnotherFrame = wholeFrameNeeded = true;
     if (window && RESET_LOSES_RENDERER) {
         // A restored WebGL context has lost SDL's own shaders and buffers too: a new renderer.
@@ -285,6 +321,9 @@ void SdlRenderer::DropTarget() {
         if (frameTarget)
             SDL_DestroyTexture(frameTarget);
         frameTarget = nullptr;
+        if (white)
+            SDL_DestroyTexture(white);
+        white = nullptr;
         // SDL frees the textures with their renderer.
         SdlTexture::RetireRendererKey(rendererKey);
         SDL_DestroyRenderer(renderer);
@@ -460,6 +499,8 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         SdlTexture::Size* size = t->ForDraw(wantW, wantH, tick, approximate, need);
         if (!size)
             return; // logged once by the texture
+        // Made for this draw (its pixels not yet released to the renderer): the cache grew.
+        cacheGrew |= size->surface && !size->source;
         if (need.upright && !(size->kept == SdlTexture::Box{0, 0, size->w, size->h})) {
             if (!ClipToKept(q, *size, given[0].color, clipped))
                 return; // all clear there
@@ -470,11 +511,15 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             wantsAnotherFrame = lastDrawApproximate = true;
             stats.scaledCopies++;
         }
+        const size_t uploads = size->uploads.size();
         sdlTexture = t->TextureFor(*size, renderer, rendererKey, software);
         if (!sdlTexture) {
             Log::Error(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
             return;
         }
+        cacheGrew |= size->uploads.size() != uploads;
+        if (size->opaque && !software)
+            SDL_SetTextureBlendMode(sdlTexture, OpaqueBlend(software));
         texW = size->kept.w;
         texH = size->kept.h;
         opaqueTexture = size->opaque;
@@ -541,18 +586,38 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         if (!(i + 1 < triangles && PairIsRectangle(&indices[i * 3])))
             while (end < triangles && !(end + 1 < triangles && PairIsRectangle(&indices[end * 3])))
                 ++end;
-        if (sdlTexture) {
+        const SDL_Vertex* run = scratch.data();
+        SDL_Texture* runTexture = sdlTexture;
+        if (!sdlTexture && (runTexture = White())) {
+            // Shapes on a GPU are drawn from the white picture, as fills are.
+            runScratch = scratch;
+            for (auto& v : runScratch)
+                v.tex_coord = {0.5f, 0.5f};
+            run = runScratch.data();
+        } else if (sdlTexture && !software) {
+            // A texture a column and a row larger than its picture (see SdlTexture::TextureFor)
+            // is addressed within the picture's part of it.
+            int tw = texW, th = texH;
+            SDL_QueryTexture(sdlTexture, nullptr, nullptr, &tw, &th);
+            if (tw != texW || th != texH) {
+                runScratch = scratch;
+                for (auto& v : runScratch)
+                    v.tex_coord = {v.tex_coord.x * float(texW) / float(tw),
+                                   v.tex_coord.y * float(texH) / float(th)};
+                run = runScratch.data();
+            }
+        }
+        if (runTexture) {
             // A rectangle copy before may have left its tint on the texture.
-            SDL_SetTextureColorMod(sdlTexture, 255, 255, 255);
-            SDL_SetTextureAlphaMod(sdlTexture, 255);
+            SDL_SetTextureColorMod(runTexture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(runTexture, 255);
         } else {
             // An opaque shape is written, not blended.
-            SDL_SetRenderDrawBlendMode(renderer,
-                                       untextured && opaqueColors ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawBlendMode(renderer, untextured && opaqueColors ? OpaqueBlend(software)
+                                                                            : SDL_BLENDMODE_BLEND);
         }
         stats.triangleDraws++;
-        if (SDL_RenderGeometry(renderer, sdlTexture, scratch.data(), n, &indices[i * 3], int(end - i) * 3) !=
-            0) {
+        if (SDL_RenderGeometry(renderer, runTexture, run, n, &indices[i * 3], int(end - i) * 3) != 0) {
             Log::Error(std::string("Renderer: ") + SDL_GetError());
             return;
         }
@@ -601,11 +666,10 @@ void SdlRenderer::FlushClear() {
     if (regionSet) {
         // SDL's clear ignores the clip: the part is filled instead.
         SDL_Rect r{regionBox[0], regionBox[1], regionBox[2], regionBox[3]};
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         SDL_Rect clip{};
         SDL_RenderGetClipRect(renderer, &clip);
         SDL_RenderSetClipRect(renderer, &r);
-        SDL_RenderFillRect(renderer, &r);
+        Fill(r, {clearColor[0], clearColor[1], clearColor[2], 255});
         SDL_RenderSetClipRect(renderer, &clip);
         return;
     }
@@ -762,14 +826,18 @@ void SdlRenderer::CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect
         src.x = std::min(src.x, texW - src.w), src.y = std::min(src.y, texH - src.h);
     }
     if (!texture) {
-        // An opaque fill is a plain fill; only a see-through one blends.
-        SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
-        SDL_RenderFillRect(renderer, &dst);
+        Fill(dst, col);
         return;
     }
-    if (src.w != dst.w || src.h != dst.h)
+    if (src.w != dst.w || src.h != dst.h) {
         stats.stretchedCopies++;
+        // SDL's software renderer scales a copy that reaches past the frame into a picture of
+        // the whole copy's size first: for a zoomed background's stand-in, tens of megabytes
+        // for one frame. A stand-in is cut to the frame instead, its part of the picture
+        // rounded to whole pixels (the next frames draw the picture at its own size).
+        if (software && lastDrawApproximate && flip == SDL_FLIP_NONE && !CutToFrame(src, dst, width, height))
+            return;
+    }
     if (software && (col.r != 255 || col.g != 255 || col.b != 255 || col.a != 255)) {
         // SDL's software copy with a tint or a fade takes its slow generic blitter: the
         // picture is tinted once into a copy kept for that colour, then copied plainly.
@@ -782,6 +850,43 @@ void SdlRenderer::CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect
         SDL_RenderCopy(renderer, texture, &src, &dst);
     else
         SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
+}
+
+SDL_Texture* SdlRenderer::White() {
+    if (software || whiteFailed)
+        return nullptr;
+    if (!white) {
+        // Sides of three: not a power of two, like nearly every picture, so that it samples
+        // alike and shares their pipeline.
+        constexpr int SIDE = 3;
+        const std::vector<uint32_t> pixels(SIDE * SIDE, 0xffffffffu);
+        white = SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_STATIC, SIDE, SIDE);
+        if (!white || SDL_UpdateTexture(white, nullptr, pixels.data(), SIDE * 4) != 0) {
+            if (white)
+                SDL_DestroyTexture(white);
+            white = nullptr;
+            whiteFailed = true;
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(white, SDL_ScaleModeNearest);
+    }
+    return white;
+}
+
+void SdlRenderer::Fill(const SDL_Rect& rect, const SDL_Color& col) {
+    if (SDL_Texture* w = White()) {
+        // On a GPU a fill is a copy of the white picture tinted: one pipeline for every draw.
+        SDL_SetTextureColorMod(w, col.r, col.g, col.b);
+        SDL_SetTextureAlphaMod(w, col.a);
+        const SDL_Rect centre{1, 1, 1, 1};
+        SDL_RenderCopy(renderer, w, &centre, &rect);
+        return;
+    }
+    // An opaque fill is a plain fill; only a see-through one blends.
+    SDL_SetRenderDrawBlendMode(renderer, col.a == 255 ? OpaqueBlend(software) : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer, col.r, col.g, col.b, col.a);
+    SDL_RenderFillRect(renderer, &rect);
 }
 
 void SdlRenderer::SetClip(const Rect& rect) {
@@ -892,10 +997,18 @@ void SdlRenderer::DropTints(bool all) {
 
 void SdlRenderer::TrimCache() {
     DropTints(false);
+    // The walk over every picture's sizes costs about a tenth of a frame, and finds nothing
+    // to free unless something was made, uploaded or added since the last one, that one
+    // left the cache over its budget, or a size it kept has gone idle by now.
+    const uint64_t added = TextureCache::AddedCount();
+    if (!cacheGrew && added == picturesAdded && cacheKept.bytes <= textureBudget && tick < cacheKept.idleAt)
+        return;
+    cacheGrew = false;
+    picturesAdded = added;
     // What the last frame drew stays; sizes not drawn lately, or the oldest past the budget, go.
     // Pictures cut to what they paint are often small enough for the heap, whose freed
     // pages the C library keeps unless asked: a megabyte freed is worth the walk.
-    size_t freed = TextureCache::Trim(textureBudget, drawnTick, tick);
+    size_t freed = TextureCache::Trim(textureBudget, drawnTick, tick, &cacheKept);
 #ifdef __GLIBC__
     if (freed >= TRIM_HEAP_AFTER)
         malloc_trim(0);
@@ -948,8 +1061,10 @@ void SdlRenderer::MakeAnnounced() {
         t.join();
     // Failures are left for the draw, which makes it again and says why.
     for (size_t i = 0; i < jobs.size(); ++i)
-        if (made[i].surface)
+        if (made[i].surface) {
             jobs[i].texture->AddMade(made[i], tick + 1);
+            cacheGrew = true;
+        }
 }
 
 Image SdlRenderer::ReadPixels() {

@@ -104,7 +104,7 @@ class SdlRenderer final : public Renderer {
     void OnDeviceReset();
     // Bytes the picture cache may keep in sizes made for drawing (see TextureCache::Trim),
     // checked after each frame.
-    void SetTextureBudget(size_t bytes) { textureBudget = bytes; }
+    void SetTextureBudget(size_t bytes) { textureBudget = bytes, cacheGrew = true; }
     static constexpr size_t TRIM_HEAP_AFTER = size_t(1) << 20;
     static constexpr uint64_t HEAP_TRIM_WHEN_STILL = 120; // frames
 
@@ -118,6 +118,14 @@ class SdlRenderer final : public Renderer {
                      const SDL_Color& col, int flip);
     bool PairIsRectangle(const int* sixIndices) const;
     void FlushClear();
+    // A rectangle of one colour, blended unless opaque.
+    void Fill(const SDL_Rect& rect, const SDL_Color& col);
+    // On a GPU, a small white picture that fills and shapes are drawn from tinted; null in
+    // software, which fills faster than it copies.
+    SDL_Texture* White();
+    SDL_Texture* white = nullptr;
+    bool whiteFailed = false;
+    std::vector<SDL_Vertex> runScratch; // a run's corners as drawn from the white picture or a padded texture
     // The picture being drawn tinted with `color`, from a copy made once (software only).
     SDL_Texture* Tinted(SDL_Texture* texture, SDL_Color color);
     void DropTints(bool all);
@@ -137,6 +145,11 @@ class SdlRenderer final : public Renderer {
     uint64_t drawnTick = 0;   // the last frame drawn
     void TrimCache();
     size_t textureBudget = TextureCache::BUDGET;
+    // What the last walk of the cache left (see TrimCache), and whether a size was made or
+    // uploaded, or a picture added, since.
+    TextureCache::Kept cacheKept;
+    bool cacheGrew = true;
+    uint64_t picturesAdded = 0;
     bool accelerated = false;
     bool software = true; // SDL's software renderer: textures for triangles are padded
     bool wantsAnotherFrame = false;

@@ -774,7 +774,11 @@ SDL_Texture* SdlTexture::TextureFor(Size& size, SDL_Renderer* renderer, uint64_t
     }
     SDL_Surface* src = size.surface;
     SDL_Texture* t = nullptr;
-    if (padded) {
+    // A software GL compiles a pipeline for each kind of texture it samples, and a side that
+    // is a power of two makes a kind of its own. Sizes are made as they show, so such a side
+    // is chance: padded as for the software renderer, the texture samples like the others.
+    auto powerOfTwo = [](int n) { return n >= 2 && (n & (n - 1)) == 0; };
+    if (padded || powerOfTwo(src->w) || powerOfTwo(src->h)) {
         // SDL's software triangles map texture coordinates 0..1 onto the first to the
         // last pixel's corner, so the last column and row would never show; one repeated
         // column and row make 0..1 cover the picture. Rectangle copies address pixels directly.

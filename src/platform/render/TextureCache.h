@@ -31,10 +31,18 @@ class TextureCache {
     // the IDLE_FRAMES frames before `now` is freed, and past `budget` bytes (pixels and
     // their renderer copies) the least recently drawn ones are freed too. Sizes the last
     // frame drawn (`frame`) used always stay, as they are on screen. Freed sizes are made
-    // again when next drawn. Returns the bytes freed. Main thread, between frames.
+    // again when next drawn. Returns the bytes freed, and in `kept` what stays: its bytes,
+    // and the first frame at which one of its sizes will have gone idle, so that a caller
+    // need not walk again before then unless something is added. Main thread, between frames.
     static constexpr size_t BUDGET = size_t(96) << 20;
     static constexpr uint64_t IDLE_FRAMES = 600;
-    static size_t Trim(size_t budget, uint64_t frame, uint64_t now = 0);
+    struct Kept {
+        size_t bytes = 0;
+        uint64_t idleAt = UINT64_MAX;
+    };
+    static size_t Trim(size_t budget, uint64_t frame, uint64_t now = 0, Kept* kept = nullptr);
+    // Pictures added so far: a new one may have taken the cache past its budget.
+    static uint64_t AddedCount();
     // Every size's bytes, as Trim counts them.
     static size_t MadeBytes();
     struct MadeSize {

@@ -428,6 +428,33 @@ TEST(SdlRendererTest, SizesMadeForDrawingStayWithinTheCacheBudget) {
     EXPECT_EQ(flowers[0]->NearestMade(96, 72)->w, 96);
 }
 
+TEST(SdlRendererTest, AStandInReachingPastTheFrameIsCutToItAndShowsTheSame) {
+    // SDL would first scale such a copy whole into a picture of its own (for a zoomed
+    // background, tens of megabytes); cut to the frame, it must show what the whole would.
+    std::string why;
+    auto flower = TextureLoader::LoadTexture(Fixture("flower.svg"), &why); // 40x30 of its own
+    ASSERT_TRUE(flower) << why;
+    auto small = Make(100, 80), big = Make(300, 300);
+    auto frame = [&](SdlRenderer& r, float x, float y, float w, float h) {
+        r.BeginFrame({0, 0, 1, 1});
+        Blit(r, flower.get(), x, y, w, h);
+        EXPECT_EQ(r.FrameStats().scaledCopies, w == 120 ? 0 : 1) << "a stand-in";
+        return r.ReadPixels();
+    };
+    frame(*big, 0, 0, 120, 90); // the size made
+    Image whole = frame(*big, 100, 100, 126, 94.5f);
+    Image cut = frame(*small, -30, -20, 126, 94.5f); // past the left and bottom edges
+    int differ = 0, edge = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 100; ++x)
+            if (!Near(PixelAt(cut, x, y), PixelAt(whole, x + 130, y + 120), 40)) {
+                ++differ;
+                edge += x == 0 || y == 0;
+            }
+    EXPECT_LE(differ, 100 * 80 / 50) << "within a pixel of rounding where the copy was cut";
+    EXPECT_LE(edge, 4) << "the frame's edges are covered";
+}
+
 TEST(SdlRendererTest, SizesNotDrawnForAWhileAreFreedAndMadeAgainWhenShown) {
     // A panel once shown, or the background at a zoom the camera has left, is not kept
     // until the budget runs out: memory follows what the screen shows.
