@@ -550,7 +550,9 @@ DOLL_FIRST_BLINK_SEC = 4.0
 
 def doll_animations():
     """A doll's face (blink, smile) and body (breath, a lean towards a toy). The breath is posed
-    a few times a second: a still doll should cost a few frames, not a minute of them."""
+    a few times a second: a still doll should cost a few frames, not a minute of them. Her moves
+    turn her and never scale her: every new scale would make each of her pictures again at the
+    new size (on a large screen, tens of megabytes and a slow frame for every pose)."""
     face_parts = [{"path": n, "property": "active", "keys": [[0, False]]} for n in sorted(FACE_PARTS.values())]
 
     def shows(part, length):
@@ -585,8 +587,7 @@ def doll_animations():
     def lean(side):
         # She leans towards it, her eyes a moment ahead of her body.
         a, g = 4 * side, -DOLL_GLANCE * side
-        return {"length": 1.6, "tracks": rig([[0, 0], [0.3, a], [1.2, a], [1.6, 0]],
-                                              [[0, [1, 1]], [0.3, [0.97, 1]], [1.2, [0.97, 1]], [1.6, [1, 1]]]) +
+        return {"length": 1.6, "tracks": rig([[0, 0], [0.3, a], [1.2, a], [1.6, 0]]) +
                 [{"path": "Pose/Eyes", "property": "position",
                   "keys": [[0, [0, 0]], [0.15, [g, 0]], [1.3, [g, 0]], [1.5, [0, 0]]]}]}
     look_left, look_right = {"parameter": "LookLeft"}, {"parameter": "LookRight"}
@@ -599,8 +600,7 @@ def doll_animations():
                 {"path": "Pose", "property": "position", "keys": [[0, [0, 0]]]},
                 {"path": "Pose/Eyes", "property": "position", "keys": [[0, [0, 0]]]}]},
             "Breathe": {"length": 1.2, "fps": 8,
-                        "tracks": rig([[0, 0], [0.4, 0.8], [0.8, -0.6], [1.2, 0]],
-                                      [[0, [1, 1]], [0.6, [0.992, 1.014]], [1.2, [1, 1]]])},
+                        "tracks": rig([[0, 0], [0.4, 0.8], [0.8, -0.6], [1.2, 0]])},
             "LookLeft": lean(1),
             "LookRight": lean(-1),
         },
