@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "dressup/DollLife.h"
 #include "dressup/GameDressUp.h"
 #include "dressup/Sparkle.h"
 #include "platform/core/Log.h"
@@ -66,6 +67,14 @@ void AlbumScreen::Open() {
     Refresh();
     if (ScrollRect* s = scrollLooks.Get())
         s->SetVerticalNormalizedPosition(1); // the newest looks first
+}
+
+void AlbumScreen::OnEnable() {
+    DollLife::StageCovered(true);
+}
+
+void AlbumScreen::OnDisable() {
+    DollLife::StageCovered(false);
 }
 
 void AlbumScreen::Close() {

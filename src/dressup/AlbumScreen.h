@@ -74,6 +74,9 @@ class AlbumScreen : public eng::Behaviour {
   protected:
     // Reads the pictures of cards that scrolled into view.
     void Update() override;
+    // While it is open the dolls behind it rest (see DollLife::StageCovered).
+    void OnEnable() override;
+    void OnDisable() override;
 
   private:
     int LookIndexOf(eng::SceneNode* btnLook) const;

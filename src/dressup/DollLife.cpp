@@ -1,5 +1,6 @@
 #include "dressup/DollLife.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -125,6 +126,14 @@ void DollLife::Settle() {
     holdUntil = Time::time() + HOLD_AFTER_SETTLE_SEC;
 }
 
+namespace {
+int stageCovers = 0; // main thread, like every behaviour
+} // namespace
+
+void DollLife::StageCovered(bool covered) {
+    stageCovers = std::max(0, stageCovers + (covered ? 1 : -1));
+}
+
 void DollLife::Update() {
     const float now = Time::time();
     if (nextBlink < 0) {
@@ -132,7 +141,7 @@ void DollLife::Update() {
         nextBreath = now + Between(breathMinSec, breathMaxSec);
     }
     if (now >= nextBlink) {
-        if (Animator* face = Face()) {
+        if (Animator* face = Face(); face && stageCovers == 0) {
             face->SetTrigger("Blink");
             ++blinks;
         }
@@ -140,7 +149,7 @@ void DollLife::Update() {
     }
     if (now >= nextBreath) {
         // Not over another move, nor while another hand moves her.
-        if (Animator* b = body.Get(); b && !posed && now >= holdUntil)
+        if (Animator* b = body.Get(); b && !posed && now >= holdUntil && stageCovers == 0)
             b->SetTrigger("Breathe");
         nextBreath = now + Between(breathMinSec, breathMaxSec);
     }

@@ -56,6 +56,9 @@ class DollLife : public eng::Behaviour {
     // hop) is about to move her.
     void Settle();
     bool IsPosed() const { return posed; }
+    // A popup over the whole stage (the album) hides her: while one is open no doll starts a
+    // blink or a breath, so the screen behind it stays still and costs nothing. Calls pair up.
+    static void StageCovered(bool covered);
     int32_t Looks() const { return looks; }
     // -1 left, +1 right: the side of the last toy she turned to.
     int32_t LookedSide() const { return lookedSide; }

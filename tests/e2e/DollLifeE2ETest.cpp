@@ -87,6 +87,24 @@ TEST(DollLifeE2ETest, AStillScreenDrawsOnlyTheFewFramesOfHerBlinksAndBreaths) {
     EXPECT_LE(drawn, 60) << "a tenth of the frames at most; drawn " << drawn;
 }
 
+// The open album covers the stage: the dolls behind it start no blink and no breath, so the
+// screen under it stays still; once it is closed they blink again.
+TEST(DollLifeE2ETest, BehindTheOpenAlbumTheDollsRestAndAfterItTheyBlinkAgain) {
+    TempDir data, out;
+    auto run = Play(data, START + "dump tree " + out.File("before.json") +
+                              "\nclick BtnAlbum\nseconds 10\ndump tree " + out.File("open.json") +
+                              "\nclick Canvas/PopupAlbum/Panel/BtnClose\nseconds 10\ndump tree " +
+                              out.File("closed.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto blinks = [&](const std::string& file) {
+        json tree = Load(out, file);
+        return Life(Doll(tree, "Doll1"))["blinks"].get<int>() +
+               Life(Doll(tree, "Doll2"))["blinks"].get<int>();
+    };
+    EXPECT_EQ(blinks("open.json"), blinks("before.json")) << "no blink behind the album";
+    EXPECT_GE(blinks("closed.json"), blinks("open.json") + 2) << "they blink again once it is closed";
+}
+
 // The first blink comes when the doll template says; her lids show for a moment, in the skin
 // she wears, and only hers.
 TEST(DollLifeE2ETest, HerLidsShowWhileSheBlinksAndGoAgain) {
