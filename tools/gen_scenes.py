@@ -544,15 +544,19 @@ FACE_PARTS = {"lids": "Lids", "smile": "Smile"}
 DOLL_FEET_Y = 870
 # How far (world units) a doll's eyes glance towards a toy.
 DOLL_GLANCE = 0.1
+# How far a breath lifts her, in world units: two or three pixels on a phone.
+DOLL_BREATH_RISE = 0.035
 # The first doll blinks this many seconds after she appears, the next a second later.
 DOLL_FIRST_BLINK_SEC = 4.0
 
 
 def doll_animations():
     """A doll's face (blink, smile) and body (breath, a lean towards a toy). The breath is posed
-    a few times a second: a still doll should cost a few frames, not a minute of them. Her moves
-    turn her and never scale her: every new scale would make each of her pictures again at the
-    new size (on a large screen, tens of megabytes and a slow frame for every pose)."""
+    a few times a second: a still doll should cost a few frames, not a minute of them. The breath
+    only lifts her a little: a turn or a new scale gives each of her pictures a new size, made
+    again for every pose (on a large screen, tens of megabytes and a slow frame each), which a
+    move every few seconds must not cost. The lean towards a tapped toy may turn her: it comes
+    only when a child taps."""
     face_parts = [{"path": n, "property": "active", "keys": [[0, False]]} for n in sorted(FACE_PARTS.values())]
 
     def shows(part, length):
@@ -600,7 +604,8 @@ def doll_animations():
                 {"path": "Pose", "property": "position", "keys": [[0, [0, 0]]]},
                 {"path": "Pose/Eyes", "property": "position", "keys": [[0, [0, 0]]]}]},
             "Breathe": {"length": 1.2, "fps": 8,
-                        "tracks": rig([[0, 0], [0.4, 0.8], [0.8, -0.6], [1.2, 0]])},
+                        "tracks": [{"path": "Pose", "property": "position",
+                                    "keys": [[0, [0, 0]], [0.6, [0, DOLL_BREATH_RISE]], [1.2, [0, 0]]]}]},
             "LookLeft": lean(1),
             "LookRight": lean(-1),
         },

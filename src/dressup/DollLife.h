@@ -18,7 +18,8 @@ class SceneNode;
 // goes on or she giggles, and leans towards a toy tapped near her.
 //
 // Her body's Animator poses the `pose` node (a child without pictures); this applies that pose
-// to the whole doll about her feet, so she sways and leans without sliding. The face belongs
+// to the whole doll about her feet, so she leans without sliding (a breath only lifts her a
+// little: a turn or a scale would make her pictures again at every pose). The face belongs
 // to the skin she wears: its copy carries the face Animator and the lids and the smile.
 // Between the moves nothing is written, so a still doll draws no frames.
 class DollLife : public eng::Behaviour {
@@ -35,7 +36,7 @@ class DollLife : public eng::Behaviour {
     float breathMaxSec = 11.0f;
     // The doll nearest a tapped toy looks at it when it stands within this many world units.
     float lookDistance = 7.0f;
-    // Her feet, in her own frame: what she sways and leans about.
+    // Her feet, in her own frame: what she leans about.
     eng::Vec3 feet{0, -6.5f, 0};
     // The same doll makes the same moves at the same times in every run (tests, pictures).
     int32_t seed = 1;
