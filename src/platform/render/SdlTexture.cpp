@@ -124,6 +124,17 @@ SDL_Surface* Crop(SDL_Surface* from, Box box) {
     return s;
 }
 
+// The part of a picture made whole, which it frees; null (and why) when either failed.
+SDL_Surface* CutFromWhole(SDL_Surface* whole, Box part, std::string& why) {
+    if (!whole)
+        return nullptr;
+    SDL_Surface* s = Crop(whole, part);
+    SDL_FreeSurface(whole);
+    if (!s)
+        why = std::string("no memory for the pixels: ") + SDL_GetError();
+    return s;
+}
+
 // The smallest box holding every pixel that is not fully clear; empty when none is.
 Box PaintedBox(SDL_Surface* s) {
     int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
@@ -268,14 +279,7 @@ SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::s
             return exact;
         }
         // A view that cannot be moved: the whole, cut.
-        SDL_Surface* whole = Rasterise(text, w, h, why, {});
-        if (!whole)
-            return nullptr;
-        SDL_Surface* s = Crop(whole, part);
-        SDL_FreeSurface(whole);
-        if (!s)
-            why = std::string("no memory for the pixels: ") + SDL_GetError();
-        return s;
+        return CutFromWhole(Rasterise(text, w, h, why, {}), part, why);
     }
     SDL_RWops* rw =
         text ? SDL_RWFromConstMem(text->data(), int(text->size())) : SDL_RWFromFile(svgPath.c_str(), "rb");
@@ -374,16 +378,8 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
             why = "no pixels";
             return nullptr;
         }
-        if (!part.Empty() && !(part == Box{0, 0, w, h})) {
-            SDL_Surface* whole = Make(w, h, why);
-            if (!whole)
-                return nullptr;
-            SDL_Surface* s = Crop(whole, part);
-            SDL_FreeSurface(whole);
-            if (!s)
-                why = std::string("no memory for the pixels: ") + SDL_GetError();
-            return s;
-        }
+        if (!part.Empty() && !(part == Box{0, 0, w, h}))
+            return CutFromWhole(Make(w, h, why), part, why);
         SDL_Surface* s = ImageToSurface(ResizeImage(SurfaceToImage(own), w, h));
         if (!s)
             why = std::string("no memory for the pixels: ") + SDL_GetError();
