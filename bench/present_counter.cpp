@@ -1,5 +1,6 @@
 // Loaded into a measured program with LD_PRELOAD: counts the frames it shows (SDL's
-// renderer presents and GL buffer swaps, whichever the program uses) and notes, at each,
+// renderer presents, GL buffer swaps, and GL copies of part of the back buffer to the window
+// looked up through SDL, whichever the program uses) and notes, at each,
 // the wall clock, the presenting thread's CPU and the whole process's CPU. At exit they go
 // to the file named by PRESENT_LOG, one line per present, so that a benchmark divides by
 // the frames actually drawn and can leave start-up and shut-down out.
@@ -63,6 +64,26 @@ __attribute__((visibility("default"))) void SDL_GL_SwapWindow(void* window) {
     static auto real = Next<void (*)(void*)>("SDL_GL_SwapWindow");
     real(window);
     Note();
+}
+
+using CopySubBuffer = void (*)(void*, unsigned long, int, int, int, int);
+CopySubBuffer realCopySubBuffer = nullptr;
+
+void CountedCopySubBuffer(void* display, unsigned long drawable, int x, int y, int w, int h) {
+    realCopySubBuffer(display, drawable, x, y, w, h);
+    Note();
+}
+
+// A program that shows a frame by copying part of its back buffer finds the copy through SDL:
+// it is handed one that counts.
+__attribute__((visibility("default"))) void* SDL_GL_GetProcAddress(const char* name) {
+    static auto real = Next<void* (*)(const char*)>("SDL_GL_GetProcAddress");
+    void* found = real(name);
+    if (found && name && __builtin_strcmp(name, "glXCopySubBufferMESA") == 0) {
+        realCopySubBuffer = reinterpret_cast<CopySubBuffer>(found);
+        return reinterpret_cast<void*>(&CountedCopySubBuffer);
+    }
+    return found;
 }
 }
 

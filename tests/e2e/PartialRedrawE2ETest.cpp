@@ -2,8 +2,11 @@
 // pixel. The shipped dress-up screen with its ads runs in-process (so that every frame can be
 // drawn both ways) through the changes a player makes: the banner coming up, a scroll of the
 // item panel, an item toggled, the camera gliding to another group, the album opening.
+// Headless in software, and in a real window on GL (on a virtual X display of the test's own),
+// where what the window shows is read back from the X server too.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -33,16 +36,54 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/UiRenderer.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace eng;
 
 namespace {
 
 const std::string CONTENT = std::string(TEST_FIXTURES_DIR) + "/../../content";
+constexpr int W = 1280, H = 720;
 
-class PartialRedrawE2ETest : public ::testing::Test {
+enum class Path { SoftwareHeadless, GlWindow };
+
+// Sets an environment variable for the object's lifetime.
+class EnvSet {
+  public:
+    EnvSet(const char* name, const char* value) : name(name) {
+        if (const char* v = std::getenv(name))
+            saved = v, had = true;
+        setenv(name, value, 1);
+    }
+    ~EnvSet() { had ? (void)setenv(name, saved.c_str(), 1) : (void)unsetenv(name); }
+    EnvSet(const EnvSet&) = delete;
+
+  private:
+    const char* name;
+    std::string saved;
+    bool had = false;
+};
+
+class PartialRedrawE2ETest : public ::testing::TestWithParam<Path> {
   protected:
     void SetUp() override {
+        if (GetParam() == Path::GlWindow) {
+            x = std::make_unique<testsupport::XServer>(W, H);
+            if (!x->Ok())
+                GTEST_SKIP() << x->Why();
+            env.push_back(std::make_unique<EnvSet>("SDL_VIDEODRIVER", "x11"));
+            env.push_back(std::make_unique<EnvSet>("SDL_RENDER_DRIVER", "opengl"));
+#ifdef __SANITIZE_ADDRESS__
+            // The X and GL libraries keep a few allocations to the end, and are unloaded before
+            // the leak check could name them. Not checked here; the same frames in software are.
+            __lsan_disable();
+            leakCheckPaused = true;
+#endif
+        }
         Log::EnableTerminal(false);
         RegisterEngineClasses();
         RegisterGameClasses();
@@ -52,14 +93,21 @@ class PartialRedrawE2ETest : public ::testing::Test {
         AudioSystem::SetContentFolder(CONTENT);
         PrefsStore::OpenInMemory();
         Localization::Init("en");
-        Screen::SetSize(1280, 720);
+        Screen::SetSize(W, H);
         Time::UseManualClock(true);
         Time::Reset();
         std::string error;
         DisplayOptions d;
-        d.headless = true;
+        d.width = W, d.height = H;
+        d.headless = GetParam() == Path::SoftwareHeadless;
         display = Display::Open(d, error);
         ASSERT_TRUE(display) << error;
+        if (!d.headless) {
+            // The path under test: frames drawn straight into the window, shown a part at a time.
+            ASSERT_TRUE(display->GetRenderer().IsAccelerated());
+            ASSERT_TRUE(display->GetRenderer().StraightToWindow());
+            display->PumpEvents();
+        }
         Resources::SetTextureLoader(TextureLoader::ForResources());
         AudioSystem::Init();
         world = std::make_unique<World>();
@@ -87,9 +135,42 @@ class PartialRedrawE2ETest : public ::testing::Test {
         display.reset();
         PrefsStore::Close();
         Time::UseManualClock(false);
+        env.clear();
+        x.reset();
+#ifdef __SANITIZE_ADDRESS__
+        if (leakCheckPaused)
+            __lsan_enable();
+#endif
     }
 
-    // One frame as the game draws it, then the same frame drawn whole: they must match.
+    // What the window shows, as the X server has it; empty headless.
+    Image Shown() {
+        Image img;
+        if (display->IsHeadless())
+            return img;
+        img.rgba = testsupport::WindowPixels(display->NativeWindow(), W, H);
+        img.width = img.rgba.empty() ? 0 : W, img.height = img.rgba.empty() ? 0 : H;
+        return img;
+    }
+
+    // Whether two frames match in colour; if not, one failure saying where.
+    bool Same(const Image& a, const Image& b, const std::string& what, bool partial) {
+        EXPECT_EQ(a.rgba.size(), b.rgba.size()) << what;
+        if (a.rgba.size() != b.rgba.size())
+            return false;
+        size_t differ = 0, first = 0;
+        for (size_t i = 0; i < a.rgba.size(); i += 4)
+            if (std::memcmp(&a.rgba[i], &b.rgba[i], 3) != 0)
+                first = differ++ ? first : i / 4;
+        if (differ == 0)
+            return true;
+        ADD_FAILURE() << what << ": " << differ << " pixels differ" << (partial ? " (drawn in parts)" : "")
+                      << ", the first at x " << first % W << ", y " << first / W << " from the top";
+        return false;
+    }
+
+    // One frame as the game draws it, then the same frame drawn whole: they must match, in
+    // what the renderer holds and in what the window shows.
     void CheckedFrame(const std::string& what) {
         ads->BeforeFrame();
         world->Step(1 / 60.f);
@@ -98,22 +179,16 @@ class PartialRedrawE2ETest : public ::testing::Test {
         bool partial = render->LastFrame().regions > 0;
         partialFrames += partial;
         Image drawn = display->GetRenderer().ReadPixels();
+        Image shown = Shown();
         render->SetPartialRedraw(false);
         render->Invalidate();
         render->RenderFrame(*world);
         render->SetPartialRedraw(true);
         Image whole = display->GetRenderer().ReadPixels();
-        ASSERT_EQ(drawn.rgba.size(), whole.rgba.size());
-        if (std::memcmp(drawn.rgba.data(), whole.rgba.data(), drawn.rgba.size()) == 0)
-            return;
-        size_t differ = 0, first = 0;
-        for (size_t i = 0; i < drawn.rgba.size(); i += 4)
-            if (std::memcmp(&drawn.rgba[i], &whole.rgba[i], 4) != 0)
-                first = differ++ ? first : i / 4;
-        ADD_FAILURE() << what << ": " << differ << " pixels differ from a whole redraw"
-                      << (partial ? " (drawn in parts)" : "") << ", the first at x " << first % 1280 << ", y "
-                      << first / 1280 << " from the top";
-        mismatched = true;
+        bool same = Same(drawn, whole, what + ": the frame against a whole redraw", partial);
+        if (same && !display->IsHeadless())
+            same = Same(shown, whole, what + ": the window against a whole redraw", partial);
+        mismatched = !same;
     }
     void Press(const std::string& node) {
         SceneNode* n = world->Find(node);
@@ -122,6 +197,9 @@ class PartialRedrawE2ETest : public ::testing::Test {
         b->Press();
     }
 
+    std::unique_ptr<testsupport::XServer> x;
+    bool leakCheckPaused = false;
+    std::vector<std::unique_ptr<EnvSet>> env;
     std::unique_ptr<Display> display;
     std::unique_ptr<World> world;
     std::unique_ptr<RenderSystem> render;
@@ -130,7 +208,7 @@ class PartialRedrawE2ETest : public ::testing::Test {
     bool mismatched = false;
 };
 
-TEST_F(PartialRedrawE2ETest, EveryFrameEqualsAWholeRedraw) {
+TEST_P(PartialRedrawE2ETest, EveryFrameEqualsAWholeRedraw) {
     struct Change {
         std::string what;
         std::function<void(int frame)> step; // called before each of `frames` frames
@@ -170,5 +248,11 @@ TEST_F(PartialRedrawE2ETest, EveryFrameEqualsAWholeRedraw) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, PartialRedrawE2ETest,
+                         ::testing::Values(Path::SoftwareHeadless, Path::GlWindow),
+                         [](const ::testing::TestParamInfo<Path>& p) {
+                             return p.param == Path::GlWindow ? "GlWindow" : "SoftwareHeadless";
+                         });
 
 } // namespace

@@ -256,6 +256,11 @@ bool SdlRenderer::MakeWindowRenderer(std::string* error) {
     SDL_GetRendererInfo(r, &info);
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     accelerated = !software;
+    // SDL's GL renderer leaves its context current once made.
+    windowParts = !software && info.name && std::strcmp(info.name, "opengl") == 0
+                      ? GlWindowParts::ForCurrentContext()
+                      : GlWindowParts{};
+    backKeptW = backKeptH = 0;
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     renderer = r;
     rendererKey = SdlTexture::AddRendererKey();
@@ -270,6 +275,7 @@ void SdlRenderer::OnDeviceReset() {
     // The frame of our own went with the device's textures (SDL frees them): made again.
     frameTarget = nullptr;
     white = nullptr;
+    backKeptW = backKeptH = 0;
     wantsAnotherFrame = wholeFrameNeeded = true;
     if (window && RESET_LOSES_RENDERER) {
         // A restored WebGL context has lost SDL's own shaders and buffers too: a new renderer.
@@ -341,9 +347,10 @@ void SdlRenderer::Resize(int w, int h) {
     if (w == width && h == height)
         return;
     if (window) {
-        // SDL follows the window's size itself.
+        // SDL follows the window's size itself; what its back buffer held is gone.
         width = w;
         height = h;
+        backKeptW = backKeptH = 0;
         return;
     }
     std::string why;
@@ -354,16 +361,38 @@ void SdlRenderer::Resize(int w, int h) {
 bool SdlRenderer::KeepsLastFrame() const {
     if (!window)
         return true;
-    if (!software) // a GPU's buffers are swapped, not kept: the frame is drawn into one of ours
+    if (!software) {
+        if (StraightToWindow())
+            return backKeptW == width && backKeptH == height;
+        // A GPU's buffers are swapped, not kept: the frame is drawn into one of ours.
         return frameTarget && frameTargetW == width && frameTargetH == height;
+    }
+    int ow = 0, oh = 0;
+    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    return ow == width && oh == height;
+}
+
+bool SdlRenderer::StraightToWindow() const {
+    if (!window || !windowParts.Available())
+        return false;
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(renderer, &ow, &oh);
     return ow == width && oh == height;
 }
 
 bool SdlRenderer::UseFrameTarget() {
+    straight = false;
     if (!window || software)
         return false;
+    if (StraightToWindow()) {
+        straight = true;
+        if (frameTarget) {
+            SDL_SetRenderTarget(renderer, nullptr);
+            SDL_DestroyTexture(frameTarget);
+            frameTarget = nullptr;
+        }
+        return false;
+    }
     if (frameTarget && (frameTargetW != width || frameTargetH != height)) {
         SDL_DestroyTexture(frameTarget);
         frameTarget = nullptr;
@@ -392,6 +421,7 @@ void SdlRenderer::BeginRegion(Color clear, const Rect& region) {
         UseFrameTarget();
     if (!inRegions) {
         stats = {};
+        shownBox[0] = shownBox[1] = shownBox[2] = shownBox[3] = 0;
         ++frameNumber;
         drawnTick = ++tick;
         wantsAnotherFrame = false;
@@ -405,6 +435,14 @@ void SdlRenderer::BeginRegion(Color clear, const Rect& region) {
     regionBox[2] = std::max(right - left, 0), regionBox[3] = std::max(top - bottom, 0);
     regionSet = true;
     clipSet = false;
+    if (regionBox[2] > 0 && regionBox[3] > 0) {
+        const int l = regionBox[0], t = regionBox[1], rt = l + regionBox[2], b = t + regionBox[3];
+        const bool first = shownBox[2] <= shownBox[0];
+        shownBox[0] = first ? l : std::min(shownBox[0], l),
+        shownBox[1] = first ? t : std::min(shownBox[1], t);
+        shownBox[2] = first ? rt : std::max(shownBox[2], rt),
+        shownBox[3] = first ? b : std::max(shownBox[3], b);
+    }
     SDL_Rect r{regionBox[0], regionBox[1], regionBox[2], regionBox[3]};
     if (r.w == 0 || r.h == 0)
         r = {-1, -1, 1, 1};
@@ -423,6 +461,7 @@ void SdlRenderer::BeginFrame(Color clear) {
     SDL_RenderSetClipRect(renderer, nullptr);
     clipSet = false;
     pendingClear = false;
+    shownBox[0] = shownBox[1] = 0, shownBox[2] = width, shownBox[3] = height;
     if (UseFrameTarget()) {
         // Drawn into a frame of our own, shown at EndFrame (letterboxed there when need be).
         clearColor[0] = Channel(clear.r), clearColor[1] = Channel(clear.g), clearColor[2] = Channel(clear.b);
@@ -912,7 +951,17 @@ void SdlRenderer::SetClip(const Rect& rect) {
 
 void SdlRenderer::EndFrame() {
     FlushClear();
+    const bool whole = !inRegions;
     inRegions = regionSet = false;
+    if (window && straight) {
+        SDL_RenderFlush(renderer);
+        const int w = shownBox[2] - shownBox[0], h = shownBox[3] - shownBox[1];
+        windowParts.Show(shownBox[0], height - shownBox[3], w, h);
+        if (whole)
+            backKeptW = width, backKeptH = height;
+        TrimCache();
+        return;
+    }
     if (window && frameTarget && SDL_GetRenderTarget(renderer) == frameTarget) {
         SDL_SetRenderTarget(renderer, nullptr);
         SDL_RenderSetClipRect(renderer, nullptr);

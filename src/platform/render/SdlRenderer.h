@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/render/GlWindowParts.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SdlTexture.h"
 #include "platform/render/TextureCache.h"
@@ -89,6 +90,8 @@ class SdlRenderer final : public Renderer {
     // Headless only; null in a window.
     SDL_Surface* FrameSurface() const { return frame; }
     bool IsAccelerated() const { return accelerated; }
+    // Frames go straight into the window's back buffer, which keeps them (see windowParts).
+    bool StraightToWindow() const;
 
     // The last frame drew a picture at a stand-in size while its own is being made:
     // draw again soon (the frame loop asks).
@@ -165,7 +168,14 @@ class SdlRenderer final : public Renderer {
     int frameTargetW = 0, frameTargetH = 0;
     bool frameTargetFailed = false;
     bool UseFrameTarget();
-    bool inRegions = false; // a frame drawn in parts
+    // Where the GL can show part of the window (GlWindowParts), frames are drawn straight into
+    // its back buffer, which is never swapped and so keeps them; a frame drawn in parts shows
+    // the box around them. Not while the window has another shape than the frame.
+    GlWindowParts windowParts;
+    bool straight = false;            // this frame is drawn into the window's back buffer
+    int backKeptW = 0, backKeptH = 0; // the frame size the back buffer holds a whole frame of
+    int shownBox[4] = {};             // left, top, right, bottom of what this frame drew
+    bool inRegions = false;           // a frame drawn in parts
     bool regionSet = false;
     int regionBox[4] = {}; // x, y, w, h of the part being drawn, SDL's pixels from the top left
     uint8_t clearColor[3] = {0, 0, 0};
