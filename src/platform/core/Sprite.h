@@ -18,6 +18,11 @@ class Texture {
         return *this;
     }
     virtual ~Texture() = default;
+    // The same picture showing only the disc (or ellipse) inscribed in it, its pixels outside
+    // cut away as each size is made: drawn as one rectangle instead of a fan of triangles.
+    // Owned by this picture and gone with it. Null where the backend can't make one; then
+    // the shape is cut with triangles.
+    virtual Texture* RoundCut() { return nullptr; }
     int width = 0;
     int height = 0;
     std::string path;

@@ -320,7 +320,37 @@ SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::s
     return s;
 }
 
+namespace {
+
+// Keeps the ellipse inscribed in the whole picture at `w` x `h`, of which `s` holds `part`: the
+// alpha outside goes, and the edge is smoothed over a pixel.
+void CutRound(SDL_Surface* s, int w, int h, Box part) {
+    const float rx = float(w) / 2, ry = float(h) / 2;
+    if (rx <= 0 || ry <= 0)
+        return;
+    const float edge = std::min(rx, ry); // pixels across the unit of the ellipse's distance
+    for (int y = 0; y < s->h; ++y) {
+        auto* row = static_cast<uint8_t*>(s->pixels) + size_t(y) * size_t(s->pitch);
+        const float dy = (float(y + part.y) + 0.5f - ry) / ry;
+        for (int x = 0; x < s->w; ++x) {
+            const float dx = (float(x + part.x) + 0.5f - rx) / rx;
+            const float cover = std::clamp((1 - std::sqrt(dx * dx + dy * dy)) * edge + 0.5f, 0.f, 1.f);
+            if (cover < 1)
+                row[x * 4 + 3] = uint8_t(std::lround(float(row[x * 4 + 3]) * cover));
+        }
+    }
+}
+
+} // namespace
+
 SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
+    SDL_Surface* s = MakeDrawn(w, h, why, part);
+    if (s && roundCut)
+        CutRound(s, w, h, part);
+    return s;
+}
+
+SDL_Surface* SdlTexture::MakeDrawn(int w, int h, std::string& why, Box part) const {
     try {
         if (!svgPath.empty()) {
             if (!paintable)
@@ -379,7 +409,7 @@ SDL_Surface* SdlTexture::Make(int w, int h, std::string& why, Box part) const {
             return nullptr;
         }
         if (!part.Empty() && !(part == Box{0, 0, w, h}))
-            return CutFromWhole(Make(w, h, why), part, why);
+            return CutFromWhole(MakeDrawn(w, h, why, {}), part, why);
         SDL_Surface* s = ImageToSurface(ResizeImage(SurfaceToImage(own), w, h));
         if (!s)
             why = std::string("no memory for the pixels: ") + SDL_GetError();
@@ -480,6 +510,24 @@ void SdlTexture::LayPattern(SDL_Surface* base, SDL_Surface* ink, int w, int h, B
                 pb[k] = uint8_t(std::lround(float(pb[k]) + (float(pi[k]) - float(pb[k])) * c));
         }
     }
+}
+
+Texture* SdlTexture::RoundCut() {
+    if (svgPath.empty() || roundCut)
+        return roundCut ? this : nullptr;
+    if (roundCutOfThis)
+        return roundCutOfThis.get();
+    std::unique_ptr<SdlTexture> t(new SdlTexture());
+    t->svgPath = svgPath;
+    t->width = width;
+    t->height = height;
+    t->paint = paint;
+    t->paintable = paintable;
+    t->patternKey = patternKey;
+    t->roundCut = true;
+    t->path = path + " cut round";
+    roundCutOfThis = std::move(t);
+    return roundCutOfThis.get();
 }
 
 std::shared_ptr<SdlTexture> SdlTexture::Painted(SdlTexture& base, const Paint& paint, std::string* error) {

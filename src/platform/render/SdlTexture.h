@@ -56,6 +56,10 @@ class SdlTexture final : public Texture {
     // pattern laid in picture units, so it looks the same at every size and outlines and
     // whatever is drawn over the regions stay. The SVG's text is read once per base picture
     // and shared by all its paints. Null for a picture given as pixels (the reason in `error`).
+    // Vector pictures only (null for pixels). A view of this picture: it counts as no picture
+    // of its own (TextureCache::Stats::textures), though its sizes are made and kept as any.
+    Texture* RoundCut() override;
+    bool IsRoundCut() const { return roundCut; }
     static std::shared_ptr<SdlTexture> Painted(SdlTexture& base, const Paint& paint,
                                                std::string* error = nullptr);
     // A pattern repeats this many times across the narrower side of the regions it covers.
@@ -172,8 +176,10 @@ class SdlTexture final : public Texture {
   private:
     SdlTexture();
     Size* Add(const Made& made, uint64_t frame);
-    // The pixels of `part` of the whole picture at `w` x `h` (all of it when empty).
+    // The pixels of `part` of the whole picture at `w` x `h` (all of it when empty), cut round
+    // for a round cut.
     SDL_Surface* Make(int w, int h, std::string& why, Box part = {}) const;
+    SDL_Surface* MakeDrawn(int w, int h, std::string& why, Box part) const;
     // The same for SVG text (null: the file's own).
     SDL_Surface* Rasterise(const std::string* text, int w, int h, std::string& why, Box part) const;
     // Lays the pattern: the ink layer's pixels show through it onto `base`.
@@ -202,6 +208,8 @@ class SdlTexture final : public Texture {
     std::shared_ptr<PaintShared> paintable;
     std::shared_ptr<PaintShared> paintSource;
     std::string patternKey; // the regions its pattern lies over
+    bool roundCut = false;
+    std::unique_ptr<SdlTexture> roundCutOfThis;
 };
 
 } // namespace eng

@@ -28,9 +28,10 @@ TextureCache::Stats TextureCache::Current() {
     auto& r = R();
     std::lock_guard<std::mutex> hold(r.lock);
     Stats s;
-    s.textures = r.live.size();
-    for (SdlTexture* t : r.live)
+    for (SdlTexture* t : r.live) {
+        s.textures += !t->IsRoundCut();
         s.bytes += t->PixelBytes();
+    }
     return s;
 }
 

@@ -20,7 +20,7 @@ class SdlTexture;
 class TextureCache {
   public:
     struct Stats {
-        size_t textures = 0; // live pictures
+        size_t textures = 0; // live pictures (a picture's round cut is part of it)
         size_t bytes = 0;    // their decoded pixels in main memory
     };
     static Stats Current();

@@ -73,7 +73,18 @@ void Image::SetNativeSize() {
 }
 
 const Texture* Image::DrawTexture() const {
+    if (const Texture* round = RoundTexture())
+        return round;
     return sprite ? sprite->texture.get() : nullptr;
+}
+
+const Texture* Image::RoundTexture() const {
+    if (type != ImageType::Simple || !roundClip || !sprite || !sprite->texture)
+        return nullptr;
+    // Only a sprite of the whole picture: the cut is inscribed in the whole.
+    Rect uv = SpriteUv(sprite.get());
+    bool whole = uv.x == 0 && uv.y == 0 && uv.width == 1 && uv.height == 1;
+    return whole ? sprite->texture->RoundCut() : nullptr;
 }
 
 void Image::BuildMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) const {
@@ -103,7 +114,7 @@ void Image::BuildMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) 
         indices.insert(indices.end(), {a, b, c, a, c, d});
     };
 
-    if (type == ImageType::Simple && roundClip) {
+    if (type == ImageType::Simple && roundClip && !RoundTexture()) {
         // A fan of thin slices: at this many the edge is as smooth as the button's art.
         constexpr int SLICES = 48;
         int centre = out.Add({0.5f, 0.5f});

@@ -42,8 +42,14 @@ class Image : public Graphic {
 
     // The triangles drawn, in screen pixels; nothing for an empty fill.
     void BuildMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) const;
+    // The sprite's picture, or for a round clip the picture cut round where it can be.
     const Texture* DrawTexture() const;
     void Draw(Renderer& renderer) override;
+
+  private:
+    // A round clip of a whole picture: the picture's round cut (owned by the picture), drawn
+    // as a rectangle.
+    const Texture* RoundTexture() const;
 };
 
 } // namespace ui

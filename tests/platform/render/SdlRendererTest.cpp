@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -10,6 +11,7 @@
 #include "platform/render/SdlTexture.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
+#include "support/TestSupport.h"
 
 using namespace eng;
 using namespace eng::test;
@@ -543,6 +545,53 @@ TEST(SdlRendererTest, ALostDeviceUploadsEveryPictureAgain) {
     Blit(*r, t.get(), 0, 0, 2, 2);
     EXPECT_EQ(own->RendererTextureCount(), 1u);
     EXPECT_EQ(PixelAt(r->ReadPixels(), 1, 1), RED);
+}
+
+TEST(SdlRendererTest, ARoundCutKeepsTheInscribedDiscAtEverySizeAndIsPartOfItsPicture) {
+    // An opaque square, so that what the cut leaves is the cut alone.
+    testsupport::TempDir dir;
+    const std::string svg = dir.File("square.svg");
+    testsupport::WriteFile(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>"
+                                "<rect width='40' height='40' fill='#ff0000'/></svg>");
+    {
+        auto square = SdlTexture::FromSvgFile(svg, 40, 40);
+        const size_t pictures = TextureCache::Current().textures;
+        Texture* round = square->RoundCut();
+        ASSERT_NE(round, nullptr);
+        EXPECT_EQ(square->RoundCut(), round) << "one cut per picture";
+        EXPECT_EQ(TextureCache::Current().textures, pictures) << "a view of the picture, not one of its own";
+    }
+    EXPECT_EQ(SdlTexture::FromImage(WholeAt(Fixture("flower.svg"), 8, 8))->RoundCut(), nullptr)
+        << "pixels given as such are cut with triangles";
+
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{64, 64}, Case{90, 40}, Case{7, 7}}) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        auto square = SdlTexture::FromSvgFile(svg, 40, 40);
+        auto* round = static_cast<SdlTexture*>(square->RoundCut());
+        std::string why;
+        ASSERT_TRUE(round->SizeFor(c.w, c.h, 0, &why)) << why;
+        Image cut = round->ToImage();
+        ASSERT_EQ(cut.width, c.w);
+        auto alpha = [&](int x, int y) {
+            return int(cut.rgba[(size_t(y) * size_t(c.w) + size_t(x)) * 4 + 3]);
+        };
+        EXPECT_EQ(alpha(0, 0), 0) << "the corners go";
+        EXPECT_EQ(alpha(c.w - 1, c.h - 1), 0);
+        EXPECT_EQ(alpha(c.w / 2, c.h / 2), 255) << "the middle stays";
+        EXPECT_EQ(cut.rgba[(size_t(c.h / 2) * size_t(c.w) + size_t(c.w / 2)) * 4], 255) << "in its colour";
+        double covered = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                covered += alpha(x, y) / 255.0;
+        const double ellipse = std::numbers::pi * c.w * c.h / 4;
+        EXPECT_NEAR(covered, ellipse, ellipse * 0.03) << "the inscribed ellipse, edges smoothed";
+        // The picture itself keeps its corners.
+        ASSERT_TRUE(square->SizeFor(c.w, c.h, 0, &why)) << why;
+        EXPECT_EQ(square->ToImage().rgba[3], 255);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "UiTestKit.h"
+#include "platform/render/SdlTexture.h"
 
 namespace uitest {
 namespace {
@@ -196,6 +197,36 @@ TEST_F(ImageTest, RoundClipDrawsOnlyTheInscribedDisc) {
     EXPECT_NEAR(std::fabs(m.Area()), pi * 50 * 50, pi * 50 * 50 * 0.01f) << "the whole disc, once";
     image->roundClip = false;
     EXPECT_NEAR(std::fabs(Build().Area()), 100 * 100, 0.5f);
+}
+
+TEST_F(ImageTest, ARoundClipOfAWholeVectorPictureIsOneRectangleOfItsRoundCut) {
+    auto flower = SdlTexture::FromSvgFile(std::string(TEST_FIXTURES_DIR) + "/render/flower.svg", 40, 30);
+    ASSERT_TRUE(flower);
+    image->roundClip = true;
+    struct Case {
+        const char* what;
+        Rect rect;         // of the sprite in the picture
+        bool cutInPicture; // else by triangles
+    };
+    const Case cases[] = {
+        {"the whole picture", {0, 0, 40, 30}, true},
+        {"a part of it: the cut is inscribed in the whole", {0, 0, 20, 30}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        image->sprite = std::make_shared<Sprite>(Sprite{"art/flower.svg", flower, c.rect});
+        Mesh m = Build();
+        if (c.cutInPicture) {
+            EXPECT_EQ(image->DrawTexture(), flower->RoundCut());
+            EXPECT_EQ(m.vertices.size(), 4u);
+            EXPECT_NEAR(std::fabs(m.Area()), 100 * 100, 0.5f) << "the whole rectangle, cut by its pixels";
+        } else {
+            EXPECT_EQ(image->DrawTexture(), flower.get());
+            EXPECT_GT(m.vertices.size(), 4u) << "a fan";
+        }
+    }
+    image->roundClip = false;
+    EXPECT_EQ(image->DrawTexture(), flower.get());
 }
 
 } // namespace
