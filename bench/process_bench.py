@@ -166,6 +166,20 @@ def start_run(cmd, env, log):
     return total, first, peak_of(p)
 
 
+FLOOR_FRAMES = 300
+
+
+def floor_run(build, log):
+    """Main-thread CPU ms per frame shown of bare SDL on the GL path (bench/gl_floor.cpp), the first
+    second left out as the drag's settling is."""
+    p = subprocess.run([os.path.join(build, "bin", "gl_floor"), str(FLOOR_FRAMES)], env=window_env(log, True),
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    marks = read_presents(log)[60:]
+    if p.returncode != 0 or len(marks) < 2:
+        return None
+    return (marks[-1][1] - marks[0][1]) * 1000 / (len(marks) - 1)
+
+
 def idle_album(cmd, env, settle=SETTLE, seconds=1.0):
     """Share of one core the whole process uses with the empty album open, five one-second samples."""
     p = subprocess.Popen(cmd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -250,6 +264,7 @@ def main():
     drag = {"sw": [], "gl": [], "peer": []}
     start = {"sw": [], "gl": [], "peer": []}
     album = {"sw": [], "gl": []}
+    floor = []
     xvfb = None
     if have_window:
         print("== window under Xvfb %s, interleaved: us in software, us on GL, the peer (x%d)" % (DISPLAY, RUNS),
@@ -268,6 +283,8 @@ def main():
                                               "--frames", "1"], window_env(log, gl), log))
                 album[name].append(idle_album([game, "--data-dir", folder + "a", "--scene", "GameDressUp"],
                                               window_env(None, gl)))
+                if gl:
+                    floor.append(floor_run(build, log))
             if have_peer:
                 # It quits at the end of the drag, as ours does (SIGTERM reaches both as a closed window).
                 drag["peer"].append(dragged_run(["love", PEER, "--frames", "1000000"], window_env(log), log))
@@ -311,6 +328,9 @@ def main():
         ("main-thread CPU per drawn frame, window, software, panel drag", f(m["sw"]["main"]) + " ms",
          "peer " + f(peer["main"]) + " ms: " + ratio(m["sw"]["main"], peer["main"]), "<= 1.2 ms (<= 1.0x peer)"),
         ("same, GL forced", f(m["gl"]["main"]) + " ms", ratio(m["gl"]["main"], peer["main"]), "<= 0.6 ms (<= 0.5x)"),
+        ("bare SDL on the same GL path: nine draws in the panel's box, that box shown (bench/gl_floor.cpp)",
+         f(median(floor)) + " ms", "the game: " + ratio(m["gl"]["main"], median(floor)) + "; the peer: "
+         + ratio(median(floor), peer["main"]), ""),
         ("whole-process CPU per drawn frame, software / GL", f(m["sw"]["proc"]) + " / " + f(m["gl"]["proc"]) + " ms",
          "peer " + f(peer["proc"]) + " ms: " + ratio(m["sw"]["proc"], peer["proc"]) + " / "
          + ratio(m["gl"]["proc"], peer["proc"]), ""),
