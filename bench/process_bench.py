@@ -9,7 +9,8 @@ panel is dragged with a real mouse (xdotool on the Xvfb display), so that every 
 changes; the peer redraws every frame anyway and gets the same drag. The start figure is the same
 screen for both: our dress-up screen (`--scene GameDressUp`, with its ads) against the peer's one
 screen, first frame shown, then quit. Runs are interleaved (us in software, us on GL, the peer, and
-again), each figure the median of RUNS.
+again), each figure the median of RUNS. Beside the GL drag, bench/gl_floor.cpp shows what bare SDL
+costs on the same GL path for a frame of as many draws in the same box: the floor under our figure.
 
     bench/process_bench.py BUILD_DIR        (make bench runs it)
 """
