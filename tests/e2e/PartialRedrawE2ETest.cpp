@@ -38,6 +38,8 @@
 #include "support/TestSupport.h"
 #include "support/XServer.h"
 
+#include <SDL.h>
+
 #ifdef __SANITIZE_ADDRESS__
 #include <sanitizer/lsan_interface.h>
 #endif
@@ -143,13 +145,18 @@ class PartialRedrawE2ETest : public ::testing::TestWithParam<Path> {
 #endif
     }
 
-    // What the window shows, as the X server has it; empty headless.
+    // What the window shows, as the X server has it; empty headless, or where the window has
+    // another shape than the frame (bars around it).
     Image Shown() {
         Image img;
-        if (display->IsHeadless())
+        int w = 0, h = 0;
+        if (!display->IsHeadless())
+            SDL_GetWindowSize(display->NativeWindow(), &w, &h);
+        const Renderer& r = display->GetRenderer();
+        if (w != r.Width() || h != r.Height())
             return img;
-        img.rgba = testsupport::WindowPixels(display->NativeWindow(), W, H);
-        img.width = img.rgba.empty() ? 0 : W, img.height = img.rgba.empty() ? 0 : H;
+        img.rgba = testsupport::WindowPixels(display->NativeWindow(), w, h);
+        img.width = img.rgba.empty() ? 0 : w, img.height = img.rgba.empty() ? 0 : h;
         return img;
     }
 
@@ -165,7 +172,8 @@ class PartialRedrawE2ETest : public ::testing::TestWithParam<Path> {
         if (differ == 0)
             return true;
         ADD_FAILURE() << what << ": " << differ << " pixels differ" << (partial ? " (drawn in parts)" : "")
-                      << ", the first at x " << first % W << ", y " << first / W << " from the top";
+                      << ", the first at x " << first % size_t(a.width) << ", y " << first / size_t(a.width)
+                      << " from the top";
         return false;
     }
 
@@ -174,7 +182,9 @@ class PartialRedrawE2ETest : public ::testing::TestWithParam<Path> {
     void CheckedFrame(const std::string& what) {
         ads->BeforeFrame();
         world->Step(1 / 60.f);
-        if (!render->LastFrame().drawn)
+        // Not drawn, or drawn with stand-ins for sizes still being made (after a resize): the
+        // next frame draws those again.
+        if (!render->LastFrame().drawn || display->GetRenderer().WantsAnotherFrame())
             return;
         bool partial = render->LastFrame().regions > 0;
         partialFrames += partial;
@@ -186,7 +196,7 @@ class PartialRedrawE2ETest : public ::testing::TestWithParam<Path> {
         render->SetPartialRedraw(true);
         Image whole = display->GetRenderer().ReadPixels();
         bool same = Same(drawn, whole, what + ": the frame against a whole redraw", partial);
-        if (same && !display->IsHeadless())
+        if (same && !shown.rgba.empty())
             same = Same(shown, whole, what + ": the window against a whole redraw", partial);
         mismatched = !same;
     }
@@ -214,6 +224,33 @@ TEST_P(PartialRedrawE2ETest, EveryFrameEqualsAWholeRedraw) {
         std::function<void(int frame)> step; // called before each of `frames` frames
         int frames;
         bool inParts; // some of its frames redraw only parts (a glide moves everything)
+        bool windowOnly = false;
+    };
+    // A player resizing the window: to another shape the content takes, one with bars around
+    // it, and back. The frames after each must show the new size whole.
+    Image beforeResize;
+    auto resize = [&](int f) {
+        const int sizes[][2] = {{1000, 600}, {1800, 600}, {W, H}};
+        if (f == 0)
+            beforeResize = display->GetRenderer().ReadPixels();
+        if (f % 40 == 0 && f / 40 < 3)
+            SDL_SetWindowSize(display->NativeWindow(), sizes[f / 40][0], sizes[f / 40][1]);
+        display->PumpEvents();
+        if (f % 40 == 20 && f / 40 != 1)
+            Press("BtnItem2"); // drawn in parts at the new size; the second press takes it off again
+        if (f == 119) {
+            // Back at the first size, the window shows pictures, not blank white shapes where
+            // they were: about as much of it white as before the resizes.
+            Image now = Shown();
+            ASSERT_EQ(now.rgba.size(), beforeResize.rgba.size());
+            auto white = [](const Image& img) {
+                size_t n = 0;
+                for (size_t i = 0; i < img.rgba.size(); i += 4)
+                    n += img.rgba[i] >= 250 && img.rgba[i + 1] >= 250 && img.rgba[i + 2] >= 250;
+                return double(n) / double(W * H);
+            };
+            EXPECT_LT(white(now), white(beforeResize) + 0.1) << "of the window white, against before";
+        }
     };
     ScrollRect* scroll = nullptr;
     const std::vector<Change> changes = {
@@ -234,8 +271,13 @@ TEST_P(PartialRedrawE2ETest, EveryFrameEqualsAWholeRedraw) {
         {"camera glide to another group", [&](int f) { f == 0 ? Press("BtnItemGroup3") : void(); }, 90,
          false},
         {"album opened", [&](int f) { f == 0 ? Press("BtnAlbum") : void(); }, 90, true},
+        {"album closed", [&](int f) { f == 0 ? Press("Canvas/PopupAlbum/Panel/BtnClose") : void(); }, 60,
+         false},
+        {"window resized", resize, 120, true, true},
     };
     for (const Change& c : changes) {
+        if (c.windowOnly && display->IsHeadless())
+            continue;
         int before = partialFrames;
         for (int f = 0; f < c.frames && !mismatched; ++f) {
             c.step(f);

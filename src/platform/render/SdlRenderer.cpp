@@ -261,6 +261,7 @@ bool SdlRenderer::MakeWindowRenderer(std::string* error) {
                       ? GlWindowParts::ForCurrentContext()
                       : GlWindowParts{};
     backKeptW = backKeptH = 0;
+    swapNext = false; // a new window's size is known to the GL
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
     renderer = r;
     rendererKey = SdlTexture::AddRendererKey();
@@ -276,6 +277,7 @@ void SdlRenderer::OnDeviceReset() {
     frameTarget = nullptr;
     white = nullptr;
     backKeptW = backKeptH = 0;
+    swapNext = true;
     wantsAnotherFrame = wholeFrameNeeded = true;
     if (window && RESET_LOSES_RENDERER) {
         // A restored WebGL context has lost SDL's own shaders and buffers too: a new renderer.
@@ -351,6 +353,7 @@ void SdlRenderer::Resize(int w, int h) {
         width = w;
         height = h;
         backKeptW = backKeptH = 0;
+        swapNext = true;
         return;
     }
     std::string why;
@@ -375,8 +378,10 @@ bool SdlRenderer::KeepsLastFrame() const {
 bool SdlRenderer::StraightToWindow() const {
     if (!window || !windowParts.Available())
         return false;
+    // The window's own pixels: the renderer's output size is the frame of our own's while it is
+    // the target.
     int ow = 0, oh = 0;
-    SDL_GetRendererOutputSize(renderer, &ow, &oh);
+    SDL_GL_GetDrawableSize(window, &ow, &oh);
     return ow == width && oh == height;
 }
 
@@ -386,6 +391,15 @@ bool SdlRenderer::UseFrameTarget() {
         return false;
     if (StraightToWindow()) {
         straight = true;
+        if (swapNext) {
+            // The GL learns the window's new size only at a swap: a part copied before would be
+            // placed by the old one (outside the window's buffer, which ends the program). The
+            // window shows what it had once more, and the frame is then drawn into a buffer of
+            // the new size, which the swap left holding nothing of ours.
+            SDL_RenderPresent(renderer);
+            swapNext = false;
+            backKeptW = backKeptH = 0;
+        }
         if (frameTarget) {
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_DestroyTexture(frameTarget);
@@ -398,8 +412,10 @@ bool SdlRenderer::UseFrameTarget() {
         frameTarget = nullptr;
     }
     if (!frameTarget && !frameTargetFailed) {
+        BeforeTextureMade();
         frameTarget =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        AfterTextureMade();
         frameTargetFailed = !frameTarget;
         if (frameTarget) {
             frameTargetW = width, frameTargetH = height;
@@ -551,7 +567,14 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             stats.scaledCopies++;
         }
         const size_t uploads = size->uploads.size();
+        const bool uploaded =
+            std::any_of(size->uploads.begin(), size->uploads.end(),
+                        [&](const SdlTexture::Size::Upload& u) { return u.key == rendererKey; });
+        if (!uploaded)
+            BeforeTextureMade();
         sdlTexture = t->TextureFor(*size, renderer, rendererKey, software);
+        if (!uploaded)
+            AfterTextureMade();
         if (!sdlTexture) {
             Log::Error(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
             return;
@@ -891,6 +914,17 @@ void SdlRenderer::CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect
         SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
 }
 
+void SdlRenderer::BeforeTextureMade() {
+    if (!software)
+        SDL_RenderFlush(renderer);
+}
+
+void SdlRenderer::AfterTextureMade() {
+    // A point off the frame: drawn untextured, it puts SDL's memory of texturing right.
+    if (!software)
+        SDL_RenderDrawPoint(renderer, -8, -8);
+}
+
 SDL_Texture* SdlRenderer::White() {
     if (software || whiteFailed)
         return nullptr;
@@ -899,7 +933,9 @@ SDL_Texture* SdlRenderer::White() {
         // alike and shares their pipeline.
         constexpr int SIDE = 3;
         const std::vector<uint32_t> pixels(SIDE * SIDE, 0xffffffffu);
+        BeforeTextureMade();
         white = SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_STATIC, SIDE, SIDE);
+        AfterTextureMade();
         if (!white || SDL_UpdateTexture(white, nullptr, pixels.data(), SIDE * 4) != 0) {
             if (white)
                 SDL_DestroyTexture(white);

@@ -123,6 +123,12 @@ class SdlRenderer final : public Renderer {
     void FlushClear();
     // A rectangle of one colour, blended unless opaque.
     void Fill(const SDL_Rect& rect, const SDL_Color& col);
+    // SDL's GL renderer, drawing without shaders, switches texturing off as it makes a texture
+    // yet remembers it on, and every textured draw after came out white (after a window was
+    // resized, say). The draws queued before are sent first, and one untextured draw after
+    // has it switch texturing on again. Around every texture made on a GPU.
+    void BeforeTextureMade();
+    void AfterTextureMade();
     // On a GPU, a small white picture that fills and shapes are drawn from tinted; null in
     // software, which fills faster than it copies.
     SDL_Texture* White();
@@ -174,6 +180,7 @@ class SdlRenderer final : public Renderer {
     GlWindowParts windowParts;
     bool straight = false;            // this frame is drawn into the window's back buffer
     int backKeptW = 0, backKeptH = 0; // the frame size the back buffer holds a whole frame of
+    bool swapNext = false;            // the window's size changed since the last swap
     int shownBox[4] = {};             // left, top, right, bottom of what this frame drew
     bool inRegions = false;           // a frame drawn in parts
     bool regionSet = false;
