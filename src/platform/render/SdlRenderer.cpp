@@ -956,8 +956,21 @@ SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
     int w = 0, h = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0)
         return nullptr;
+    // A fade asks a new colour every frame: the copy of the same picture an earlier frame
+    // drew is tinted again instead of kept beside a new one (a sparkle fading out over a
+    // zoomed stage made a copy of two megabytes a frame).
+    Tint* reuse = nullptr;
+    for (auto& t : tints) {
+        TintKey same = t.key;
+        same.color = key.color;
+        if (same == key && t.lastUsed != tick && t.w == w && t.h == h) {
+            reuse = &t;
+            break;
+        }
+    }
     SDL_Texture* made =
-        SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+        reuse ? reuse->texture
+              : SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
     if (!made)
         return nullptr;
     // The tint written into the copy's pixels: SDL's blend of the copy then gives what the
@@ -982,15 +995,43 @@ SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
     SDL_SetTextureBlendMode(made, col.a == 255 && mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_NONE
                                                                              : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
-    tints.push_back({key, made, tick});
+    if (reuse) {
+        reuse->key = key;
+        reuse->lastUsed = tick;
+    } else {
+        tints.push_back({key, made, tick, w, h});
+        tintBytes += TintSize(tints.back());
+        KeepTintsWithinBudget();
+    }
     return made;
+}
+
+size_t SdlRenderer::TintSize(const Tint& t) {
+    return size_t(t.w) * size_t(t.h) * 4;
+}
+
+void SdlRenderer::KeepTintsWithinBudget() {
+    // Past the budget the least recently drawn copies go; what this frame drew stays.
+    while (tintBytes > TINT_BUDGET) {
+        auto oldest = tints.end();
+        for (auto it = tints.begin(); it != tints.end(); ++it)
+            if (it->lastUsed != tick && (oldest == tints.end() || it->lastUsed < oldest->lastUsed))
+                oldest = it;
+        if (oldest == tints.end())
+            return;
+        tintBytes -= TintSize(*oldest);
+        SDL_DestroyTexture(oldest->texture);
+        tints.erase(oldest);
+    }
 }
 
 void SdlRenderer::DropTints(bool all) {
     std::erase_if(tints, [&](const Tint& t) {
         bool drop = all || tick - t.lastUsed > TINT_KEEP_FRAMES;
-        if (drop)
+        if (drop) {
             SDL_DestroyTexture(t.texture);
+            tintBytes -= TintSize(t);
+        }
         return drop;
     });
 }

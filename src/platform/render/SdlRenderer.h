@@ -106,6 +106,11 @@ class SdlRenderer final : public Renderer {
     // checked after each frame.
     void SetTextureBudget(size_t bytes) { textureBudget = bytes, cacheGrew = true; }
     static constexpr size_t TRIM_HEAP_AFTER = size_t(1) << 20;
+    // Tinted and faded copies (software only) are kept within their own budget: a fade
+    // tints the copy an earlier frame drew again, and past the budget the least recently
+    // drawn copies go. Bytes kept now, for tests and the memory dump.
+    static constexpr size_t TINT_BUDGET = size_t(8) << 20;
+    size_t TintBytes() const { return tintBytes; }
     static constexpr uint64_t HEAP_TRIM_WHEN_STILL = 120; // frames
 
   private:
@@ -180,8 +185,12 @@ class SdlRenderer final : public Renderer {
         TintKey key;
         SDL_Texture* texture;
         uint64_t lastUsed;
+        int w, h;
     };
     static constexpr uint64_t TINT_KEEP_FRAMES = 120;
+    static size_t TintSize(const Tint& t);
+    void KeepTintsWithinBudget();
+    size_t tintBytes = 0;
     TintKey tintKey; // of the picture being drawn
     std::vector<Tint> tints;
     std::vector<Vertex> clipped; // a rectangle cut to what a size keeps

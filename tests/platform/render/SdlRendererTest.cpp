@@ -681,6 +681,48 @@ TEST(SdlRendererTest, ShortcutsShowWhatTheLongWayWould) {
     }
 }
 
+// Tinted and faded copies are kept within their own budget. A fade asks a new alpha every
+// frame: it tints the copy the frame before drew again rather than keeping one copy per alpha,
+// and still shows each frame's alpha; a copy drawn again in the same frame in another colour
+// gets a copy of its own; and copies of many pictures past the budget go, oldest first.
+TEST(SdlRendererTest, TintedCopiesStayWithinTheirBudget) {
+    auto r = Make(64, 48);
+    const Rgba ORANGE{200, 100, 50, 255};
+    auto big = SdlTexture::FromImage(SolidImage(400, 300, ORANGE));
+    const size_t copy = 401 * 301 * 4; // the software texture's extra column and row
+    // A fade out over 60 frames, the last one drawn also half dark.
+    for (int frame = 0; frame < 60; ++frame) {
+        float alpha = 1.f - float(frame + 1) / 64.f;
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, big.get(), -100, -100, 400, 300, {1, 1, 1, alpha});
+        Image img = r->ReadPixels();
+        r->EndFrame();
+        Rgba want{uint8_t(std::lround(200 * alpha)), uint8_t(std::lround(100 * alpha)),
+                  uint8_t(std::lround(50 * alpha + 255 * (1 - alpha))), 255};
+        ASSERT_TRUE(Near(PixelAt(img, 10, 10), want, 2)) << frame << " " << Show(PixelAt(img, 10, 10));
+        ASSERT_LE(r->TintBytes(), copy) << frame;
+    }
+    r->BeginFrame({0, 0, 1, 1});
+    Blit(*r, big.get(), -100, -100, 400, 300, {1, 1, 1, 0.5f});
+    Blit(*r, big.get(), 32, -100, 400, 300, {0.5f, 0.5f, 0.5f, 1});
+    Image img = r->ReadPixels();
+    r->EndFrame();
+    EXPECT_TRUE(Near(PixelAt(img, 10, 10), {100, 50, 153, 255}, 2)) << Show(PixelAt(img, 10, 10));
+    EXPECT_TRUE(Near(PixelAt(img, 40, 10), {100, 50, 25, 255}, 2)) << Show(PixelAt(img, 40, 10));
+    EXPECT_EQ(r->TintBytes(), 2 * copy);
+    // Pictures each tinted once, one a frame, more of them than the budget holds.
+    std::vector<std::shared_ptr<SdlTexture>> many;
+    for (size_t i = 0; (i + 1) * copy <= 2 * SdlRenderer::TINT_BUDGET; ++i) {
+        many.push_back(SdlTexture::FromImage(SolidImage(400, 300, ORANGE)));
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, many.back().get(), -100, -100, 400, 300, {1, 1, 1, 0.5f});
+        img = r->ReadPixels();
+        r->EndFrame();
+        ASSERT_TRUE(Near(PixelAt(img, 10, 10), {100, 50, 153, 255}, 2)) << i;
+        ASSERT_LE(r->TintBytes(), SdlRenderer::TINT_BUDGET) << i;
+    }
+}
+
 // No picture is made larger than the screen shows of it at once: one a little larger than
 // the screen, and one zoomed past the largest size made, are each made around what shows,
 // the second at its own size rather than scaled up from that largest size.
