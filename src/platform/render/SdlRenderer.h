@@ -194,6 +194,7 @@ class SdlRenderer final : public Renderer {
     TintKey tintKey; // of the picture being drawn
     std::vector<Tint> tints;
     std::vector<Vertex> clipped; // a rectangle cut to what a size keeps
+    bool turnedCut = false;      // the draw is such a rectangle, turned
     struct ToMake {
         SdlTexture* texture;
         int w, h;

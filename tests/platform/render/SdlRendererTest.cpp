@@ -271,14 +271,16 @@ int Differing(const Image& a, const Image& b, int tolerance = 2) {
     return n;
 }
 
-TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
+TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryRectangleDrawnShowsTheSame) {
     // A doll's layers each lie on a canvas the doll's size, mostly clear: only what is
-    // painted is kept, and a draw cut to it must show what the whole would have.
+    // painted is kept, and a draw cut to it, upright or turned (a doll in a pose), must
+    // show what the whole would have.
     struct Case {
         const char* name;
         Vec2 at[4]; // bottom left, bottom right, top right, top left
         Rect uv;
         Color tint;
+        bool turned = false;
     };
     const Case cases[] = {
         {"plain", {{10, 10}, {130, 10}, {130, 100}, {10, 100}}, {0, 0, 1, 1}, Color::White()},
@@ -290,6 +292,27 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
          {0, 0, 0.5f, 1},
          Color::White()},
         {"tinted", {{10, 10}, {130, 10}, {130, 100}, {10, 100}}, {0, 0, 1, 1}, {1, 0.5f, 0.5f, 0.5f}},
+        // A doll turning in a pose: a third of a right angle, then mirrored too.
+        {"turned",
+         {{60, 5}, {163.923f, 65}, {118.923f, 142.942f}, {15, 82.942f}},
+         {0, 0, 1, 1},
+         Color::White(),
+         true},
+        {"turned and mirrored",
+         {{163.923f, 65}, {60, 5}, {15, 82.942f}, {118.923f, 142.942f}},
+         {0, 0, 1, 1},
+         Color::White(),
+         true},
+        {"turned, partly off the screen",
+         {{-40, -20}, {63.923f, 40}, {18.923f, 117.942f}, {-85, 57.942f}},
+         {0, 0, 1, 1},
+         Color::White(),
+         true},
+        {"turned and tinted",
+         {{60, 5}, {163.923f, 65}, {118.923f, 142.942f}, {15, 82.942f}},
+         {0, 0, 1, 1},
+         {1, 0.5f, 0.5f, 0.5f},
+         true},
     };
     auto r = Make(200, 150);
     auto reference =
@@ -301,9 +324,32 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
             r->DrawQuad(t, c.uv, c.at, c.tint);
             return r->ReadPixels();
         };
-        Image expected = frame(reference.get());
+        // A turned picture cut to its box is drawn as triangles: the whole is drawn so too,
+        // as a fan about its middle, which is no rectangle.
+        auto fan = [&](const Texture* t) {
+            const Vec2 uv[4] = {{c.uv.x, c.uv.y + c.uv.height},
+                                {c.uv.x + c.uv.width, c.uv.y + c.uv.height},
+                                {c.uv.x + c.uv.width, c.uv.y},
+                                {c.uv.x, c.uv.y}};
+            std::vector<Vertex> v;
+            for (int i = 0; i < 4; ++i)
+                v.push_back({c.at[i], c.tint, uv[i]});
+            v.push_back({{(c.at[0].x + c.at[2].x) / 2, (c.at[0].y + c.at[2].y) / 2},
+                         c.tint,
+                         {c.uv.x + c.uv.width / 2, c.uv.y + c.uv.height / 2}});
+            r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+            r->DrawTriangles(t, v, {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4});
+            return r->ReadPixels();
+        };
+        Image expected = c.turned ? fan(reference.get()) : frame(reference.get());
         Image shown = frame(flower.get());
-        EXPECT_EQ(Differing(shown, expected, 0), 0) << c.name;
+        if (c.turned) {
+            // Picked texel by texel along a slant, an edge may take its neighbour here and there.
+            EXPECT_LE(Differing(shown, expected, 64), 120 * 90 / 50) << c.name;
+            EXPECT_GT(r->FrameStats().triangleDraws, 0) << c.name;
+        } else {
+            EXPECT_EQ(Differing(shown, expected, 0), 0) << c.name;
+        }
         SdlTexture::Size* size = flower->NearestMade(120, 90);
         ASSERT_TRUE(size) << c.name;
         EXPECT_EQ(size->shows, (SdlTexture::Box{0, 0, 120, 90})) << c.name;
@@ -326,12 +372,14 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
         EXPECT_TRUE(flower->NearestMade(40, 30)->Whole());
     }
 
-    // A turned draw cannot be cut to a rectangle: it gets every pixel.
+    // A shape of triangles cannot be cut to a rectangle: it gets every pixel.
     auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
-    const Vec2 turned[4] = {{60, 0}, {150, 45}, {105, 135}, {15, 90}};
+    std::vector<Vertex> shape{{{10, 10}, Color::White(), {0, 1}},
+                              {{130, 10}, Color::White(), {1, 1}},
+                              {{70, 100}, Color::White(), {0.5f, 0}}};
     r->BeginFrame({0, 0, 0, 1});
-    r->DrawQuad(flower.get(), {0, 0, 1, 1}, turned, Color::White());
-    SdlTexture::Size* whole = flower->NearestMade(100, 75);
+    r->DrawTriangles(flower.get(), shape, {0, 1, 2});
+    SdlTexture::Size* whole = flower->NearestMade(120, 90);
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->Whole());
 }
