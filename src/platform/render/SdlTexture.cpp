@@ -311,9 +311,12 @@ SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::s
         return nullptr;
     }
     if (stretched) {
-        SDL_Surface* sized = ImageToSurface(ResizeImage(SurfaceToImage(s), w, h));
+        // Each copy freed as soon as the next is made: no more than two at once.
+        Image drawn = SurfaceToImage(s);
         SDL_FreeSurface(s);
-        s = sized;
+        Image sizedImage = ResizeImage(drawn, w, h);
+        drawn = {};
+        s = ImageToSurface(sizedImage);
         if (!s)
             why = std::string("no memory for the pixels: ") + SDL_GetError();
     }
