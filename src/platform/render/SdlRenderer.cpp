@@ -1146,6 +1146,7 @@ SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
     } else {
         tints.push_back({key, made, tick, w, h});
         tintBytes += TintSize(tints.back());
+        allTintBytes += TintSize(tints.back());
         KeepTintsWithinBudget();
     }
     return made;
@@ -1165,6 +1166,7 @@ void SdlRenderer::KeepTintsWithinBudget() {
         if (oldest == tints.end())
             return;
         tintBytes -= TintSize(*oldest);
+        allTintBytes -= TintSize(*oldest);
         SDL_DestroyTexture(oldest->texture);
         tints.erase(oldest);
     }
@@ -1176,6 +1178,7 @@ void SdlRenderer::DropTints(bool all) {
         if (drop) {
             SDL_DestroyTexture(t.texture);
             tintBytes -= TintSize(t);
+            allTintBytes -= TintSize(t);
         }
         return drop;
     });

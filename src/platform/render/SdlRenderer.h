@@ -111,6 +111,8 @@ class SdlRenderer final : public Renderer {
     // drawn copies go. Bytes kept now, for tests and the memory dump.
     static constexpr size_t TINT_BUDGET = size_t(8) << 20;
     size_t TintBytes() const { return tintBytes; }
+    // The same over every renderer (main thread).
+    static size_t AllTintBytes() { return allTintBytes; }
     static constexpr uint64_t HEAP_TRIM_WHEN_STILL = 120; // frames
 
   private:
@@ -191,6 +193,7 @@ class SdlRenderer final : public Renderer {
     static size_t TintSize(const Tint& t);
     void KeepTintsWithinBudget();
     size_t tintBytes = 0;
+    static inline size_t allTintBytes = 0;
     TintKey tintKey; // of the picture being drawn
     std::vector<Tint> tints;
     std::vector<Vertex> clipped; // a rectangle cut to what a size keeps
