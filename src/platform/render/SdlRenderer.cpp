@@ -1101,18 +1101,23 @@ SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
     int w = 0, h = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0)
         return nullptr;
-    // A fade asks a new colour every frame: the copy of the same picture an earlier frame
-    // drew is tinted again instead of kept beside a new one (a sparkle fading out over a
+    // A fade asks a new colour every frame. A picture keeps copies in a few colours (a pulse
+    // comes back to them), but past TINT_PER_PICTURE bytes the oldest copy an earlier frame
+    // drew is tinted again instead of a new one kept beside it (a sparkle fading out over a
     // zoomed stage made a copy of two megabytes a frame).
     Tint* reuse = nullptr;
+    size_t same = 0;
     for (auto& t : tints) {
-        TintKey same = t.key;
-        same.color = key.color;
-        if (same == key && t.lastUsed != tick && t.w == w && t.h == h) {
+        TintKey k = t.key;
+        k.color = key.color;
+        if (!(k == key) || t.w != w || t.h != h)
+            continue;
+        same += TintSize(t);
+        if (t.lastUsed != tick && (!reuse || t.lastUsed < reuse->lastUsed))
             reuse = &t;
-            break;
-        }
     }
+    if (same + size_t(w) * size_t(h) * 4 <= TINT_PER_PICTURE)
+        reuse = nullptr;
     SDL_Texture* made =
         reuse ? reuse->texture
               : SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_TARGET, w, h);

@@ -106,10 +106,12 @@ class SdlRenderer final : public Renderer {
     // checked after each frame.
     void SetTextureBudget(size_t bytes) { textureBudget = bytes, cacheGrew = true; }
     static constexpr size_t TRIM_HEAP_AFTER = size_t(1) << 20;
-    // Tinted and faded copies (software only) are kept within their own budget: a fade
-    // tints the copy an earlier frame drew again, and past the budget the least recently
-    // drawn copies go. Bytes kept now, for tests and the memory dump.
+    // Tinted and faded copies (software only) are kept within their own budget: past
+    // TINT_PER_PICTURE bytes of one picture's copies a new colour tints the copy an earlier
+    // frame drew again, and past the budget the least recently drawn copies go. Bytes kept
+    // now, for tests and the memory dump.
     static constexpr size_t TINT_BUDGET = size_t(8) << 20;
+    static constexpr size_t TINT_PER_PICTURE = size_t(1) << 20;
     size_t TintBytes() const { return tintBytes; }
     // The same over every renderer (main thread).
     static size_t AllTintBytes() { return allTintBytes; }

@@ -730,9 +730,10 @@ TEST(SdlRendererTest, ShortcutsShowWhatTheLongWayWould) {
 }
 
 // Tinted and faded copies are kept within their own budget. A fade asks a new alpha every
-// frame: it tints the copy the frame before drew again rather than keeping one copy per alpha,
-// and still shows each frame's alpha; a copy drawn again in the same frame in another colour
-// gets a copy of its own; and copies of many pictures past the budget go, oldest first.
+// frame: past a picture's share it tints a copy an earlier frame drew again rather than keeping
+// one copy per alpha, and still shows each frame's alpha; a copy drawn again in the same frame in
+// another colour gets a copy of its own; a small picture keeps its colours; and copies of many
+// pictures past the budget go, oldest first.
 TEST(SdlRendererTest, TintedCopiesStayWithinTheirBudget) {
     auto r = Make(64, 48);
     const Rgba ORANGE{200, 100, 50, 255};
@@ -748,7 +749,7 @@ TEST(SdlRendererTest, TintedCopiesStayWithinTheirBudget) {
         Rgba want{uint8_t(std::lround(200 * alpha)), uint8_t(std::lround(100 * alpha)),
                   uint8_t(std::lround(50 * alpha + 255 * (1 - alpha))), 255};
         ASSERT_TRUE(Near(PixelAt(img, 10, 10), want, 2)) << frame << " " << Show(PixelAt(img, 10, 10));
-        ASSERT_LE(r->TintBytes(), copy) << frame;
+        ASSERT_LE(r->TintBytes(), SdlRenderer::TINT_PER_PICTURE) << frame;
     }
     r->BeginFrame({0, 0, 1, 1});
     Blit(*r, big.get(), -100, -100, 400, 300, {1, 1, 1, 0.5f});
@@ -758,6 +759,18 @@ TEST(SdlRendererTest, TintedCopiesStayWithinTheirBudget) {
     EXPECT_TRUE(Near(PixelAt(img, 10, 10), {100, 50, 153, 255}, 2)) << Show(PixelAt(img, 10, 10));
     EXPECT_TRUE(Near(PixelAt(img, 40, 10), {100, 50, 25, 255}, 2)) << Show(PixelAt(img, 40, 10));
     EXPECT_EQ(r->TintBytes(), 2 * copy);
+    // A button pulsing between two alphas keeps both: the second round tints nothing anew.
+    auto button = SdlTexture::FromImage(SolidImage(20, 20, ORANGE));
+    auto pulse = [&](float alpha) {
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, button.get(), 0, 0, 20, 20, {1, 1, 1, alpha});
+        r->EndFrame();
+        return r->TintBytes();
+    };
+    const size_t one = pulse(0.5f), pulsing = pulse(0.75f);
+    EXPECT_EQ(pulsing, one + 21 * 21 * 4);
+    EXPECT_EQ(pulse(0.5f), pulsing);
+    EXPECT_EQ(pulse(0.75f), pulsing);
     // Pictures each tinted once, one a frame, more of them than the budget holds.
     std::vector<std::shared_ptr<SdlTexture>> many;
     for (size_t i = 0; (i + 1) * copy <= 2 * SdlRenderer::TINT_BUDGET; ++i) {
