@@ -172,7 +172,7 @@ Image ResizeImage(const Image& src, int width, int height) {
     out.width = width;
     out.height = height;
     out.rgba.resize(size_t(width) * size_t(height) * 4);
-    constexpr int BAND = 32;
+    constexpr int BAND = 64;
     std::vector<float> mid;
     for (int y0 = 0; y0 < height; y0 += BAND) {
         const int y1 = std::min(height, y0 + BAND);
@@ -182,7 +182,7 @@ Image ResizeImage(const Image& src, int width, int height) {
             first = std::min(first, t.first);
             last = std::max(last, t.first + int(t.weights.size()));
         }
-        mid.assign(size_t(width) * size_t(std::max(last - first, 0)) * 4, 0.f);
+        mid.resize(size_t(width) * size_t(std::max(last - first, 0)) * 4); // every value written below
         for (int y = first; y < last; ++y) {
             const uint8_t* row = src.rgba.data() + size_t(y) * size_t(src.width) * 4;
             float* dst = mid.data() + size_t(y - first) * size_t(width) * 4;
