@@ -315,4 +315,23 @@ TEST(PhotoStudioE2ETest, BackingOutLosesNothing) {
     EXPECT_TRUE(same.matches) << same.message;
 }
 
+// A doll leaning in a pose is turned, and her layers, each on a canvas the doll's size, are cut to
+// what they paint as when she stands: turned, they were once made whole, every layer again (in a
+// studio framed close up, 95 MB of pictures). Made pictures stay as they were.
+TEST(PhotoStudioE2ETest, DollsLeaningInAPoseHoldNoMorePicturesThanStanding) {
+    StudioRun run;
+    Play(run, "1280 720",
+         OPEN_STUDIO + "seconds 1\ndump memory " + run.out.File("standing.json") + "\nclick " +
+             STUDIO_CHOICES + "BtnPose1_lean\nclick " + STUDIO_CHOICES +
+             "BtnPose2_lean\nseconds 1\ndump tree " + run.out.File("leaning_tree.json") + "\ndump memory " +
+             run.out.File("leaning.json") + "\n");
+    ASSERT_EQ(run.game.exitCode, 0) << run.game.err;
+    json tree = run.Tree("leaning_tree.json");
+    for (const char* doll : {"Doll1", "Doll2"})
+        EXPECT_GT(std::abs(Numbers(tree, doll, "rotation")[0]), 5) << doll << " leans";
+    json standing = run.Tree("standing.json"), leaning = run.Tree("leaning.json");
+    const size_t before = standing["madeBytes"], after = leaning["madeBytes"];
+    EXPECT_LE(after, before + (size_t(1) << 20)) << standing.dump() << "\n" << leaning.dump();
+}
+
 } // namespace

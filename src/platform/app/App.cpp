@@ -55,6 +55,7 @@
 #include "platform/render/RenderClasses.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screen.h"
+#include "platform/render/SdlRenderer.h"
 #include "platform/render/SdlTexture.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/SvgCheck.h"
@@ -140,6 +141,7 @@ json DumpMemory() {
                 {"textures", pictures.textures},
                 {"textureBytes", pictures.bytes},
                 {"madeBytes", TextureCache::MadeBytes()},
+                {"tintBytes", SdlRenderer::AllTintBytes()},
                 {"fonts", FontRegistry::OpenCount()},
                 {"fontOpens", FontRegistry::OpenedTotal()}};
     json largest = json::array();

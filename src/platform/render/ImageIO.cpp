@@ -166,47 +166,61 @@ Image ResizeImage(const Image& src, int width, int height) {
     auto tx = Taps(src.width, width);
     auto ty = Taps(src.height, height);
 
-    // Horizontal pass into premultiplied floats, then vertical pass back to bytes.
-    std::vector<float> mid(size_t(width) * size_t(src.height) * 4);
-    for (int y = 0; y < src.height; ++y) {
-        const uint8_t* row = src.rgba.data() + size_t(y) * size_t(src.width) * 4;
-        float* dst = mid.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            const Tap& t = tx[size_t(x)];
-            float acc[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const uint8_t* p = row + size_t(t.first + int(k)) * 4;
-                float a = p[3] * t.weights[k];
-                acc[0] += p[0] * a;
-                acc[1] += p[1] * a;
-                acc[2] += p[2] * a;
-                acc[3] += a;
-            }
-            std::copy_n(acc, 4, dst + size_t(x) * 4);
-        }
-    }
+    // Horizontal pass into premultiplied floats, then vertical pass back to bytes, a band of
+    // rows at a time: the floats of the whole would take four times the picture's bytes
+    // (a doll's layer made stretched took 12 MB more for a moment, on each maker thread).
     out.width = width;
     out.height = height;
     out.rgba.resize(size_t(width) * size_t(height) * 4);
-    for (int y = 0; y < height; ++y) {
-        const Tap& t = ty[size_t(y)];
-        uint8_t* dst = out.rgba.data() + size_t(y) * size_t(width) * 4;
-        for (int x = 0; x < width; ++x) {
-            float acc[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < t.weights.size(); ++k) {
-                const float* p = mid.data() + (size_t(t.first + int(k)) * size_t(width) + size_t(x)) * 4;
-                for (int c = 0; c < 4; ++c)
-                    acc[c] += p[c] * t.weights[k];
+    constexpr int BAND = 64;
+    std::vector<float> mid;
+    for (int y0 = 0; y0 < height; y0 += BAND) {
+        const int y1 = std::min(height, y0 + BAND);
+        int first = src.height, last = 0;
+        for (int y = y0; y < y1; ++y) {
+            const Tap& t = ty[size_t(y)];
+            first = std::min(first, t.first);
+            last = std::max(last, t.first + int(t.weights.size()));
+        }
+        mid.resize(size_t(width) * size_t(std::max(last - first, 0)) * 4); // every value written below
+        for (int y = first; y < last; ++y) {
+            const uint8_t* row = src.rgba.data() + size_t(y) * size_t(src.width) * 4;
+            float* dst = mid.data() + size_t(y - first) * size_t(width) * 4;
+            for (int x = 0; x < width; ++x) {
+                const Tap& t = tx[size_t(x)];
+                float acc[4] = {0, 0, 0, 0};
+                for (size_t k = 0; k < t.weights.size(); ++k) {
+                    const uint8_t* p = row + size_t(t.first + int(k)) * 4;
+                    float a = p[3] * t.weights[k];
+                    acc[0] += p[0] * a;
+                    acc[1] += p[1] * a;
+                    acc[2] += p[2] * a;
+                    acc[3] += a;
+                }
+                std::copy_n(acc, 4, dst + size_t(x) * 4);
             }
-            uint8_t* o = dst + size_t(x) * 4;
-            if (acc[3] > 0) {
-                o[0] = ToByte(acc[0] / acc[3]);
-                o[1] = ToByte(acc[1] / acc[3]);
-                o[2] = ToByte(acc[2] / acc[3]);
-            } else {
-                o[0] = o[1] = o[2] = 0;
+        }
+        for (int y = y0; y < y1; ++y) {
+            const Tap& t = ty[size_t(y)];
+            uint8_t* dst = out.rgba.data() + size_t(y) * size_t(width) * 4;
+            for (int x = 0; x < width; ++x) {
+                float acc[4] = {0, 0, 0, 0};
+                for (size_t k = 0; k < t.weights.size(); ++k) {
+                    const float* p =
+                        mid.data() + (size_t(t.first - first + int(k)) * size_t(width) + size_t(x)) * 4;
+                    for (int c = 0; c < 4; ++c)
+                        acc[c] += p[c] * t.weights[k];
+                }
+                uint8_t* o = dst + size_t(x) * 4;
+                if (acc[3] > 0) {
+                    o[0] = ToByte(acc[0] / acc[3]);
+                    o[1] = ToByte(acc[1] / acc[3]);
+                    o[2] = ToByte(acc[2] / acc[3]);
+                } else {
+                    o[0] = o[1] = o[2] = 0;
+                }
+                o[3] = ToByte(acc[3]);
             }
-            o[3] = ToByte(acc[3]);
         }
     }
     return out;

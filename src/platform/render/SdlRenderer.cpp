@@ -148,16 +148,128 @@ bool VisiblePart(const Upright& q, int w, int h, int sw, int sh, SdlTexture::Box
     return true;
 }
 
-// What a draw of the whole picture at `w` x `h` needs on a screen of `sw` x `sh`: an
-// upright rectangle needs only what is on screen, and is cut to what a size keeps.
-// False when it is an upright rectangle wholly off the screen.
+// One picture drawn as a rectangle of it that may be turned (a parallelogram on screen):
+// its corner (u0, v0) lies at `a`, and the picture runs along `e1` to u1 and along `e2` to v1.
+struct PictureQuad {
+    Vec2 a, e1, e2;
+    float u0, v0, u1, v1;
+    Vec2 At(float u, float v) const {
+        float s = (u - u0) / (u1 - u0), t = (v - v0) / (v1 - v0);
+        return {a.x + s * e1.x + t * e2.x, a.y + s * e1.y + t * e2.y};
+    }
+};
+
+float Cross(Vec2 a, Vec2 b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+bool AsQuad(const std::vector<Vertex>& v, const std::vector<int>& idx, PictureQuad& q) {
+    if (v.size() != 4 || idx.size() != 6 ||
+        std::any_of(idx.begin(), idx.end(), [](int i) { return i < 0 || i > 3; }))
+        return false;
+    auto near = [](float a, float b) { return std::abs(a - b) < 1e-3f; };
+    // Two values of u and two of v, one corner at each pair.
+    float u[2] = {v[0].uv.x, v[0].uv.x}, vv[2] = {v[0].uv.y, v[0].uv.y};
+    bool haveU = false, haveV = false;
+    for (auto& p : v) {
+        if (!near(p.uv.x, u[0])) {
+            if (haveU && !near(p.uv.x, u[1]))
+                return false;
+            u[1] = p.uv.x, haveU = true;
+        }
+        if (!near(p.uv.y, vv[0])) {
+            if (haveV && !near(p.uv.y, vv[1]))
+                return false;
+            vv[1] = p.uv.y, haveV = true;
+        }
+    }
+    if (!haveU || !haveV)
+        return false;
+    int corner[4] = {};
+    bool seen[4] = {};
+    Vec2 at[4];
+    for (int i = 0; i < 4; ++i) {
+        const Vertex& p = v[size_t(i)];
+        int c = (near(p.uv.x, u[0]) ? 0 : 1) | (near(p.uv.y, vv[0]) ? 0 : 2);
+        if (seen[c] || std::memcmp(&p.color, &v[0].color, sizeof p.color) != 0)
+            return false;
+        seen[c] = true;
+        corner[i] = c;
+        at[c] = p.position;
+    }
+    // A parallelogram: its diagonals share their middle.
+    auto close = [](float a, float b) { return std::abs(a - b) <= 1e-2f * std::max(1.f, std::abs(a)); };
+    if (!close(at[0].x + at[3].x, at[1].x + at[2].x) || !close(at[0].y + at[3].y, at[1].y + at[2].y))
+        return false;
+    Vec2 e1{at[1].x - at[0].x, at[1].y - at[0].y}, e2{at[2].x - at[0].x, at[2].y - at[0].y};
+    if (std::abs(Cross(e1, e2)) < 1e-3f)
+        return false;
+    // Two different triangles that meet along a diagonal.
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k)
+        first |= 1 << corner[idx[size_t(k)]], second |= 1 << corner[idx[size_t(k) + 3]];
+    auto three = [](int m) { return m == 7 || m == 11 || m == 13 || m == 14; };
+    int both = first & second;
+    if (!three(first) || !three(second) || first == second || (both != (1 | 8) && both != (2 | 4)))
+        return false;
+    q = {at[0], e1, e2, u[0], vv[0], u[1], vv[1]};
+    return true;
+}
+
+// The part of the whole picture, shown at `w` x `h` pixels, that may lie on a screen of
+// `sw` x `sh` when drawn turned: the box in the picture around what of the screen it covers.
+// False when none of it does.
+bool VisibleQuadPart(const PictureQuad& q, int w, int h, int sw, int sh, SdlTexture::Box& part) {
+    const Vec2 corners[4] = {q.a,
+                             {q.a.x + q.e1.x, q.a.y + q.e1.y},
+                             {q.a.x + q.e2.x, q.a.y + q.e2.y},
+                             {q.a.x + q.e1.x + q.e2.x, q.a.y + q.e1.y + q.e2.y}};
+    float x0 = corners[0].x, x1 = x0, y0 = corners[0].y, y1 = y0;
+    for (const Vec2& c : corners) {
+        x0 = std::min(x0, c.x), x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+    }
+    x0 = std::max(x0, 0.f), x1 = std::min(x1, float(sw));
+    y0 = std::max(y0, 0.f), y1 = std::min(y1, float(sh));
+    if (x1 <= x0 || y1 <= y0)
+        return false;
+    // The corners of what of the screen it may cover, in the picture.
+    const float cross = Cross(q.e1, q.e2);
+    float ua = 1e30f, ub = -1e30f, va = 1e30f, vb = -1e30f;
+    for (Vec2 p : {Vec2{x0, y0}, Vec2{x1, y0}, Vec2{x0, y1}, Vec2{x1, y1}}) {
+        Vec2 d{p.x - q.a.x, p.y - q.a.y};
+        float u = q.u0 + Cross(d, q.e2) / cross * (q.u1 - q.u0);
+        float v = q.v0 + Cross(q.e1, d) / cross * (q.v1 - q.v0);
+        ua = std::min(ua, u), ub = std::max(ub, u), va = std::min(va, v), vb = std::max(vb, v);
+    }
+    ua = std::max(ua, std::min(q.u0, q.u1)), ub = std::min(ub, std::max(q.u0, q.u1));
+    va = std::max(va, std::min(q.v0, q.v1)), vb = std::min(vb, std::max(q.v0, q.v1));
+    int px0 = std::clamp(int(std::floor(ua * float(w))), 0, w),
+        px1 = std::clamp(int(std::ceil(ub * float(w))), 0, w);
+    int py0 = std::clamp(int(std::floor(va * float(h))), 0, h),
+        py1 = std::clamp(int(std::ceil(vb * float(h))), 0, h);
+    if (px1 <= px0 || py1 <= py0)
+        return false;
+    part = {px0, py0, px1 - px0, py1 - py0};
+    return true;
+}
+
+// What a draw of the whole picture at `w` x `h` needs on a screen of `sw` x `sh`: a
+// rectangle of the picture, upright or turned, needs only what is on screen, and is cut
+// to what a size keeps (`upright` tells which, in `q` or `quad`); a shape needs it whole.
+// False when it is a rectangle wholly off the screen.
 bool NeedOf(const std::vector<Vertex>& v, const std::vector<int>& idx, int w, int h, int sw, int sh,
-            Upright& q, SdlTexture::Need& need) {
+            Upright& q, PictureQuad& quad, bool& upright, SdlTexture::Need& need) {
     need = {};
-    if (!AsUpright(v, idx, q))
+    upright = AsUpright(v, idx, q);
+    if (upright) {
+        need.rectangle = true;
+        return VisiblePart(q, w, h, sw, sh, need.visible);
+    }
+    if (!AsQuad(v, idx, quad))
         return true;
-    need.upright = true;
-    return VisiblePart(q, w, h, sw, sh, need.visible);
+    need.rectangle = true;
+    return VisibleQuadPart(quad, w, h, sw, sh, need.visible);
 }
 
 // The rectangle cut to the pixels a size keeps, addressing them in its texture; false
@@ -179,6 +291,29 @@ bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color,
            {{xb, ya}, color, {tu(ub), tv(va)}},
            {{xb, yb}, color, {tu(ub), tv(vb)}},
            {{xa, yb}, color, {tu(ua), tv(vb)}}};
+    return true;
+}
+
+// The same for a turned rectangle.
+bool ClipQuadToKept(const PictureQuad& q, const SdlTexture::Size& s, const Color& color,
+                    std::vector<Vertex>& out) {
+    float ku0 = float(s.kept.x) / float(s.w), ku1 = float(s.kept.x + s.kept.w) / float(s.w);
+    float kv0 = float(s.kept.y) / float(s.h), kv1 = float(s.kept.y + s.kept.h) / float(s.h);
+    float ua = std::max(std::min(q.u0, q.u1), ku0), ub = std::min(std::max(q.u0, q.u1), ku1);
+    float va = std::max(std::min(q.v0, q.v1), kv0), vb = std::min(std::max(q.v0, q.v1), kv1);
+    if (ub <= ua || vb <= va)
+        return false;
+    // Drawn as triangles, whose texture coordinates SDL refuses a rounding past 0..1.
+    auto tu = [&](float u) {
+        return std::clamp((u * float(s.w) - float(s.kept.x)) / float(s.kept.w), 0.f, 1.f);
+    };
+    auto tv = [&](float v) {
+        return std::clamp((v * float(s.h) - float(s.kept.y)) / float(s.kept.h), 0.f, 1.f);
+    };
+    out = {{q.At(ua, va), color, {tu(ua), tv(va)}},
+           {q.At(ub, va), color, {tu(ub), tv(va)}},
+           {q.At(ub, vb), color, {tu(ub), tv(vb)}},
+           {q.At(ua, vb), color, {tu(ua), tv(vb)}}};
     return true;
 }
 
@@ -530,6 +665,7 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         return;
     }
     SDL_Texture* sdlTexture = nullptr;
+    turnedCut = false;
     int texW = 1, texH = 1;
     bool opaqueTexture = false;
     Upright upright{};
@@ -547,8 +683,10 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         int wantW = 0, wantH = 0;
         ShownSize(*t, given, givenIndices, wantW, wantH);
         Upright q{};
+        PictureQuad quad{};
+        bool uprightDraw = false;
         SdlTexture::Need need;
-        if (!NeedOf(given, givenIndices, wantW, wantH, width, height, q, need))
+        if (!NeedOf(given, givenIndices, wantW, wantH, width, height, q, quad, uprightDraw, need))
             return; // off the screen
         bool approximate = false;
         SdlTexture::Size* size = t->ForDraw(wantW, wantH, tick, approximate, need);
@@ -556,11 +694,13 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
             return; // logged once by the texture
         // Made for this draw (its pixels not yet released to the renderer): the cache grew.
         cacheGrew |= size->surface && !size->source;
-        if (need.upright && !(size->kept == SdlTexture::Box{0, 0, size->w, size->h})) {
-            if (!ClipToKept(q, *size, given[0].color, clipped))
+        if (need.rectangle && !(size->kept == SdlTexture::Box{0, 0, size->w, size->h})) {
+            if (uprightDraw ? !ClipToKept(q, *size, given[0].color, clipped)
+                            : !ClipQuadToKept(quad, *size, given[0].color, clipped))
                 return; // all clear there
             shown = &clipped;
             shownIndices = &QUAD;
+            turnedCut = !uprightDraw;
         }
         if (approximate) {
             wantsAnotherFrame = lastDrawApproximate = true;
@@ -585,9 +725,9 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         texW = size->kept.w;
         texH = size->kept.h;
         opaqueTexture = size->opaque;
-        isUpright = need.upright;
+        isUpright = uprightDraw;
         upright = q;
-        if (shown == &clipped)
+        if (shown == &clipped && uprightDraw)
             AsUpright(clipped, QUAD, upright);
         tintKey = {t->Serial(), size->w, size->h, size->kept.x, size->kept.y};
         // Once the renderer holds its copy, main memory need not: a GPU keeps it, and the
@@ -865,6 +1005,11 @@ bool SdlRenderer::CopyRectangle(SDL_Texture* texture, int texW, int texH, const 
     }
     if (!texture)
         return false; // a turned solid rectangle is cheap enough as triangles
+    // A turned picture cut to what its size keeps goes as triangles, which map every part of
+    // it as the whole would: SDL's turned copy places each part by its own rounding, and the
+    // layers of a turning doll, each cut to its own box, would shift against each other.
+    if (turnedCut && !(std::abs(r.e1.x) < 1e-3f && std::abs(r.e2.y) < 1e-3f))
+        return false;
     // Turned: SDL turns the picture as a whole, about twice as fast as its triangles.
     // Its angle is clockwise on a screen growing downwards, which is where the picture's
     // top edge (A to B) points; a mirrored picture turns the other way round.
@@ -1041,8 +1186,26 @@ SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
     int w = 0, h = 0;
     if (SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) != 0)
         return nullptr;
+    // A fade asks a new colour every frame. A picture keeps copies in a few colours (a pulse
+    // comes back to them), but past TINT_PER_PICTURE bytes the oldest copy an earlier frame
+    // drew is tinted again instead of a new one kept beside it (a sparkle fading out over a
+    // zoomed stage made a copy of two megabytes a frame).
+    Tint* reuse = nullptr;
+    size_t same = 0;
+    for (auto& t : tints) {
+        TintKey k = t.key;
+        k.color = key.color;
+        if (!(k == key) || t.w != w || t.h != h)
+            continue;
+        same += TintSize(t);
+        if (t.lastUsed != tick && (!reuse || t.lastUsed < reuse->lastUsed))
+            reuse = &t;
+    }
+    if (same + size_t(w) * size_t(h) * 4 <= TINT_PER_PICTURE)
+        reuse = nullptr;
     SDL_Texture* made =
-        SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
+        reuse ? reuse->texture
+              : SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_TARGET, w, h);
     if (!made)
         return nullptr;
     // The tint written into the copy's pixels: SDL's blend of the copy then gives what the
@@ -1067,15 +1230,46 @@ SDL_Texture* SdlRenderer::Tinted(SDL_Texture* texture, SDL_Color col) {
     SDL_SetTextureBlendMode(made, col.a == 255 && mode == SDL_BLENDMODE_NONE ? SDL_BLENDMODE_NONE
                                                                              : SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(made, SDL_ScaleModeNearest);
-    tints.push_back({key, made, tick});
+    if (reuse) {
+        reuse->key = key;
+        reuse->lastUsed = tick;
+    } else {
+        tints.push_back({key, made, tick, w, h});
+        tintBytes += TintSize(tints.back());
+        allTintBytes += TintSize(tints.back());
+        KeepTintsWithinBudget();
+    }
     return made;
+}
+
+size_t SdlRenderer::TintSize(const Tint& t) {
+    return size_t(t.w) * size_t(t.h) * 4;
+}
+
+void SdlRenderer::KeepTintsWithinBudget() {
+    // Past the budget the least recently drawn copies go; what this frame drew stays.
+    while (tintBytes > TINT_BUDGET) {
+        auto oldest = tints.end();
+        for (auto it = tints.begin(); it != tints.end(); ++it)
+            if (it->lastUsed != tick && (oldest == tints.end() || it->lastUsed < oldest->lastUsed))
+                oldest = it;
+        if (oldest == tints.end())
+            return;
+        tintBytes -= TintSize(*oldest);
+        allTintBytes -= TintSize(*oldest);
+        SDL_DestroyTexture(oldest->texture);
+        tints.erase(oldest);
+    }
 }
 
 void SdlRenderer::DropTints(bool all) {
     std::erase_if(tints, [&](const Tint& t) {
         bool drop = all || tick - t.lastUsed > TINT_KEEP_FRAMES;
-        if (drop)
+        if (drop) {
             SDL_DestroyTexture(t.texture);
+            tintBytes -= TintSize(t);
+            allTintBytes -= TintSize(t);
+        }
         return drop;
     });
 }
@@ -1112,8 +1306,10 @@ void SdlRenderer::Announce(const Texture* texture, const std::vector<Vertex>& ve
     int w = 0, h = 0;
     ShownSize(*t, vertices, indices, w, h);
     Upright q{};
+    PictureQuad quad{};
+    bool upright = false;
     SdlTexture::Need need;
-    if (!NeedOf(vertices, indices, w, h, width, height, q, need))
+    if (!NeedOf(vertices, indices, w, h, width, height, q, quad, upright, need))
         return;
     if (!t->WouldMake(w, h, need))
         return;

@@ -109,6 +109,15 @@ class SdlRenderer final : public Renderer {
     // checked after each frame.
     void SetTextureBudget(size_t bytes) { textureBudget = bytes, cacheGrew = true; }
     static constexpr size_t TRIM_HEAP_AFTER = size_t(1) << 20;
+    // Tinted and faded copies (software only) are kept within their own budget: past
+    // TINT_PER_PICTURE bytes of one picture's copies a new colour tints the copy an earlier
+    // frame drew again, and past the budget the least recently drawn copies go. Bytes kept
+    // now, for tests and the memory dump.
+    static constexpr size_t TINT_BUDGET = size_t(8) << 20;
+    static constexpr size_t TINT_PER_PICTURE = size_t(1) << 20;
+    size_t TintBytes() const { return tintBytes; }
+    // The same over every renderer (main thread).
+    static size_t AllTintBytes() { return allTintBytes; }
     static constexpr uint64_t HEAP_TRIM_WHEN_STILL = 120; // frames
 
   private:
@@ -197,11 +206,17 @@ class SdlRenderer final : public Renderer {
         TintKey key;
         SDL_Texture* texture;
         uint64_t lastUsed;
+        int w, h;
     };
     static constexpr uint64_t TINT_KEEP_FRAMES = 120;
+    static size_t TintSize(const Tint& t);
+    void KeepTintsWithinBudget();
+    size_t tintBytes = 0;
+    static inline size_t allTintBytes = 0;
     TintKey tintKey; // of the picture being drawn
     std::vector<Tint> tints;
     std::vector<Vertex> clipped; // a rectangle cut to what a size keeps
+    bool turnedCut = false;      // the draw is such a rectangle, turned
     struct ToMake {
         SdlTexture* texture;
         int w, h;

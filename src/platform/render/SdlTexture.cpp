@@ -98,7 +98,7 @@ using Box = SdlTexture::Box;
 
 // Whether a size made at s.w x s.h can serve a draw of the whole at `w` x `h`.
 bool Serves(const SdlTexture::Size& s, int w, int h, const SdlTexture::Need& need) {
-    if (!need.upright)
+    if (!need.rectangle)
         return s.Whole();
     if (s.shows == Box{0, 0, s.w, s.h})
         return true; // clear borders left out are drawn as nothing
@@ -311,9 +311,12 @@ SDL_Surface* SdlTexture::Rasterise(const std::string* text, int w, int h, std::s
         return nullptr;
     }
     if (stretched) {
-        SDL_Surface* sized = ImageToSurface(ResizeImage(SurfaceToImage(s), w, h));
+        // Each copy freed as soon as the next is made: no more than two at once.
+        Image drawn = SurfaceToImage(s);
         SDL_FreeSurface(s);
-        s = sized;
+        Image sizedImage = ResizeImage(drawn, w, h);
+        drawn = {};
+        s = ImageToSurface(sizedImage);
         if (!s)
             why = std::string("no memory for the pixels: ") + SDL_GetError();
     }
@@ -648,7 +651,7 @@ SdlTexture::Size* SdlTexture::SizeFor(int w, int h, uint64_t frame, std::string*
 
 Box SdlTexture::PartFor(int w, int h, const Need& need) const {
     Box all{0, 0, w, h};
-    if (!need.upright || svgPath.empty() || need.visible.Empty() || long(w) * long(h) < PART_MIN_PIXELS)
+    if (!need.rectangle || svgPath.empty() || need.visible.Empty() || long(w) * long(h) < PART_MIN_PIXELS)
         return all;
     auto down = [](int v) { return std::max(v, 0) / PART_GRID * PART_GRID; };
     auto up = [](int v) { return (v + PART_GRID - 1) / PART_GRID * PART_GRID; };
@@ -669,7 +672,7 @@ SdlTexture::Made SdlTexture::MakeFor(int w, int h, const Need& need, std::string
     if (!s)
         return m;
     m.shows = m.kept = part;
-    if (need.upright) {
+    if (need.rectangle) {
         // Clear borders need not be kept: the draw is clipped to what is.
         Box painted = PaintedBox(s);
         if (painted.Empty())
@@ -710,7 +713,7 @@ bool SdlTexture::ViewMoves() {
 void SdlTexture::Fit(int& w, int& h, const Need& need) {
     // A vector picture zoomed past the screen is made only around what shows, so its whole
     // may be larger than any size made: drawn at its own size, not scaled up from less.
-    if (!svgPath.empty() && need.upright && !need.visible.Empty() && w <= MAX_PART_WHOLE &&
+    if (!svgPath.empty() && need.rectangle && !need.visible.Empty() && w <= MAX_PART_WHOLE &&
         h <= MAX_PART_WHOLE && need.visible.w + 2 * (PART_MARGIN + PART_GRID) <= MAX_SIDE &&
         need.visible.h + 2 * (PART_MARGIN + PART_GRID) <= MAX_SIDE && (w > MAX_SIDE || h > MAX_SIDE)) {
         Box part = PartFor(w, h, need);

@@ -24,12 +24,12 @@ struct PixelBox {
     bool operator==(const PixelBox&) const = default;
 };
 
-// What a draw needs of a size. One that is not an upright rectangle (turned, or
-// triangles of a shape) needs every pixel of the whole picture. An upright one is
-// clipped to what a size keeps, and needs only `visible` (the part of the whole at
-// the size drawn that is on screen; empty: all of it).
+// What a draw needs of a size. One that is not a rectangle of the picture (triangles of
+// a shape) needs every pixel of the whole picture. A rectangle, upright or turned, is
+// clipped to what a size keeps, and needs only `visible` (the part of the whole at the
+// size drawn that is on screen, for a turned one the box around it; empty: all of it).
 struct DrawNeed {
-    bool upright = false;
+    bool rectangle = false;
     PixelBox visible;
 };
 

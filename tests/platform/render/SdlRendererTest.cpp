@@ -273,14 +273,16 @@ int Differing(const Image& a, const Image& b, int tolerance = 2) {
     return n;
 }
 
-TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
+TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryRectangleDrawnShowsTheSame) {
     // A doll's layers each lie on a canvas the doll's size, mostly clear: only what is
-    // painted is kept, and a draw cut to it must show what the whole would have.
+    // painted is kept, and a draw cut to it, upright or turned (a doll in a pose), must
+    // show what the whole would have.
     struct Case {
         const char* name;
         Vec2 at[4]; // bottom left, bottom right, top right, top left
         Rect uv;
         Color tint;
+        bool turned = false;
     };
     const Case cases[] = {
         {"plain", {{10, 10}, {130, 10}, {130, 100}, {10, 100}}, {0, 0, 1, 1}, Color::White()},
@@ -292,6 +294,27 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
          {0, 0, 0.5f, 1},
          Color::White()},
         {"tinted", {{10, 10}, {130, 10}, {130, 100}, {10, 100}}, {0, 0, 1, 1}, {1, 0.5f, 0.5f, 0.5f}},
+        // A doll turning in a pose: a third of a right angle, then mirrored too.
+        {"turned",
+         {{60, 5}, {163.923f, 65}, {118.923f, 142.942f}, {15, 82.942f}},
+         {0, 0, 1, 1},
+         Color::White(),
+         true},
+        {"turned and mirrored",
+         {{163.923f, 65}, {60, 5}, {15, 82.942f}, {118.923f, 142.942f}},
+         {0, 0, 1, 1},
+         Color::White(),
+         true},
+        {"turned, partly off the screen",
+         {{-40, -20}, {63.923f, 40}, {18.923f, 117.942f}, {-85, 57.942f}},
+         {0, 0, 1, 1},
+         Color::White(),
+         true},
+        {"turned and tinted",
+         {{60, 5}, {163.923f, 65}, {118.923f, 142.942f}, {15, 82.942f}},
+         {0, 0, 1, 1},
+         {1, 0.5f, 0.5f, 0.5f},
+         true},
     };
     auto r = Make(200, 150);
     auto reference =
@@ -303,9 +326,32 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
             r->DrawQuad(t, c.uv, c.at, c.tint);
             return r->ReadPixels();
         };
-        Image expected = frame(reference.get());
+        // A turned picture cut to its box is drawn as triangles: the whole is drawn so too,
+        // as a fan about its middle, which is no rectangle.
+        auto fan = [&](const Texture* t) {
+            const Vec2 uv[4] = {{c.uv.x, c.uv.y + c.uv.height},
+                                {c.uv.x + c.uv.width, c.uv.y + c.uv.height},
+                                {c.uv.x + c.uv.width, c.uv.y},
+                                {c.uv.x, c.uv.y}};
+            std::vector<Vertex> v;
+            for (int i = 0; i < 4; ++i)
+                v.push_back({c.at[i], c.tint, uv[i]});
+            v.push_back({{(c.at[0].x + c.at[2].x) / 2, (c.at[0].y + c.at[2].y) / 2},
+                         c.tint,
+                         {c.uv.x + c.uv.width / 2, c.uv.y + c.uv.height / 2}});
+            r->BeginFrame({0.2f, 0.3f, 0.4f, 1});
+            r->DrawTriangles(t, v, {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4});
+            return r->ReadPixels();
+        };
+        Image expected = c.turned ? fan(reference.get()) : frame(reference.get());
         Image shown = frame(flower.get());
-        EXPECT_EQ(Differing(shown, expected, 0), 0) << c.name;
+        if (c.turned) {
+            // Picked texel by texel along a slant, an edge may take its neighbour here and there.
+            EXPECT_LE(Differing(shown, expected, 64), 120 * 90 / 50) << c.name;
+            EXPECT_GT(r->FrameStats().triangleDraws, 0) << c.name;
+        } else {
+            EXPECT_EQ(Differing(shown, expected, 0), 0) << c.name;
+        }
         SdlTexture::Size* size = flower->NearestMade(120, 90);
         ASSERT_TRUE(size) << c.name;
         EXPECT_EQ(size->shows, (SdlTexture::Box{0, 0, 120, 90})) << c.name;
@@ -328,12 +374,14 @@ TEST(SdlRendererTest, ClearBordersAreNotKeptAndEveryUprightDrawShowsTheSame) {
         EXPECT_TRUE(flower->NearestMade(40, 30)->Whole());
     }
 
-    // A turned draw cannot be cut to a rectangle: it gets every pixel.
+    // A shape of triangles cannot be cut to a rectangle: it gets every pixel.
     auto flower = SdlTexture::FromSvgFile(Fixture("flower.svg"), 40, 30);
-    const Vec2 turned[4] = {{60, 0}, {150, 45}, {105, 135}, {15, 90}};
+    std::vector<Vertex> shape{{{10, 10}, Color::White(), {0, 1}},
+                              {{130, 10}, Color::White(), {1, 1}},
+                              {{70, 100}, Color::White(), {0.5f, 0}}};
     r->BeginFrame({0, 0, 0, 1});
-    r->DrawQuad(flower.get(), {0, 0, 1, 1}, turned, Color::White());
-    SdlTexture::Size* whole = flower->NearestMade(100, 75);
+    r->DrawTriangles(flower.get(), shape, {0, 1, 2});
+    SdlTexture::Size* whole = flower->NearestMade(120, 90);
     ASSERT_TRUE(whole);
     EXPECT_TRUE(whole->Whole());
 }
@@ -727,6 +775,61 @@ TEST(SdlRendererTest, ShortcutsShowWhatTheLongWayWould) {
             EXPECT_EQ(s.clearsSkipped, c.clearsSkipped);
             EXPECT_EQ(s.triangleDraws, c.triangleCalls);
         }
+    }
+}
+
+// Tinted and faded copies are kept within their own budget. A fade asks a new alpha every
+// frame: past a picture's share it tints a copy an earlier frame drew again rather than keeping
+// one copy per alpha, and still shows each frame's alpha; a copy drawn again in the same frame in
+// another colour gets a copy of its own; a small picture keeps its colours; and copies of many
+// pictures past the budget go, oldest first.
+TEST(SdlRendererTest, TintedCopiesStayWithinTheirBudget) {
+    auto r = Make(64, 48);
+    const Rgba ORANGE{200, 100, 50, 255};
+    auto big = SdlTexture::FromImage(SolidImage(400, 300, ORANGE));
+    const size_t copy = 401 * 301 * 4; // the software texture's extra column and row
+    // A fade out over 60 frames, the last one drawn also half dark.
+    for (int frame = 0; frame < 60; ++frame) {
+        float alpha = 1.f - float(frame + 1) / 64.f;
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, big.get(), -100, -100, 400, 300, {1, 1, 1, alpha});
+        Image img = r->ReadPixels();
+        r->EndFrame();
+        Rgba want{uint8_t(std::lround(200 * alpha)), uint8_t(std::lround(100 * alpha)),
+                  uint8_t(std::lround(50 * alpha + 255 * (1 - alpha))), 255};
+        ASSERT_TRUE(Near(PixelAt(img, 10, 10), want, 2)) << frame << " " << Show(PixelAt(img, 10, 10));
+        ASSERT_LE(r->TintBytes(), SdlRenderer::TINT_PER_PICTURE) << frame;
+    }
+    r->BeginFrame({0, 0, 1, 1});
+    Blit(*r, big.get(), -100, -100, 400, 300, {1, 1, 1, 0.5f});
+    Blit(*r, big.get(), 32, -100, 400, 300, {0.5f, 0.5f, 0.5f, 1});
+    Image img = r->ReadPixels();
+    r->EndFrame();
+    EXPECT_TRUE(Near(PixelAt(img, 10, 10), {100, 50, 153, 255}, 2)) << Show(PixelAt(img, 10, 10));
+    EXPECT_TRUE(Near(PixelAt(img, 40, 10), {100, 50, 25, 255}, 2)) << Show(PixelAt(img, 40, 10));
+    EXPECT_EQ(r->TintBytes(), 2 * copy);
+    // A button pulsing between two alphas keeps both: the second round tints nothing anew.
+    auto button = SdlTexture::FromImage(SolidImage(20, 20, ORANGE));
+    auto pulse = [&](float alpha) {
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, button.get(), 0, 0, 20, 20, {1, 1, 1, alpha});
+        r->EndFrame();
+        return r->TintBytes();
+    };
+    const size_t one = pulse(0.5f), pulsing = pulse(0.75f);
+    EXPECT_EQ(pulsing, one + 21 * 21 * 4);
+    EXPECT_EQ(pulse(0.5f), pulsing);
+    EXPECT_EQ(pulse(0.75f), pulsing);
+    // Pictures each tinted once, one a frame, more of them than the budget holds.
+    std::vector<std::shared_ptr<SdlTexture>> many;
+    for (size_t i = 0; (i + 1) * copy <= 2 * SdlRenderer::TINT_BUDGET; ++i) {
+        many.push_back(SdlTexture::FromImage(SolidImage(400, 300, ORANGE)));
+        r->BeginFrame({0, 0, 1, 1});
+        Blit(*r, many.back().get(), -100, -100, 400, 300, {1, 1, 1, 0.5f});
+        img = r->ReadPixels();
+        r->EndFrame();
+        ASSERT_TRUE(Near(PixelAt(img, 10, 10), {100, 50, 153, 255}, 2)) << i;
+        ASSERT_LE(r->TintBytes(), SdlRenderer::TINT_BUDGET) << i;
     }
 }
 
