@@ -1542,6 +1542,8 @@ def dress_up_scene(wardrobe):
         "paintSparkle": ref("PaintSparkle"),
         # Beside the left column, for the doll on the right.
         "paintStripLeftX": LEFT_W + 4,
+        # In the stage's top corners: a framing moved aside for the strip keeps the heads from under them.
+        "stageButtons": [ref(HUD + "/BtnCamera"), ref(HUD + "/BtnParents")],
         "album": ref("Canvas/PopupAlbum", "AlbumScreen"),
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
         "dragIcon": ref("Canvas/DragIcon"),

@@ -109,6 +109,9 @@ class GameDressUp : public Game {
     // The strip stands beside the item panel as the scene places it; for a doll standing in the
     // right half of the stage it moves to this far from the left edge, clear of her.
     float paintStripLeftX = 0;
+    // Buttons standing in the stage's corners (the camera, the Parents' gear): a framing moved
+    // aside for the strip keeps the dolls' heads out from under them where it can.
+    std::vector<eng::Ref<eng::SceneNode>> stageButtons;
 
     // Outfit commands.
     void StartGameWithDoll(eng::SceneNode* unused);

@@ -97,7 +97,9 @@ void GameDressUp::GroupFraming(int32_t groupIndex, Vec3& pos, float& size) {
 // On a squarer screen the strip beside the item panel would stand over the dressed doll's hair
 // (the face's framing) or the other doll (the whole stage's): the framing moves sideways just
 // far enough that what the dolls wear at the strip's height is clear of it. The strip stays
-// where a hand finds it; the stage makes room, as it does for the banner.
+// where a hand finds it; the stage makes room, as it does for the banner. A head that this
+// brings under a button in a corner of the stage goes down out of it where the feet have room
+// above the banner.
 Vec3 GameDressUp::ClearOfPaintStrip(Vec3 pos, float size) {
     SceneNode* strip = paintStrip.Get();
     auto* rect = strip ? strip->GetComponent<RectTransform>() : nullptr;
@@ -108,58 +110,111 @@ Vec3 GameDressUp::ClearOfPaintStrip(Vec3 pos, float size) {
     const Rect r = rect->GetScreenRect();
     framedStrip = {r, w, h, true};
     // The framing as it is once the camera has made room for the banner.
-    const float framed = std::max(float(h) - BannerAds::VisibleHeight(), float(h) * 0.1f);
+    const float inset = BannerAds::VisibleHeight();
+    const float framed = std::max(float(h) - inset, float(h) * 0.1f);
     const float unitsPerPixel = 2 * size / framed;
     const float middle = float(h) - framed * 0.5f;
     const Canvas* canvas = Canvas::Of(strip);
-    const float gap = STRIP_GAP * (canvas ? canvas->scaleFactor() : 1.f);
+    const float gap = STRIP_GAP * (canvas ? canvas->scaleFactor() : 1.f) * unitsPerPixel;
     auto worldX = [&](float px) { return pos.x + (px - float(w) * 0.5f) * unitsPerPixel; };
     auto worldY = [&](float py) { return pos.y + (py - middle) * unitsPerPixel; };
-    const float left = worldX(r.x - gap), right = worldX(r.x + r.width + gap);
-    const float bottom = worldY(r.y - gap), top = worldY(r.y + r.height + gap);
-    const float stripCentre = (left + right) * 0.5f;
 
-    // Each doll keeps to the side of the strip where most of her is: one on its left needs the
-    // camera at least this far to the right, one on its right at most this far.
-    float least = -1e9f, most = 1e9f;
-    bool dressedOnTheLeft = true;
-    const Doll* dressed = ViewedDoll();
+    // The outlines of what each person wears, in world units.
+    struct Person {
+        const Doll* doll;
+        std::vector<std::vector<Vec3>> outlines;
+    };
+    std::vector<Person> people;
     for (auto& ref : dolls) {
         Doll* doll = ref.Get();
         if (!doll || PersonListOf(doll) < 0)
             continue;
-        bool any = false;
-        float lo = 0, hi = 0;
+        Person person{doll, {}};
         for (auto* shape : doll->Node()->GetComponentsInChildren<PolygonCollider2D>()) {
             auto* look = shape->GetComponent<SpriteRenderer>();
             if (!shape->IsActiveAndEnabled() || !look || !look->IsActiveAndEnabled() || !look->GetSprite())
                 continue;
-            std::vector<Vec3> pts;
+            auto& pts = person.outlines.emplace_back();
             for (Vec2 p : shape->points)
                 pts.push_back(
                     shape->Node()->TransformPoint({p.x + shape->offset.x, p.y + shape->offset.y, 0}));
+        }
+        people.push_back(std::move(person));
+    }
+    // Where a person's outlines reach between two heights (x) or two places across (y).
+    auto reach = [](const Person& person, float from, float to, bool across, float& lo, float& hi) {
+        bool any = false;
+        for (const auto& outline : person.outlines) {
+            std::vector<Vec3> pts = outline;
+            if (across)
+                for (Vec3& p : pts)
+                    p = {p.y, p.x, p.z};
             float a = 0, b = 0;
-            if (!ExtentBetween(pts, bottom, top, a, b))
+            if (!ExtentBetween(pts, from, to, a, b))
                 continue;
             lo = any ? std::min(lo, a) : a;
             hi = any ? std::max(hi, b) : b;
             any = true;
         }
-        if (!any)
+        return any;
+    };
+
+    // Each doll keeps to the side of the strip where most of her is: one on its left needs the
+    // camera at least this far to the right, one on its right at most this far.
+    const float left = worldX(r.x) - gap, right = worldX(r.x + r.width) + gap;
+    const float stripCentre = (left + right) * 0.5f;
+    float least = -1e9f, most = 1e9f;
+    bool dressedOnTheLeft = true;
+    const Doll* dressed = ViewedDoll();
+    for (const Person& person : people) {
+        float lo = 0, hi = 0;
+        if (!reach(person, worldY(r.y) - gap, worldY(r.y + r.height) + gap, false, lo, hi))
             continue;
         const bool onTheLeft = (lo + hi) * 0.5f < stripCentre;
         if (onTheLeft)
             least = std::max(least, hi - left);
         else
             most = std::min(most, lo - right);
-        if (doll == dressed)
+        if (person.doll == dressed)
             dressedOnTheLeft = onTheLeft;
     }
     // As little a move as clears them all; when none does, the doll being dressed is the one shown whole.
     float shift = std::clamp(0.f, least, std::max(least, most));
     if (least > most)
         shift = dressedOnTheLeft ? least : most;
-    return {pos.x + shift, pos.y, pos.z};
+    pos.x += shift;
+
+    // A head that ends under a corner button of the stage (one reaching past the button's top
+    // goes on behind it, and lowering would not help) goes down below it.
+    float lower = 0;
+    for (auto& ref : stageButtons) {
+        SceneNode* button = ref.Get();
+        auto* area = button ? button->GetComponent<RectTransform>() : nullptr;
+        if (!area || !button->IsActiveInHierarchy())
+            continue;
+        const Rect b = area->GetScreenRect();
+        const float bottom = worldY(b.y) - gap, top = worldY(b.y + b.height);
+        for (const Person& person : people) {
+            float lo = 0, hi = 0;
+            if (reach(person, worldX(b.x) - gap, worldX(b.x + b.width) + gap, true, lo, hi) && hi > bottom &&
+                hi <= top)
+                lower = std::max(lower, hi - bottom);
+        }
+    }
+    if (lower > 0) {
+        // As far as the feet and the marker under them stay clear of the banner.
+        float lowest = 1e9f;
+        for (const Person& person : people)
+            for (const auto& outline : person.outlines)
+                for (const Vec3& p : outline)
+                    lowest = std::min(lowest, p.y);
+        if (SceneNode* marker = dollMarker.Get(); marker && marker->IsActiveInHierarchy())
+            if (auto* glow = marker->GetComponent<SpriteRenderer>(); glow && glow->GetSprite())
+                lowest = std::min(lowest, glow->GetBounds().Min().y);
+        const float room = lowest - (worldY(inset) + gap);
+        pos.y += std::clamp(lower, 0.f, std::max(0.f, room));
+    }
+    return pos;
 }
 
 void GameDressUp::LerpCameraToPosAndSize(Vec3 reqPos, float reqSize) {
