@@ -206,14 +206,16 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
 }
 
 // Where each piece the dolls wear shows: the screen pixels its tap outline reaches, at the
-// heights of a band (the outline of the part beside it).
+// heights of a band (the outline of the part beside it); across, the heights it reaches over a
+// band of places across the screen.
 struct Worn {
     std::string path;
     bool beside = false;
     float lo = 0, hi = 0;
 };
 
-void WornBeside(const json& node, const std::string& path, float bottom, float top, std::vector<Worn>& out) {
+void WornBeside(const json& node, const std::string& path, float bottom, float top, std::vector<Worn>& out,
+                bool across = false) {
     if (!node.value("activeInHierarchy", false))
         return;
     std::string here = path + "/" + node["name"].get<std::string>();
@@ -236,6 +238,9 @@ void WornBeside(const json& node, const std::string& path, float bottom, float t
                 pts.emplace_back(
                     r.x + ((p[0].get<float>() + c["fields"]["offset"][0].get<float>()) / w + px) * r.w,
                     r.y + ((p[1].get<float>() + c["fields"]["offset"][1].get<float>()) / h + py) * r.h);
+            if (across)
+                for (auto& [x, y] : pts)
+                    std::swap(x, y);
             Worn piece{here};
             auto take = [&](float x) {
                 piece.lo = piece.beside ? std::min(piece.lo, x) : x;
@@ -256,7 +261,7 @@ void WornBeside(const json& node, const std::string& path, float bottom, float t
         }
     }
     for (auto& child : node["children"])
-        WornBeside(child, here, bottom, top, out);
+        WornBeside(child, here, bottom, top, out, across);
 }
 
 // The swatch strip covers nothing the dolls wear, whichever doll is dressed and whichever framing
@@ -311,6 +316,43 @@ TEST_P(SwatchStripE2ETest, CoversNothingTheDollsWear) {
                     << "the strip " << s.x << ".." << s.Right() << " covers " << piece.path << " at "
                     << piece.lo << ".." << piece.hi;
         }
+}
+
+// On a 4:3 screen the whole stage moves aside for the strip; the crowned head that brings under
+// the camera button in the stage's corner goes down out of it, the feet and their glow still
+// above the banner.
+TEST(LayoutE2ETest, AStageMovedAsideForTheStripKeepsTheHeadsFromUnderTheCornerButtons) {
+    TempDir data, out;
+    auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"},
+                       "size 1024 768\n" + PAST_LOADING +
+                           "equip Hats1/hat1\nequip Hats2/hat1\nseconds 2\nreveal BtnItemGroup4\nclick "
+                           "BtnItemGroup4\nseconds 1.5\ndump tree " +
+                           out.File("tree.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    const json& canvas = Canvas(tree);
+    std::vector<Worn> worn;
+    for (const char* name : {"BtnCamera", "BtnParents"}) {
+        const json* button = Find(canvas, name);
+        ASSERT_TRUE(button) << name;
+        const Box b = BoxOf(*button);
+        worn.clear();
+        for (auto& scene : tree["scenes"])
+            for (auto& root : scene["roots"])
+                if (root["name"] == "Doll1" || root["name"] == "Doll2")
+                    WornBeside(root, "", b.x, b.Right(), worn, true);
+        for (const Worn& piece : worn)
+            EXPECT_LE(piece.hi, b.y) << name << " covers " << piece.path << " up to " << piece.hi;
+    }
+    // The glow under the dressed doll's feet stays above the banner (90 pixels high at 768).
+    bool glow = false;
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (root["name"] == "DollMarker") {
+                glow = true;
+                EXPECT_GE(BoxOf(root).y, 90) << "the glow is under the banner";
+            }
+    EXPECT_TRUE(glow);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScreen, SwatchStripE2ETest, testing::Range(size_t(0), std::size(SHAPES)));
