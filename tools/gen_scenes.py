@@ -1313,10 +1313,10 @@ def canvas_root(wardrobe):
                     [call(HUD + "/BtnMusic", "Music", "BtnSound")],
                     [comp("Music"), comp("MusicButtonLook", image=ref(HUD + "/BtnMusic", "Image"),
                                          spriteOn=UI + "music_on.svg", spriteOff=UI + "music_off.svg")]),
-        # It opens the photo studio. The banner goes away first and stays away while the photo's
-        # popup answers; a photo refused for want of permission brings it back.
+        # It opens the photo studio, which puts the banner away with the game's buttons until it
+        # is left (a photo's popup answers in the studio, the banner still away).
         edge_button("BtnCamera", (0, 1), (LEFT_W + EDGE_BTN / 2 + CORNER_GAP, -TOP_H - EDGE_BTN / 2 - CORNER_GAP),
-                    UI + "button_camera.svg", [screen_call("HideBanner"), call(STUDIO, "PhotoStudio", "Open")]),
+                    UI + "button_camera.svg", [call(STUDIO, "PhotoStudio", "Open")]),
         parents_button(),
         node("BtnRestart", [rect((0, 0), (0, 0), (0.5, 0.5), (left_x, 200), (EDGE_BTN, EDGE_BTN)),
                             image(UI + "button_back.svg"), button()], active=False),
@@ -1542,6 +1542,8 @@ def dress_up_scene(wardrobe):
         "paintSparkle": ref("PaintSparkle"),
         # Beside the left column, for the doll on the right.
         "paintStripLeftX": LEFT_W + 4,
+        # In the stage's top corners: a framing moved aside for the strip keeps the heads from under them.
+        "stageButtons": [ref(HUD + "/BtnCamera"), ref(HUD + "/BtnParents")],
         "album": ref("Canvas/PopupAlbum", "AlbumScreen"),
         "lookPictureArea": ref("Canvas/StageArea", "RectTransform"),
         "dragIcon": ref("Canvas/DragIcon"),

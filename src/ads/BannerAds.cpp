@@ -43,6 +43,9 @@ void BannerAds::CreateBanner(std::string_view id) {
             self->HandleOnAdOpened();
     };
     bannerView->Load(AdSettings::ChildSafeRequest());
+    // It would come up over the studio once loaded.
+    if (heldAway)
+        bannerView->Hide();
 }
 
 void BannerAds::HandleOnAdOpened() {
@@ -50,13 +53,30 @@ void BannerAds::HandleOnAdOpened() {
 }
 
 void BannerAds::Hide() {
-    if (instance && instance->bannerView)
-        instance->bannerView->Hide();
+    if (!instance || !instance->bannerView)
+        return;
+    instance->hidden = true;
+    instance->bannerView->Hide();
 }
 
 void BannerAds::Show() {
     ++showRequests;
-    if (instance && instance->bannerView)
+    if (!instance || !instance->bannerView)
+        return;
+    instance->hidden = false;
+    if (!heldAway)
+        instance->bannerView->Show();
+}
+
+void BannerAds::HoldAway(bool away) {
+    if (heldAway == away)
+        return;
+    heldAway = away;
+    if (!instance || !instance->bannerView || instance->hidden)
+        return;
+    if (away)
+        instance->bannerView->Hide();
+    else
         instance->bannerView->Show();
 }
 

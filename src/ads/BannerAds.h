@@ -19,6 +19,11 @@ class BannerAds : public eng::Behaviour {
 
     static void Hide();
     static void Show();
+    // While the game covers the whole screen with its own picture buttons (the photo studio), the
+    // banner stays away: one created meanwhile loads hidden, and a Show waits. Letting go puts it
+    // back as Hide and Show last left it: not shown when it never loaded or was hidden before.
+    static void HoldAway(bool away);
+    static bool IsHeldAway() { return heldAway; }
     // Screen pixels of the bottom edge the banner covers now: the game keeps its buttons clear of them.
     static float VisibleHeight();
     // How many times the banner was asked to show again, with or without one (tests, diagnostics).
@@ -40,5 +45,8 @@ class BannerAds : public eng::Behaviour {
 
     static inline eng::SceneSingleton<BannerAds> instance;
     static inline int showRequests = 0;
+    static inline bool heldAway = false;
+    // The game's own Hide, until a Show: the banner's state apart from a hold.
+    bool hidden = false;
     std::shared_ptr<eng::AdObject> bannerView;
 };

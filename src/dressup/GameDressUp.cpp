@@ -103,6 +103,7 @@ void GameDressUp::Describe(ClassBuilder<GameDressUp>& c) {
     c.field("patternSwatches", &GameDressUp::patternSwatches).mark<CanBeEmpty>();
     c.field("paintSparkle", &GameDressUp::paintSparkle).mark<CanBeNull>();
     c.field("paintStripLeftX", &GameDressUp::paintStripLeftX).mark<CanBeZero>();
+    c.field("stageButtons", &GameDressUp::stageButtons).mark<CanBeEmpty>();
 
     c.method("StartGameWithDoll", &GameDressUp::StartGameWithDoll);
     c.method("SetButtonScaleModeficator", &GameDressUp::SetButtonScaleModeficator);

@@ -109,6 +109,9 @@ class GameDressUp : public Game {
     // The strip stands beside the item panel as the scene places it; for a doll standing in the
     // right half of the stage it moves to this far from the left edge, clear of her.
     float paintStripLeftX = 0;
+    // Buttons standing in the stage's corners (the camera, the Parents' gear): a framing moved
+    // aside for the strip keeps the dolls' heads out from under them where it can.
+    std::vector<eng::Ref<eng::SceneNode>> stageButtons;
 
     // Outfit commands.
     void StartGameWithDoll(eng::SceneNode* unused);
@@ -308,10 +311,32 @@ class GameDressUp : public Game {
     void SetCameraPosAndSize(eng::Vec3 reqPos, float reqSize);
     eng::StepRoutine LerpCameraToPosAndSizeRoutine(eng::Vec3 reqPos, float reqSize);
     eng::StepRoutine MoveCameraSize(float z);
+    // The framing at pos, moved sideways so that the shown swatch strip covers nothing the dolls wear.
+    eng::Vec3 ClearOfPaintStrip(eng::Vec3 pos, float size);
+    // Frames the group again when the strip has moved or come since the framing made room for it.
+    void FollowPaintStrip();
+    // Where the group at that index frames the stage now (the marker following the viewed doll).
+    void GroupFraming(int32_t groupIndex, eng::Vec3& pos, float& size);
+    // Glides to the selected group's framing when it is not where the camera was last sent.
+    void Reframe();
     void HandleOnTouchDownEvent(eng::Vec3 tapPos);
     eng::Ref<eng::SpriteRenderer> GetFrontmostSpriteAtTapPos(eng::Vec3 tapPos);
     static eng::Ref<eng::SpriteRenderer>
     GetFrontmostSpriteFromColliders(const std::vector<eng::Collider2D*>& colliders);
+
+    // Where the swatch strip stood (screen pixels, on a screen of that size) when the framing last
+    // made room for it; not known while it was hidden.
+    struct FramedStrip {
+        eng::Rect rect;
+        int width = 0, height = 0;
+        bool known = false;
+    } framedStrip;
+    // Where the camera was last sent.
+    struct FramingAsked {
+        eng::Vec3 pos;
+        float size = 0;
+        bool known = false;
+    } framingAsked;
 
     eng::Ref<TouchScreen> touchScreen;
     std::vector<eng::Ref<Doll>> dolls;

@@ -1,15 +1,21 @@
 // Camera framing and the unequip question asked by a touch on the doll.
+#include <algorithm>
 #include <cmath>
 
+#include "ads/BannerAds.h"
 #include "dressup/GameDressUp.h"
 #include "platform/core/SceneNode.h"
 #include "platform/core/Time.h"
 #include "platform/physics/Collider2D.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/physics/PolygonCollider2D.h"
 #include "platform/physics/TapDispatcher.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
 #include "platform/render/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
 #include "wardrobe/Doll.h"
 #include "wardrobe/EquippableItem.h"
 #include "wardrobe/EquippableItemGroup.h"
@@ -22,6 +28,28 @@ namespace {
 
 // What the gradual size routine moves per frame, in orthographic size.
 constexpr float SIZE_STEP = 0.1f;
+// Canvas units between the swatch strip and what it keeps clear of.
+constexpr float STRIP_GAP = 8;
+
+// The leftmost and rightmost x of the part of a closed polygon between two heights; false when
+// none of it lies there.
+bool ExtentBetween(const std::vector<Vec3>& pts, float y0, float y1, float& lo, float& hi) {
+    bool any = false;
+    auto take = [&](float x) {
+        lo = any ? std::min(lo, x) : x;
+        hi = any ? std::max(hi, x) : x;
+        any = true;
+    };
+    for (size_t i = 0; i < pts.size(); ++i) {
+        const Vec3 p = pts[i], q = pts[(i + 1) % pts.size()];
+        if (p.y >= y0 && p.y <= y1)
+            take(p.x);
+        for (float y : {y0, y1})
+            if ((p.y < y) != (q.y < y))
+                take(p.x + (y - p.y) / (q.y - p.y) * (q.x - p.x));
+    }
+    return any;
+}
 
 } // namespace
 
@@ -38,10 +66,20 @@ void GameDressUp::SetCameraDynamicSize(float l) {
 }
 
 void GameDressUp::SetCameraParamsForItemGroup(int32_t groupIndex) {
-    auto* group = viewedItemGroups[size_t(groupIndex)].Get();
+    Vec3 pos;
+    float size = 0;
+    GroupFraming(groupIndex, pos, size);
+    LerpCameraToPosAndSize(pos, size);
+}
+
+void GameDressUp::GroupFraming(int32_t groupIndex, Vec3& pos, float& size) {
+    auto* group = groupIndex >= 0 && size_t(groupIndex) < viewedItemGroups.size()
+                      ? viewedItemGroups[size_t(groupIndex)].Get()
+                      : nullptr;
     Camera* marker = group ? group->Node()->GetComponentInChildren<Camera>() : nullptr;
     if (!marker) {
-        LerpCameraToPosAndSize(defaultCameraPos, defaultCameraOrthoSize);
+        pos = ClearOfPaintStrip(defaultCameraPos, defaultCameraOrthoSize);
+        size = defaultCameraOrthoSize;
         return;
     }
     SceneNode* markerNode = marker->Node();
@@ -52,10 +90,135 @@ void GameDressUp::SetCameraParamsForItemGroup(int32_t groupIndex) {
         Vec3 d = doll->Node()->GetPosition();
         markerNode->SetPosition({d.x, p.y, p.z});
     }
-    LerpCameraToPosAndSize(markerNode->GetPosition(), marker->orthographicSize);
+    size = marker->orthographicSize;
+    pos = ClearOfPaintStrip(markerNode->GetPosition(), size);
+}
+
+// On a squarer screen the strip beside the item panel would stand over the dressed doll's hair
+// (the face's framing) or the other doll (the whole stage's): the framing moves sideways just
+// far enough that what the dolls wear at the strip's height is clear of it. The strip stays
+// where a hand finds it; the stage makes room, as it does for the banner. A head that this
+// brings under a button in a corner of the stage goes down out of it where the feet have room
+// above the banner.
+Vec3 GameDressUp::ClearOfPaintStrip(Vec3 pos, float size) {
+    SceneNode* strip = paintStrip.Get();
+    auto* rect = strip ? strip->GetComponent<RectTransform>() : nullptr;
+    const int w = Screen::width(), h = Screen::height();
+    framedStrip = {};
+    if (!rect || !strip->IsActiveInHierarchy() || w <= 0 || h <= 0 || size <= 0)
+        return pos;
+    const Rect r = rect->GetScreenRect();
+    framedStrip = {r, w, h, true};
+    // The framing as it is once the camera has made room for the banner.
+    const float inset = BannerAds::VisibleHeight();
+    const float framed = std::max(float(h) - inset, float(h) * 0.1f);
+    const float unitsPerPixel = 2 * size / framed;
+    const float middle = float(h) - framed * 0.5f;
+    const Canvas* canvas = Canvas::Of(strip);
+    const float gap = STRIP_GAP * (canvas ? canvas->scaleFactor() : 1.f) * unitsPerPixel;
+    auto worldX = [&](float px) { return pos.x + (px - float(w) * 0.5f) * unitsPerPixel; };
+    auto worldY = [&](float py) { return pos.y + (py - middle) * unitsPerPixel; };
+
+    // The outlines of what each person wears, in world units.
+    struct Person {
+        const Doll* doll;
+        std::vector<std::vector<Vec3>> outlines;
+    };
+    std::vector<Person> people;
+    for (auto& ref : dolls) {
+        Doll* doll = ref.Get();
+        if (!doll || PersonListOf(doll) < 0)
+            continue;
+        Person person{doll, {}};
+        for (auto* shape : doll->Node()->GetComponentsInChildren<PolygonCollider2D>()) {
+            auto* look = shape->GetComponent<SpriteRenderer>();
+            if (!shape->IsActiveAndEnabled() || !look || !look->IsActiveAndEnabled() || !look->GetSprite())
+                continue;
+            auto& pts = person.outlines.emplace_back();
+            for (Vec2 p : shape->points)
+                pts.push_back(
+                    shape->Node()->TransformPoint({p.x + shape->offset.x, p.y + shape->offset.y, 0}));
+        }
+        people.push_back(std::move(person));
+    }
+    // Where a person's outlines reach between two heights (x) or two places across (y).
+    auto reach = [](const Person& person, float from, float to, bool across, float& lo, float& hi) {
+        bool any = false;
+        for (const auto& outline : person.outlines) {
+            std::vector<Vec3> pts = outline;
+            if (across)
+                for (Vec3& p : pts)
+                    p = {p.y, p.x, p.z};
+            float a = 0, b = 0;
+            if (!ExtentBetween(pts, from, to, a, b))
+                continue;
+            lo = any ? std::min(lo, a) : a;
+            hi = any ? std::max(hi, b) : b;
+            any = true;
+        }
+        return any;
+    };
+
+    // Each doll keeps to the side of the strip where most of her is: one on its left needs the
+    // camera at least this far to the right, one on its right at most this far.
+    const float left = worldX(r.x) - gap, right = worldX(r.x + r.width) + gap;
+    const float stripCentre = (left + right) * 0.5f;
+    float least = -1e9f, most = 1e9f;
+    bool dressedOnTheLeft = true;
+    const Doll* dressed = ViewedDoll();
+    for (const Person& person : people) {
+        float lo = 0, hi = 0;
+        if (!reach(person, worldY(r.y) - gap, worldY(r.y + r.height) + gap, false, lo, hi))
+            continue;
+        const bool onTheLeft = (lo + hi) * 0.5f < stripCentre;
+        if (onTheLeft)
+            least = std::max(least, hi - left);
+        else
+            most = std::min(most, lo - right);
+        if (person.doll == dressed)
+            dressedOnTheLeft = onTheLeft;
+    }
+    // As little a move as clears them all; when none does, the doll being dressed is the one shown whole.
+    float shift = std::clamp(0.f, least, std::max(least, most));
+    if (least > most)
+        shift = dressedOnTheLeft ? least : most;
+    pos.x += shift;
+
+    // A head that ends under a corner button of the stage (one reaching past the button's top
+    // goes on behind it, and lowering would not help) goes down below it.
+    float lower = 0;
+    for (auto& ref : stageButtons) {
+        SceneNode* button = ref.Get();
+        auto* area = button ? button->GetComponent<RectTransform>() : nullptr;
+        if (!area || !button->IsActiveInHierarchy())
+            continue;
+        const Rect b = area->GetScreenRect();
+        const float bottom = worldY(b.y) - gap, top = worldY(b.y + b.height);
+        for (const Person& person : people) {
+            float lo = 0, hi = 0;
+            if (reach(person, worldX(b.x) - gap, worldX(b.x + b.width) + gap, true, lo, hi) && hi > bottom &&
+                hi <= top)
+                lower = std::max(lower, hi - bottom);
+        }
+    }
+    if (lower > 0) {
+        // As far as the feet and the marker under them stay clear of the banner.
+        float lowest = 1e9f;
+        for (const Person& person : people)
+            for (const auto& outline : person.outlines)
+                for (const Vec3& p : outline)
+                    lowest = std::min(lowest, p.y);
+        if (SceneNode* marker = dollMarker.Get(); marker && marker->IsActiveInHierarchy())
+            if (auto* glow = marker->GetComponent<SpriteRenderer>(); glow && glow->GetSprite())
+                lowest = std::min(lowest, glow->GetBounds().Min().y);
+        const float room = lowest - (worldY(inset) + gap);
+        pos.y += std::clamp(lower, 0.f, std::max(0.f, room));
+    }
+    return pos;
 }
 
 void GameDressUp::LerpCameraToPosAndSize(Vec3 reqPos, float reqSize) {
+    framingAsked = {reqPos, reqSize, true};
     float size = camera ? camera->orthographicSize : reqSize;
     if ((Node()->GetPosition() - reqPos).SqrMagnitude() < 1e-10f && size == reqSize)
         return;
@@ -192,4 +355,38 @@ void GameDressUp::FrameSelectedGroup() {
         SetCameraParamsForItemGroup(selectedItemGroupIndex);
     else
         LerpCameraToPosAndSize(defaultCameraPos, defaultCameraOrthoSize);
+}
+
+void GameDressUp::FollowPaintStrip() {
+    SceneNode* strip = paintStrip.Get();
+    auto* rect = strip ? strip->GetComponent<RectTransform>() : nullptr;
+    if (!rect || !strip->IsActiveInHierarchy())
+        return;
+    // The strip moved since the framing made room for it (the banner came or went, the window was
+    // resized): the framing follows.
+    const Rect r = rect->GetScreenRect();
+    const FramedStrip& f = framedStrip;
+    if (f.known && f.width == Screen::width() && f.height == Screen::height() &&
+        std::fabs(r.x - f.rect.x) < 1 && std::fabs(r.y - f.rect.y) < 1 &&
+        std::fabs(r.width - f.rect.width) < 1 && std::fabs(r.height - f.rect.height) < 1)
+        return;
+    Reframe();
+    framedStrip = {r, Screen::width(), Screen::height(), true};
+}
+
+void GameDressUp::Reframe() {
+    if (selectedItemGroupIndex < 0 || size_t(selectedItemGroupIndex) >= viewedItemGroups.size())
+        return;
+    // With the screen's buttons away the photo studio frames the stage; a look put on from the
+    // album it opened leaves that framing be.
+    if (SceneNode* strip = paintStrip.Get())
+        if (SceneNode* buttons = strip->GetParent(); buttons && !buttons->IsActiveInHierarchy())
+            return;
+    Vec3 pos;
+    float size = 0;
+    GroupFraming(selectedItemGroupIndex, pos, size);
+    // A glide already on its way there goes on undisturbed.
+    if (framingAsked.known && (framingAsked.pos - pos).SqrMagnitude() < 1e-10f && framingAsked.size == size)
+        return;
+    LerpCameraToPosAndSize(pos, size);
 }

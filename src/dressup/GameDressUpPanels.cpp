@@ -258,6 +258,7 @@ void GameDressUp::Update() {
     StepGlide(groupsGlide);
     StepGlide(itemsGlide);
     FillItemButtonsNearView();
+    FollowPaintStrip();
 }
 
 void GameDressUp::RefreshEquipStateOfItemsPanel() {
@@ -266,6 +267,8 @@ void GameDressUp::RefreshEquipStateOfItemsPanel() {
     for (size_t i = 0; i < filledItemButtons; ++i)
         PaintItemIcon(i);
     RefreshPaintStrip();
+    // The strip may have come or gone, or what she wears grown wider: the framing makes room.
+    Reframe();
 }
 
 void GameDressUp::PaintEquipState(size_t from, size_t to) {

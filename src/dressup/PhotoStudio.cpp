@@ -4,6 +4,7 @@
 #include <numbers>
 #include <string>
 
+#include "ads/BannerAds.h"
 #include "dressup/DollLife.h"
 #include "dressup/GameDressUp.h"
 #include "platform/app/Permissions.h"
@@ -81,6 +82,8 @@ void PhotoStudio::Open() {
         return;
     GameDressUp* g = screen.Get();
     open = true;
+    // The banner goes with the game's buttons, and comes back with them as it was.
+    BannerAds::HoldAway(true);
     hiddenWasActive.clear();
     for (auto& ref : hidden) {
         SceneNode* n = ref.Get();
@@ -163,8 +166,15 @@ void PhotoStudio::Close() {
             if (auto* life = d->Node()->GetComponent<DollLife>())
                 life->SetEnabled(true);
     posed.clear();
+    BannerAds::HoldAway(false);
     if (GameDressUp* g = screen.Get())
         g->FrameSelectedGroup();
+}
+
+void PhotoStudio::OnDestroy() {
+    // A scene built again (or left) with the studio open lets the banner go too.
+    if (open)
+        BannerAds::HoldAway(false);
 }
 
 void PhotoStudio::PickPose(int32_t index) {

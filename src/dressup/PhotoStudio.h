@@ -87,6 +87,7 @@ class PhotoStudio : public eng::Behaviour {
 
   protected:
     void Start() override;
+    void OnDestroy() override;
 
   private:
     struct Posed {

@@ -400,6 +400,34 @@ TEST_F(AdsTest, BannerHidesAndShowsWithoutANewRequestAndTheBottomRowKeepsClearOf
     EXPECT_EQ(Entries("hide", "banner").size(), 1u);
 }
 
+// A hold (the photo studio) keeps the banner away, even one created and loaded meanwhile or asked
+// to show; letting go puts back what Hide and Show last asked for.
+TEST_F(AdsTest, ABannerHeldAwayComesBackAsHideAndShowLeftIt) {
+    Service();
+    BannerAds::HoldAway(true); // before the banner exists
+    Add<CarefulAdmobIniter>("AdsIniter");
+    Add<BannerAds>("AdsBanner");
+    ASSERT_TRUE(Until([] { return Entries("event", "banner", "loaded").size() == 1; }));
+    EXPECT_EQ(BannerAds::VisibleHeight(), 0) << "loaded over the hold";
+    BannerAds::HoldAway(false);
+    EXPECT_EQ(BannerAds::VisibleHeight(), 50);
+
+    BannerAds::HoldAway(true);
+    EXPECT_EQ(BannerAds::VisibleHeight(), 0);
+    BannerAds::Show(); // a photo refused for want of permission
+    EXPECT_EQ(BannerAds::VisibleHeight(), 0) << "a Show waits for the hold";
+    BannerAds::HoldAway(false);
+    EXPECT_EQ(BannerAds::VisibleHeight(), 50);
+
+    BannerAds::Hide();
+    BannerAds::HoldAway(true);
+    BannerAds::HoldAway(false);
+    EXPECT_EQ(BannerAds::VisibleHeight(), 0) << "hidden before the hold, hidden after it";
+    BannerAds::Show();
+    EXPECT_EQ(BannerAds::VisibleHeight(), 50);
+    EXPECT_EQ(Entries("request", "banner").size(), 1u);
+}
+
 TEST_F(AdsTest, TestPanelLineFollowsTheInitialisationAndTheRewardedAd) {
     HouseAdSettings s = HouseAdsForTests::Quick();
     s.initDelay = 0.5;

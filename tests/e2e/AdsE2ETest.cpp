@@ -290,7 +290,7 @@ TEST(AdsE2ETest, PhotosAndAlbumLooksLeaveTheBannerOut) {
 }
 
 // The camera tap puts the banner away before the photo, and it stays away while the popup
-// answers and after it closes: only a photo refused for want of permission brings it back.
+// answers and after it closes, as long as the studio is open.
 TEST(AdsE2ETest, TheCameraTapHidesTheBanner) {
     TempDir data, out, pictures;
     ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
@@ -310,6 +310,70 @@ TEST(AdsE2ETest, TheCameraTapHidesTheBanner) {
         auto seen = eng::LoadImageFile(out.File(name));
         ASSERT_TRUE(seen);
         EXPECT_LT(BannerShare(*seen), 0.05) << "the player no longer sees the banner";
+    }
+}
+
+// Leaving the studio brings the banner back as it was before, with the bottom row (the item strip,
+// the swatches, the reset button) above it again; one that never loaded stays away, and one that
+// loads while the studio is open waits for the way out instead of coming up over it.
+TEST(AdsE2ETest, LeavingThePhotoStudioBringsTheBannerBackAsItWas) {
+    struct Case {
+        const char* what;
+        const char* ads;
+        std::string inStudio; // before the studio's screenshot
+        std::string leave;
+        bool banner;  // one is up once the studio is left
+        bool upFirst; // one was up when the studio opened
+    };
+    const std::string photo = SHUTTER + "click Canvas/PopupScreenshot/Panel/BtnClose\nframes 2\n";
+    const Case cases[] = {
+        {"a photo, its popup closed, then the way back", "fill", photo, LEAVE_STUDIO, true, true},
+        {"the back key", "fill", "seconds 1\n", "key escape\nframes 2\n", true, true},
+        {"a banner loading while the studio is open", "slow", "seconds 12\n", LEAVE_STUDIO, true, false},
+        {"no banner ever loads", "nofill", photo, LEAVE_STUDIO, false, false},
+        {"no ads", "never", photo, LEAVE_STUDIO, false, false},
+    };
+    const char* BOTTOM_ROW[] = {"ItemBar", "PaintStrip", "BtnReset"};
+    const float banner = 50; // its height on a 720-pixel screen
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir data, out, pictures;
+        ::setenv("XDG_PICTURES_DIR", pictures.Path().c_str(), 1);
+        // The hair open: the swatch strip stands in the bottom row too.
+        auto run = RunScript(data,
+                             "size 1280 720\n" + PAST_LOADING + "click BtnItemGroup3\nseconds 1\ndump tree " +
+                                 out.File("before.json") + "\nscreenshot " + out.File("before.png") + "\n" +
+                                 OPEN_STUDIO + c.inStudio + "screenshot " + out.File("studio.png") + "\n" +
+                                 c.leave + "seconds 1\nscreenshot " + out.File("left.png") + "\ndump tree " +
+                                 out.File("left.json") + "\n",
+                             {"--ads", c.ads});
+        ::unsetenv("XDG_PICTURES_DIR");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        auto before = eng::LoadImageFile(out.File("before.png"));
+        auto studio = eng::LoadImageFile(out.File("studio.png"));
+        auto left = eng::LoadImageFile(out.File("left.png"));
+        ASSERT_TRUE(before && studio && left);
+        EXPECT_EQ(BannerShare(*before) > 0.5, c.upFirst);
+        EXPECT_LT(BannerShare(*studio), 0.05) << "the banner shows in the studio";
+        EXPECT_EQ(BannerShare(*left) > 0.5, c.banner)
+            << (c.banner ? "the banner stays away after the studio" : "a banner the player never had shows");
+        if (c.banner == c.upFirst) {
+            EXPECT_NEAR(BannerShare(*left), BannerShare(*before), 0.05) << "the bottom edge is not as it was";
+        }
+
+        json treeBefore = Read(out, "before.json"), treeLeft = Read(out, "left.json");
+        for (const char* name : BOTTOM_ROW) {
+            const json* was = FindInTree(treeBefore, name);
+            const json* now = FindInTree(treeLeft, name);
+            ASSERT_TRUE(was && now && now->contains("screenRect")) << name;
+            EXPECT_TRUE((*now)["activeInHierarchy"].get<bool>()) << name;
+            const float bottom = (*now)["screenRect"][1].get<float>();
+            EXPECT_GE(bottom, c.banner ? banner : 0.f) << name << " is under the banner";
+            if (c.banner == c.upFirst) {
+                EXPECT_FLOAT_EQ(bottom, (*was)["screenRect"][1].get<float>())
+                    << name << " is not back in its place";
+            }
+        }
     }
 }
 

@@ -88,42 +88,45 @@ const json& Canvas(const json& tree) {
     return none;
 }
 
+struct Case {
+    const char* what;
+    int width, height;
+    Box safe;   // in the window's pixels, as the system reports it
+    Box screen; // where the content is drawn
+    Box fit;    // what the buttons may use, in the content's pixels
+};
+// A notch on the left, a cutout on the right, both, a tablet, and windows of the wrong shape
+// (resized while the game runs: the layout must follow). Past 2:1 the stage fills the
+// screen and the buttons keep to the 2:1 middle; a notch beside it moves nothing.
+const Case SHAPES[] = {
+    {"notch and cutout at 16:9", 1280, 720, {88, 0, 1104, 720}, {0, 0, 1280, 720}, {88, 0, 1104, 720}},
+    {"notch and cutout at 2:1", 1440, 720, {88, 0, 1264, 720}, {0, 0, 1440, 720}, {88, 0, 1264, 720}},
+    {"cutout on the right at 4:3", 960, 720, {0, 0, 880, 720}, {0, 0, 960, 720}, {0, 0, 880, 720}},
+    {"20:9 with a notch beside the layout",
+     2400,
+     1080,
+     {80, 0, 2320, 1080},
+     {0, 0, 2400, 1080},
+     {120, 0, 2160, 1080}},
+    {"20:9 with a notch reaching into it",
+     2400,
+     1080,
+     {160, 0, 2240, 1080},
+     {0, 0, 2400, 1080},
+     {160, 0, 2120, 1080}},
+    {"a 4:3 tablet", 2048, 1536, {0, 0, 2048, 1536}, {0, 0, 2048, 1536}, {0, 0, 2048, 1536}},
+    {"squarer than 4:3", 900, 800, {0, 0, 900, 800}, {0, 0, 900, 675}, {0, 0, 900, 675}},
+    {"a very wide window", 2000, 600, {0, 0, 2000, 600}, {0, 0, 1500, 600}, {150, 0, 1200, 600}},
+    {"a notch in the bar of a window wider than 5:2",
+     3000,
+     1000,
+     {200, 0, 2800, 1000},
+     {0, 0, 2500, 1000},
+     {250, 0, 2000, 1000}},
+};
+
 TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
-    struct Case {
-        const char* what;
-        int width, height;
-        Box safe;   // in the window's pixels, as the system reports it
-        Box screen; // where the content is drawn
-        Box fit;    // what the buttons may use, in the content's pixels
-    };
-    // A notch on the left, a cutout on the right, both, and windows of the wrong shape
-    // (resized while the game runs: the layout must follow). Past 2:1 the stage fills the
-    // screen and the buttons keep to the 2:1 middle; a notch beside it moves nothing.
-    const Case cases[] = {
-        {"notch and cutout at 16:9", 1280, 720, {88, 0, 1104, 720}, {0, 0, 1280, 720}, {88, 0, 1104, 720}},
-        {"notch and cutout at 2:1", 1440, 720, {88, 0, 1264, 720}, {0, 0, 1440, 720}, {88, 0, 1264, 720}},
-        {"cutout on the right at 4:3", 960, 720, {0, 0, 880, 720}, {0, 0, 960, 720}, {0, 0, 880, 720}},
-        {"20:9 with a notch beside the layout",
-         2400,
-         1080,
-         {80, 0, 2320, 1080},
-         {0, 0, 2400, 1080},
-         {120, 0, 2160, 1080}},
-        {"20:9 with a notch reaching into it",
-         2400,
-         1080,
-         {160, 0, 2240, 1080},
-         {0, 0, 2400, 1080},
-         {160, 0, 2120, 1080}},
-        {"squarer than 4:3", 900, 800, {0, 0, 900, 800}, {0, 0, 900, 675}, {0, 0, 900, 675}},
-        {"a very wide window", 2000, 600, {0, 0, 2000, 600}, {0, 0, 1500, 600}, {150, 0, 1200, 600}},
-        {"a notch in the bar of a window wider than 5:2",
-         3000,
-         1000,
-         {200, 0, 2800, 1000},
-         {0, 0, 2500, 1000},
-         {250, 0, 2000, 1000}},
-    };
+    const auto& cases = SHAPES;
     TempDir data, out;
     // The tops are open: the worn top's swatch strip shows too.
     std::string script = "size 1280 720\nsafe-area 88 0 1104 720\n" + PAST_LOADING +
@@ -192,12 +195,166 @@ TEST(LayoutE2ETest, EveryButtonIsBigEnoughAndInsideTheSafeAreaOnEveryScreen) {
         for (const Shown& swatch : buttons) {
             if (swatch.path.find("/PaintStrip/") == std::string::npos)
                 continue;
-            for (const Shown& other : buttons)
-                if (other.path.find("/PaintStrip/") == std::string::npos)
+            for (const Shown& other : buttons) {
+                if (other.path.find("/PaintStrip/") == std::string::npos) {
                     EXPECT_FALSE(swatch.whole.Meets(other.visible))
                         << swatch.path << " covers " << other.path;
+                }
+            }
         }
     }
 }
+
+// Where each piece the dolls wear shows: the screen pixels its tap outline reaches, at the
+// heights of a band (the outline of the part beside it); across, the heights it reaches over a
+// band of places across the screen.
+struct Worn {
+    std::string path;
+    bool beside = false;
+    float lo = 0, hi = 0;
+};
+
+void WornBeside(const json& node, const std::string& path, float bottom, float top, std::vector<Worn>& out,
+                bool across = false) {
+    if (!node.value("activeInHierarchy", false))
+        return;
+    std::string here = path + "/" + node["name"].get<std::string>();
+    const json* look = nullptr;
+    for (auto& c : node["components"])
+        if (c["type"] == "SpriteRenderer" && c["fields"]["enabled"].get<bool>() &&
+            c["fields"]["sprite"].is_object())
+            look = &c["fields"]["sprite"];
+    if (look && node.contains("screenRect")) {
+        // The picture's rectangle on the screen, and its size in the outline's units.
+        const Box r = BoxOf(node);
+        const float ppu = (*look)["pixelsPerUnit"].get<float>();
+        const float w = (*look)["rect"][2].get<float>() / ppu, h = (*look)["rect"][3].get<float>() / ppu;
+        const float px = (*look)["pivot"][0].get<float>(), py = (*look)["pivot"][1].get<float>();
+        for (auto& c : node["components"]) {
+            if (c["type"] != "PolygonCollider2D" || !c["fields"]["enabled"].get<bool>())
+                continue;
+            std::vector<std::pair<float, float>> pts;
+            for (auto& p : c["fields"]["points"])
+                pts.emplace_back(
+                    r.x + ((p[0].get<float>() + c["fields"]["offset"][0].get<float>()) / w + px) * r.w,
+                    r.y + ((p[1].get<float>() + c["fields"]["offset"][1].get<float>()) / h + py) * r.h);
+            if (across)
+                for (auto& [x, y] : pts)
+                    std::swap(x, y);
+            Worn piece{here};
+            auto take = [&](float x) {
+                piece.lo = piece.beside ? std::min(piece.lo, x) : x;
+                piece.hi = piece.beside ? std::max(piece.hi, x) : x;
+                piece.beside = true;
+            };
+            for (size_t i = 0; i < pts.size(); ++i) {
+                auto [ax, ay] = pts[i];
+                auto [bx, by] = pts[(i + 1) % pts.size()];
+                if (ay >= bottom && ay <= top)
+                    take(ax);
+                for (float y : {bottom, top})
+                    if ((ay < y) != (by < y))
+                        take(ax + (y - ay) / (by - ay) * (bx - ax));
+            }
+            if (piece.beside)
+                out.push_back(piece);
+        }
+    }
+    for (auto& child : node["children"])
+        WornBeside(child, here, bottom, top, out, across);
+}
+
+// The swatch strip covers nothing the dolls wear, whichever doll is dressed and whichever framing
+// her open group has: on a squarer screen the stage makes room for the strip (the other doll too).
+// One game per screen, started at its size, as a device would.
+class SwatchStripE2ETest : public testing::TestWithParam<size_t> {};
+
+TEST_P(SwatchStripE2ETest, CoversNothingTheDollsWear) {
+    struct Group {
+        const char* button;
+        const char* what;
+    };
+    const Group groups[] = {{"BtnItemGroup3", "the hair: the face's framing"},
+                            {"BtnItemGroup4", "the tops: the whole stage"},
+                            {"BtnItemGroup7", "the shoes: the feet's framing"},
+                            {"BtnItemGroup8", "the hats: the hats' framing"}};
+    const Case& c = SHAPES[GetParam()];
+    SCOPED_TRACE(c.what);
+    TempDir data, out;
+    // Shoes and a hat on both, so that their groups show the strip; the banner up first.
+    std::string script =
+        "size " + std::to_string(c.width) + " " + std::to_string(c.height) + "\nsafe-area " +
+        std::to_string(int(c.safe.x)) + " " + std::to_string(int(c.safe.y)) + " " +
+        std::to_string(int(c.safe.w)) + " " + std::to_string(int(c.safe.h)) + "\n" + PAST_LOADING +
+        "equip Shoes1/shoes1\nequip Hats1/hat1\nequip Shoes2/shoes1\nequip Hats2/hat1\nseconds 2\n";
+    for (int doll = 1; doll <= 2; ++doll) {
+        if (doll == 2)
+            script += "click Canvas/SafeArea/BtnCycleList\nseconds 1\n";
+        for (const Group& g : groups)
+            script += std::string("reveal ") + g.button + "\nclick " + g.button +
+                      "\nseconds 1.5\ndump tree " +
+                      out.File("doll" + std::to_string(doll) + g.button + ".json") + "\n";
+    }
+    auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"}, script);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    for (int doll = 1; doll <= 2; ++doll)
+        for (const Group& g : groups) {
+            SCOPED_TRACE("doll " + std::to_string(doll) + " dressed, " + g.what);
+            json tree = json::parse(ReadFile(out.File("doll" + std::to_string(doll) + g.button + ".json")));
+            const json* strip = Find(Canvas(tree), "PaintStrip");
+            ASSERT_TRUE(strip && (*strip)["activeInHierarchy"].get<bool>());
+            const Box s = BoxOf(*strip);
+            std::vector<Worn> worn;
+            for (auto& scene : tree["scenes"])
+                for (auto& root : scene["roots"])
+                    if (root["name"] == "Doll1" || root["name"] == "Doll2")
+                        WornBeside(root, "", s.y, s.Top(), worn);
+            EXPECT_GE(worn.size(), 4u) << "the dolls' pieces beside the strip";
+            for (const Worn& piece : worn)
+                EXPECT_TRUE(piece.hi <= s.x || piece.lo >= s.Right())
+                    << "the strip " << s.x << ".." << s.Right() << " covers " << piece.path << " at "
+                    << piece.lo << ".." << piece.hi;
+        }
+}
+
+// On a 4:3 screen the whole stage moves aside for the strip; the crowned head that brings under
+// the camera button in the stage's corner goes down out of it, the feet and their glow still
+// above the banner.
+TEST(LayoutE2ETest, AStageMovedAsideForTheStripKeepsTheHeadsFromUnderTheCornerButtons) {
+    TempDir data, out;
+    auto run = RunGame({"--content", CONTENT, "--data-dir", data.Path(), "--script", "-"},
+                       "size 1024 768\n" + PAST_LOADING +
+                           "equip Hats1/hat1\nequip Hats2/hat1\nseconds 2\nreveal BtnItemGroup4\nclick "
+                           "BtnItemGroup4\nseconds 1.5\ndump tree " +
+                           out.File("tree.json") + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    json tree = json::parse(ReadFile(out.File("tree.json")));
+    const json& canvas = Canvas(tree);
+    std::vector<Worn> worn;
+    for (const char* name : {"BtnCamera", "BtnParents"}) {
+        const json* button = Find(canvas, name);
+        ASSERT_TRUE(button) << name;
+        const Box b = BoxOf(*button);
+        worn.clear();
+        for (auto& scene : tree["scenes"])
+            for (auto& root : scene["roots"])
+                if (root["name"] == "Doll1" || root["name"] == "Doll2")
+                    WornBeside(root, "", b.x, b.Right(), worn, true);
+        for (const Worn& piece : worn)
+            EXPECT_LE(piece.hi, b.y) << name << " covers " << piece.path << " up to " << piece.hi;
+    }
+    // The glow under the dressed doll's feet stays above the banner (90 pixels high at 768).
+    bool glow = false;
+    for (auto& scene : tree["scenes"])
+        for (auto& root : scene["roots"])
+            if (root["name"] == "DollMarker") {
+                glow = true;
+                EXPECT_GE(BoxOf(root).y, 90) << "the glow is under the banner";
+            }
+    EXPECT_TRUE(glow);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScreen, SwatchStripE2ETest, testing::Range(size_t(0), std::size(SHAPES)));
 
 } // namespace
