@@ -392,9 +392,8 @@ bool SdlRenderer::MakeWindowRenderer(std::string* error) {
     software = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     accelerated = !software;
     // SDL's GL renderer leaves its context current once made.
-    windowParts = !software && info.name && std::strcmp(info.name, "opengl") == 0
-                      ? GlWindowParts::ForCurrentContext()
-                      : GlWindowParts{};
+    desktopGl = !software && info.name && std::strcmp(info.name, "opengl") == 0;
+    windowParts = desktopGl ? GlWindowParts::ForCurrentContext() : GlWindowParts{};
     backKeptW = backKeptH = 0;
     swapNext = false; // a new window's size is known to the GL
     SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
@@ -547,10 +546,9 @@ bool SdlRenderer::UseFrameTarget() {
         frameTarget = nullptr;
     }
     if (!frameTarget && !frameTargetFailed) {
-        BeforeTextureMade();
         frameTarget =
             SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-        AfterTextureMade();
+        TextureMade(frameTarget);
         frameTargetFailed = !frameTarget;
         if (frameTarget) {
             frameTargetW = width, frameTargetH = height;
@@ -621,8 +619,7 @@ void SdlRenderer::BeginFrame(Color clear) {
     }
     if (window && PlaceInWindow()) {
         // The window has another shape than the frame: the frame sits centred on black.
-        SDL_SetRenderDrawColor(renderer, Channel(clear.r), Channel(clear.g), Channel(clear.b), 255);
-        SDL_RenderFillRect(renderer, nullptr);
+        Fill({0, 0, width, height}, {Channel(clear.r), Channel(clear.g), Channel(clear.b), 255});
         return;
     }
     // Cleared on the first draw, unless that draw covers the frame with opaque pixels.
@@ -710,11 +707,9 @@ void SdlRenderer::DrawTriangles(const Texture* texture, const std::vector<Vertex
         const bool uploaded =
             std::any_of(size->uploads.begin(), size->uploads.end(),
                         [&](const SdlTexture::Size::Upload& u) { return u.key == rendererKey; });
-        if (!uploaded)
-            BeforeTextureMade();
         sdlTexture = t->TextureFor(*size, renderer, rendererKey, software);
         if (!uploaded)
-            AfterTextureMade();
+            TextureMade(sdlTexture);
         if (!sdlTexture) {
             Log::Error(std::string("Renderer: cannot make a texture: ") + SDL_GetError());
             return;
@@ -1059,15 +1054,12 @@ void SdlRenderer::CopyUpright(SDL_Texture* texture, int texW, int texH, SDL_Rect
         SDL_RenderCopyEx(renderer, texture, &src, &dst, 0, nullptr, SDL_RendererFlip(flip));
 }
 
-void SdlRenderer::BeforeTextureMade() {
-    if (!software)
-        SDL_RenderFlush(renderer);
-}
-
-void SdlRenderer::AfterTextureMade() {
-    // A point off the frame: drawn untextured, it puts SDL's memory of texturing right.
-    if (!software)
-        SDL_RenderDrawPoint(renderer, -8, -8);
+void SdlRenderer::TextureMade(SDL_Texture* texture) {
+    // Binding it switches texturing on again, with no draw (an untextured one would be one
+    // more pipeline compiled at start on a software GL). Every draw on a GPU is textured, so
+    // SDL's memory of texturing, once set, is always "on".
+    if (desktopGl && texture)
+        SDL_GL_BindTexture(texture, nullptr, nullptr);
 }
 
 SDL_Texture* SdlRenderer::White() {
@@ -1078,9 +1070,8 @@ SDL_Texture* SdlRenderer::White() {
         // alike and shares their pipeline.
         constexpr int SIDE = 3;
         const std::vector<uint32_t> pixels(SIDE * SIDE, 0xffffffffu);
-        BeforeTextureMade();
         white = SDL_CreateTexture(renderer, SdlTexture::PixelFormat(), SDL_TEXTUREACCESS_STATIC, SIDE, SIDE);
-        AfterTextureMade();
+        TextureMade(white);
         if (!white || SDL_UpdateTexture(white, nullptr, pixels.data(), SIDE * 4) != 0) {
             if (white)
                 SDL_DestroyTexture(white);

@@ -134,10 +134,9 @@ class SdlRenderer final : public Renderer {
     void Fill(const SDL_Rect& rect, const SDL_Color& col);
     // SDL's GL renderer, drawing without shaders, switches texturing off as it makes a texture
     // yet remembers it on, and every textured draw after came out white (after a window was
-    // resized, say). The draws queued before are sent first, and one untextured draw after
-    // has it switch texturing on again. Around every texture made on a GPU.
-    void BeforeTextureMade();
-    void AfterTextureMade();
+    // resized, say): called with every texture made on a GPU, to switch it on again.
+    void TextureMade(SDL_Texture* texture);
+    bool desktopGl = false; // SDL's "opengl" renderer
     // On a GPU, a small white picture that fills and shapes are drawn from tinted; null in
     // software, which fills faster than it copies.
     SDL_Texture* White();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -12,6 +14,11 @@
 #include "platform/render/TextureCache.h"
 #include "platform/render/TextureLoader.h"
 #include "support/TestSupport.h"
+#include "support/XServer.h"
+
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
 
 using namespace eng;
 using namespace eng::test;
@@ -640,6 +647,70 @@ TEST(SdlRendererTest, ARoundCutKeepsTheInscribedDiscAtEverySizeAndIsPartOfItsPic
         ASSERT_TRUE(square->SizeFor(c.w, c.h, 0, &why)) << why;
         EXPECT_EQ(square->ToImage().rgba[3], 255);
     }
+}
+
+// SDL's GL renderer without shaders switches texturing off as it makes a texture yet remembers
+// it on: a picture first drawn after another had been drawn came out white, and so did every
+// picture after it. In a real GL window on a virtual X display of the test's own.
+TEST(SdlRendererTest, OnGlAPictureMadeAfterOthersWereDrawnShowsItsColours) {
+    testsupport::XServer x(160, 120);
+    if (!x.Ok())
+        GTEST_SKIP() << x.Why();
+#ifdef __SANITIZE_ADDRESS__
+    // The X and GL libraries keep a few allocations to the end, unloaded before the leak check
+    // could name them: not checked while the window is open.
+    struct LeakCheckPaused {
+        LeakCheckPaused() { __lsan_disable(); }
+        ~LeakCheckPaused() { __lsan_enable(); }
+    } paused;
+#endif
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("SDL_RENDER_DRIVER", "opengl", 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("test", 0, 0, 160, 120, SDL_WINDOW_SHOWN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    {
+        std::string why;
+        auto r = SdlRenderer::Create(160, 120, window, &why);
+        ASSERT_TRUE(r) << why;
+        ASSERT_TRUE(r->IsAccelerated());
+        auto solid = [](uint8_t red, uint8_t green, uint8_t blue) {
+            Image img;
+            img.width = img.height = 8;
+            for (int i = 0; i < 64; ++i)
+                img.rgba.insert(img.rgba.end(), {red, green, blue, 255});
+            return SdlTexture::FromImage(img);
+        };
+        auto red = solid(255, 0, 0), green = solid(0, 255, 0), blue = solid(0, 0, 255);
+        const Vec2 left[4] = {{0, 0}, {80, 0}, {80, 120}, {0, 120}};
+        const Vec2 right[4] = {{80, 0}, {160, 0}, {160, 120}, {80, 120}};
+        auto centre = [&](int px) {
+            Image img = r->ReadPixels();
+            const uint8_t* p = &img.rgba[(size_t(60) * 160 + size_t(px)) * 4];
+            return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        };
+        r->BeginFrame({1, 1, 1, 1});
+        r->DrawQuad(red.get(), {0, 0, 1, 1}, left, Color::White());
+        r->EndFrame();
+        EXPECT_EQ(centre(40), 0xff0000u);
+        // A frame later: one picture drawn before, one made now, in the same frame.
+        r->BeginFrame({1, 1, 1, 1});
+        r->DrawQuad(red.get(), {0, 0, 1, 1}, left, Color::White());
+        r->DrawQuad(green.get(), {0, 0, 1, 1}, right, Color::White());
+        r->EndFrame();
+        EXPECT_EQ(centre(40), 0xff0000u);
+        EXPECT_EQ(centre(120), 0x00ff00u) << "the picture made after others were drawn";
+        r->BeginFrame({1, 1, 1, 1});
+        r->DrawQuad(blue.get(), {0, 0, 1, 1}, left, Color::White());
+        r->DrawQuad(green.get(), {0, 0, 1, 1}, right, Color::White());
+        r->EndFrame();
+        EXPECT_EQ(centre(40), 0x0000ffu);
+        EXPECT_EQ(centre(120), 0x00ff00u) << "and the one drawn the frame before";
+    }
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    unsetenv("SDL_RENDER_DRIVER");
 }
 
 } // namespace
