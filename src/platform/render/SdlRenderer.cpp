@@ -80,6 +80,17 @@ struct Upright {
     float u0, v0, u1, v1;
 };
 
+// Whether the two triangles of `idx` are different and meet along a diagonal, the four corners
+// numbered 0..3 by `corner` (bit 0 the second u, bit 1 the second v).
+bool MeetAlongADiagonal(const int corner[4], const std::vector<int>& idx) {
+    int first = 0, second = 0;
+    for (int k = 0; k < 3; ++k)
+        first |= 1 << corner[idx[size_t(k)]], second |= 1 << corner[idx[size_t(k) + 3]];
+    auto three = [](int m) { return m == 7 || m == 11 || m == 13 || m == 14; };
+    int both = first & second;
+    return three(first) && three(second) && first != second && (both == (1 | 8) || both == (2 | 4));
+}
+
 bool AsUpright(const std::vector<Vertex>& v, const std::vector<int>& idx, Upright& q) {
     if (v.size() != 4 || idx.size() != 6 ||
         std::any_of(idx.begin(), idx.end(), [](int i) { return i < 0 || i > 3; }))
@@ -114,13 +125,7 @@ bool AsUpright(const std::vector<Vertex>& v, const std::vector<int>& idx, Uprigh
             return false;
         u[sx] = p.uv.x, vv[sy] = p.uv.y, haveU[sx] = haveV[sy] = true;
     }
-    // Two different triangles that meet along a diagonal.
-    int first = 0, second = 0;
-    for (int k = 0; k < 3; ++k)
-        first |= 1 << corner[idx[size_t(k)]], second |= 1 << corner[idx[size_t(k) + 3]];
-    auto three = [](int m) { return m == 7 || m == 11 || m == 13 || m == 14; };
-    int both = first & second;
-    if (!three(first) || !three(second) || first == second || (both != (1 | 8) && both != (2 | 4)))
+    if (!MeetAlongADiagonal(corner, idx))
         return false;
     // One texel stretched over the rectangle cannot be cut by what a size keeps.
     if (near(u[0], u[1]) || near(vv[0], vv[1]))
@@ -204,13 +209,7 @@ bool AsQuad(const std::vector<Vertex>& v, const std::vector<int>& idx, PictureQu
     Vec2 e1{at[1].x - at[0].x, at[1].y - at[0].y}, e2{at[2].x - at[0].x, at[2].y - at[0].y};
     if (std::abs(Cross(e1, e2)) < 1e-3f)
         return false;
-    // Two different triangles that meet along a diagonal.
-    int first = 0, second = 0;
-    for (int k = 0; k < 3; ++k)
-        first |= 1 << corner[idx[size_t(k)]], second |= 1 << corner[idx[size_t(k) + 3]];
-    auto three = [](int m) { return m == 7 || m == 11 || m == 13 || m == 14; };
-    int both = first & second;
-    if (!three(first) || !three(second) || first == second || (both != (1 | 8) && both != (2 | 4)))
+    if (!MeetAlongADiagonal(corner, idx))
         return false;
     q = {at[0], e1, e2, u[0], vv[0], u[1], vv[1]};
     return true;
