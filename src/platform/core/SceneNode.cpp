@@ -47,6 +47,7 @@ SceneNode::~SceneNode() {
     // still look at the node's children while being destroyed.
     components.clear();
     children.clear();
+    TreeChanged();
 }
 
 std::string SceneNode::Path() const {
@@ -69,8 +70,10 @@ void SceneNode::SetActive(bool active) {
         if (parentActive && running)
             World::Current().OnNodeDeactivating(*this);
         activeSelf = false;
+        TreeChanged();
     } else {
         activeSelf = true;
+        TreeChanged();
         if (parentActive && running)
             World::Current().OnNodeActivated(*this);
     }
@@ -145,6 +148,7 @@ std::unique_ptr<SceneNode> SceneNode::DetachFromParent() {
     list->erase(it);
     parent = nullptr;
     scene = nullptr;
+    TreeChanged();
     return self;
 }
 
@@ -174,6 +178,7 @@ void SceneNode::SetParent(SceneNode* newParent, bool worldPositionStays) {
         scene = target;
         target->roots.push_back(std::move(self));
     }
+    TreeChanged();
     if (worldPositionStays) {
         float parentRot = parent ? parent->GetRotation() : 0;
         Vec3 ps = parent ? parent->GetLossyScale() : Vec3{1, 1, 1};
@@ -225,6 +230,7 @@ void SceneNode::SetSiblingIndex(size_t index) {
     list->erase(list->begin() + from);
     index = std::min(index, list->size());
     list->insert(list->begin() + index, std::move(self));
+    TreeChanged();
 }
 
 SceneNode* SceneNode::AddChild(std::unique_ptr<SceneNode> child) {
@@ -232,6 +238,7 @@ SceneNode* SceneNode::AddChild(std::unique_ptr<SceneNode> child) {
     raw->parent = this;
     raw->scene = nullptr;
     children.push_back(std::move(child));
+    TreeChanged();
     Scene* s = GetScene();
     if (s && s->IsRunning() && World::HasCurrent() && raw->IsActiveInHierarchy())
         World::Current().OnNodeActivated(*raw);
@@ -254,6 +261,7 @@ void SceneNode::Attach(std::unique_ptr<Component> c) {
     c->node = this;
     Component* raw = c.get();
     components.push_back(std::move(c));
+    TreeChanged();
     if (World::HasCurrent())
         World::Current().OnComponentAdded(*raw);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -119,6 +121,11 @@ class SceneNode final : public Object {
 
     const std::vector<std::unique_ptr<SceneNode>>& Children() const { return children; }
 
+    // Moves on at every change of which nodes and components there are, where they hang, in
+    // what order and which are active, in any tree: a search of a tree holds while it stands.
+    static uint64_t TreeStamp() { return treeStamp.load(std::memory_order_relaxed); }
+    static void TreeChanged() { treeStamp.fetch_add(1, std::memory_order_relaxed); }
+
   private:
     friend class World;
     friend class Scene;
@@ -144,6 +151,7 @@ class SceneNode final : public Object {
     Scene* scene = nullptr; // set on roots; children ask their root
     std::vector<std::unique_ptr<SceneNode>> children;
     std::vector<std::unique_ptr<Component>> components;
+    static inline std::atomic<uint64_t> treeStamp{1};
 };
 
 template <class T> T* Component::GetComponent() const {

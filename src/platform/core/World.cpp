@@ -100,6 +100,7 @@ SceneNode* Scene::AddRoot(std::unique_ptr<SceneNode> node) {
     raw->parent = nullptr;
     raw->scene = this;
     roots.push_back(std::move(node));
+    SceneNode::TreeChanged();
     if (running && World::HasCurrent() && raw->IsActiveSelf())
         World::Current().OnNodeActivated(*raw);
     return raw;
@@ -176,6 +177,7 @@ Scene& World::AddScene(std::unique_ptr<Scene> scene, bool makeActive) {
     Scene* raw = scene.get();
     scenes.push_back(std::move(scene));
     raw->running = true;
+    SceneNode::TreeChanged();
     if (makeActive || !active)
         active = raw;
     std::vector<Ref<SceneNode>> roots;
@@ -207,6 +209,7 @@ void World::UnloadScene(Scene& scene) {
     auto it = std::find_if(scenes.begin(), scenes.end(), [&](auto& s) { return s.get() == &scene; });
     if (it != scenes.end())
         scenes.erase(it);
+    SceneNode::TreeChanged();
     if (!active && scenes.size() > 1)
         active = scenes.back().get();
 }
@@ -225,6 +228,7 @@ void World::DontDestroyOnLoad(SceneNode* node) {
     from->roots.erase(it);
     owned->scene = scenes[0].get();
     scenes[0]->roots.push_back(std::move(owned));
+    SceneNode::TreeChanged();
 }
 
 SceneNode* World::Find(const std::string& nameOrPath) const {
@@ -264,12 +268,17 @@ SceneNode* World::FindWithTag(const std::string& tag) const {
 }
 
 std::vector<Component*> World::FindObjectsOfType(const TypeInfo& type, bool includeInactive) const {
-    std::vector<Component*> out;
-    for (Scene* s : LoadedScenes())
-        for (auto& r : s->roots)
-            for (auto* c : r->GetComponentsInChildren(type, includeInactive))
-                out.push_back(c);
-    return out;
+    // Several systems ask every frame; the walk of the whole tree is kept until the tree changes.
+    Found& found = foundByType[{&type, includeInactive}];
+    if (found.stamp != SceneNode::TreeStamp()) {
+        found.components.clear();
+        for (Scene* s : LoadedScenes())
+            for (auto& r : s->roots)
+                for (auto* c : r->GetComponentsInChildren(type, includeInactive))
+                    found.components.push_back(c);
+        found.stamp = SceneNode::TreeStamp();
+    }
+    return found.components;
 }
 
 SceneNode* World::Instantiate(const SceneNode& original, SceneNode* parent) {
@@ -320,6 +329,7 @@ void World::DestroyImmediate(Object* object) {
         auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == c; });
         if (it != list.end())
             list.erase(it);
+        SceneNode::TreeChanged();
     }
 }
 

@@ -118,6 +118,11 @@ class World {
     void RunHooks(FramePhase phase);
 
     std::vector<std::unique_ptr<Scene>> scenes; // scenes[0] is the persistent scene
+    struct Found {
+        uint64_t stamp = 0; // of the tree when searched; the tree's starts above
+        std::vector<Component*> components;
+    };
+    mutable std::map<std::pair<const TypeInfo*, bool>, Found> foundByType;
     Scene* active = nullptr;
     std::vector<Ref<Behaviour>> live; // woken behaviours, in wake order
     std::vector<Ref<Behaviour>> pendingStart;

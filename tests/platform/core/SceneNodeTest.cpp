@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/core/World.h"
 
 using namespace eng;
@@ -21,12 +23,21 @@ void ExpectNear(Vec3 a, Vec3 b) {
     EXPECT_NEAR(a.z, b.z, 1e-4);
 }
 
+// Searches the world as it goes inactive, in the middle of the change.
+class SearchingMarker : public Marker {
+    ENG_CLASS(SearchingMarker)
+  public:
+    static void Describe(ClassBuilder<SearchingMarker>& c) { c.base<Marker>(); }
+    void OnDisable() override { World::Current().FindObjectsOfType<Marker>(); }
+};
+
 class SceneNodeTest : public ::testing::Test {
   protected:
     void SetUp() override {
         RegisterCoreClasses();
         ClassRegistry::Register<Marker>();
         ClassRegistry::Register<SubMarker>();
+        ClassRegistry::Register<SearchingMarker>();
     }
     World world;
 };
@@ -80,6 +91,86 @@ TEST_F(SceneNodeTest, FindsChildrenByIndexNameAndPathAndComponentsInOrder) {
     EXPECT_EQ(deep->GetComponentsInParent<Marker>(), (std::vector<Marker*>{m1, m0}));
     EXPECT_EQ(a->GetComponent<SubMarker>(), nullptr);
     EXPECT_EQ(world.FindObjectsOfType<Marker>().size(), 2u);
+}
+
+// The world keeps what a search of its tree found; every kind of change must show in the next one.
+TEST_F(SceneNodeTest, FindObjectsOfTypeSeesEveryChangeOfTheTree) {
+    struct Tree {
+        World& world;
+        SceneNode *a, *b, *c;
+        Marker* onC;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(Tree&)> make;
+        std::vector<std::string> found; // the nodes of the markers, in order
+    };
+    const std::vector<Case> cases = {
+        {"nothing", [](Tree&) {}, {"a", "b", "c"}},
+        {"a component added", [](Tree& t) { t.a->AddComponent<Marker>(); }, {"a", "a", "b", "c"}},
+        {"a node made inactive", [](Tree& t) { t.b->SetActive(false); }, {"a", "c"}},
+        {"an ancestor made inactive", [](Tree& t) { t.a->SetActive(false); }, {"c"}},
+        {"made active again",
+         [](Tree& t) {
+             t.b->SetActive(false);
+             t.world.FindObjectsOfType<Marker>();
+             t.b->SetActive(true);
+         },
+         {"a", "b", "c"}},
+        {"searched from OnDisable as its node goes inactive",
+         [](Tree& t) {
+             t.c->AddComponent<SearchingMarker>();
+             t.c->SetActive(false);
+         },
+         {"a", "b"}},
+        {"a node moved under another", [](Tree& t) { t.b->SetParent(t.c); }, {"a", "c", "b"}},
+        {"a node moved to the roots", [](Tree& t) { t.b->SetParent(nullptr); }, {"a", "c", "b"}},
+        {"roots reordered", [](Tree& t) { t.c->SetSiblingIndex(0); }, {"c", "a", "b"}},
+        {"a child added",
+         [](Tree& t) { t.c->CreateChild("d")->AddComponent<Marker>(); },
+         {"a", "b", "c", "d"}},
+        {"a root added",
+         [](Tree& t) { t.world.ActiveScene().CreateNode("d")->AddComponent<Marker>(); },
+         {"a", "b", "c", "d"}},
+        {"a node destroyed at the end of the frame",
+         [](Tree& t) {
+             Object::Destroy(t.b);
+             t.world.FindObjectsOfType<Marker>();
+             t.world.EndFrame();
+         },
+         {"a", "c"}},
+        {"a component destroyed", [](Tree& t) { t.world.DestroyImmediate(t.onC); }, {"a", "b"}},
+        {"kept across scenes, the rest unloaded",
+         [](Tree& t) {
+             t.world.DontDestroyOnLoad(t.c);
+             t.world.FindObjectsOfType<Marker>();
+             t.world.ReplaceScenes(std::make_unique<Scene>("next"));
+         },
+         {"c"}},
+        {"a scene added",
+         [](Tree& t) {
+             auto next = std::make_unique<Scene>("next");
+             next->CreateNode("d")->AddComponent<Marker>();
+             t.world.FindObjectsOfType<Marker>();
+             t.world.AddScene(std::move(next), false);
+         },
+         {"a", "b", "c", "d"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.change);
+        World w;
+        Tree t{w, w.ActiveScene().CreateNode("a"), nullptr, w.ActiveScene().CreateNode("c"), nullptr};
+        t.a->AddComponent<Marker>();
+        t.b = t.a->CreateChild("b");
+        t.b->AddComponent<SubMarker>();
+        t.onC = t.c->AddComponent<Marker>();
+        ASSERT_EQ(w.FindObjectsOfType<Marker>().size(), 3u);
+        k.make(t);
+        std::vector<std::string> found;
+        for (Marker* m : w.FindObjectsOfType<Marker>())
+            found.push_back(m->Node()->GetName());
+        EXPECT_EQ(found, k.found);
+    }
 }
 
 TEST_F(SceneNodeTest, HandlesReadEmptyOnlyAfterTheEndOfTheFrame) {
