@@ -39,7 +39,8 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
+    // Does nothing, and notes it: the frame loop stops calling it on this behaviour.
+    virtual void Update() { updatesNothing = true; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
@@ -55,6 +56,7 @@ class Behaviour : public Component {
     bool started = false;
     bool enabledNotified = false; // OnEnable ran and OnDisable has not yet
     bool destroyed = false;       // OnDestroy ran
+    bool updatesNothing = false;  // its class does not override Update
     int resuming = 0;             // inside one of its routines: stopping must wait
     std::vector<RoutineEntry> routines;
     unsigned long long lastRoutineId = 0;

@@ -358,7 +358,7 @@ void World::Step(float realSeconds) {
     size_t n = live.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = live[i].Get();
-        if (b && b->started && !b->destroyed && b->IsActiveAndEnabled())
+        if (b && !b->updatesNothing && b->started && !b->destroyed && b->IsActiveAndEnabled())
             GuardedCall("Update", [&] { b->Update(); });
     }
     RunRoutines();
@@ -418,7 +418,10 @@ void World::RunRoutines() {
 }
 
 void World::CompactLive() {
-    std::erase_if(live, [](auto& r) { return !r || r->destroyed; });
+    std::erase_if(live, [](auto& r) {
+        const Behaviour* b = r.Get();
+        return !b || b->destroyed;
+    });
 }
 
 int World::AddFrameHook(FramePhase phase, std::function<void()> hook) {

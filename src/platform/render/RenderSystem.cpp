@@ -172,9 +172,17 @@ struct RenderSystem::Recording final : Renderer {
 namespace {
 
 uint64_t Mix(uint64_t h, const void* data, size_t bytes) {
-    // FNV-1a over the bytes: cheap, and a collision is checked byte for byte anyway.
+    // FNV-1a over eight bytes at a time, folded: cheap, and a collision is checked byte for byte
+    // anyway. Every vertex of every draw goes through here each frame.
     auto* p = static_cast<const unsigned char*>(data);
-    for (size_t i = 0; i < bytes; ++i)
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, p + i, 8);
+        h = (h ^ word) * 1099511628211ull;
+        h ^= h >> 32;
+    }
+    for (; i < bytes; ++i)
         h = (h ^ p[i]) * 1099511628211ull;
     return h;
 }

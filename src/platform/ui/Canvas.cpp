@@ -19,9 +19,11 @@ void Collect(const SceneNode& node, bool clipped, Rect clip, std::vector<CanvasG
         clip = clipped ? Intersect(clip, r) : r;
         clipped = true;
     }
+    // Our own type check, not dynamic_cast: this runs for every component of every canvas each frame.
     for (size_t i = 0; i < node.ComponentCount(); ++i)
-        if (auto* g = dynamic_cast<Graphic*>(node.GetComponentAt(i)); g && g->IsEnabled())
-            out.push_back({g, clipped, clip});
+        if (Component* c = node.GetComponentAt(i); c->IsA(Graphic::StaticType()))
+            if (auto* g = static_cast<Graphic*>(c); g->IsEnabled())
+                out.push_back({g, clipped, clip});
     for (auto& child : node.Children())
         Collect(*child, clipped, clip, out);
 }

@@ -158,8 +158,11 @@ void Image::BuildMesh(std::vector<Vertex>& vertices, std::vector<int>& indices) 
 }
 
 void Image::Draw(Renderer& renderer) {
-    std::vector<Vertex> vertices;
-    std::vector<int> indices;
+    // Kept from one image to the next: a frame draws many.
+    thread_local std::vector<Vertex> vertices;
+    thread_local std::vector<int> indices;
+    vertices.clear();
+    indices.clear();
     BuildMesh(vertices, indices);
     if (!indices.empty())
         renderer.DrawTriangles(DrawTexture(), vertices, indices);

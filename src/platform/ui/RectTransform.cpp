@@ -17,9 +17,50 @@ void RectTransform::Describe(ClassBuilder<RectTransform>& c) {
     c.field("sizeDelta", &RectTransform::sizeDelta);
 }
 
+namespace {
+// The pass a RectTransform's kept geometry belongs to; 0 while none is on.
+thread_local uint64_t steadyPass = 0;
+thread_local uint64_t lastSteadyPass = 0;
+
+UiGeometry WorkOut(const SceneNode& node, const RectTransform* rt, const Canvas* canvas);
+} // namespace
+
+RectTransform::SteadyPass::SteadyPass() {
+    if (!steadyPass) {
+        steadyPass = ++lastSteadyPass;
+        outermost = true;
+    }
+}
+
+RectTransform::SteadyPass::~SteadyPass() {
+    if (outermost)
+        steadyPass = 0;
+}
+
 UiGeometry RectTransform::Geometry(const SceneNode& node) {
+    // One look through the node's components for both kinds a geometry depends on.
+    const RectTransform* rt = nullptr;
+    const Canvas* canvas = nullptr;
+    for (size_t i = 0; i < node.ComponentCount(); ++i) {
+        const Component* c = node.GetComponentAt(i);
+        if (!rt && c->IsA(RectTransform::StaticType()))
+            rt = static_cast<const RectTransform*>(c);
+        else if (!canvas && c->IsA(Canvas::StaticType()))
+            canvas = static_cast<const Canvas*>(c);
+    }
+    if (!steadyPass || !rt)
+        return WorkOut(node, rt, canvas);
+    if (rt->keptForPass != steadyPass) {
+        rt->kept = WorkOut(node, rt, canvas);
+        rt->keptForPass = steadyPass;
+    }
+    return rt->kept;
+}
+
+namespace {
+UiGeometry WorkOut(const SceneNode& node, const RectTransform* rt, const Canvas* canvas) {
     const float screenW = float(Screen::width()), screenH = float(Screen::height());
-    if (auto* canvas = node.GetComponent<Canvas>(); canvas && canvas->IsRootCanvas()) {
+    if (canvas && canvas->IsRootCanvas()) {
         float s = canvas->scaleFactor();
         UiGeometry g;
         g.rect = {-screenW / (2 * s), -screenH / (2 * s), screenW / s, screenH / s};
@@ -28,11 +69,10 @@ UiGeometry RectTransform::Geometry(const SceneNode& node) {
     }
     UiGeometry parent;
     if (const SceneNode* p = node.GetParent())
-        parent = Geometry(*p);
+        parent = RectTransform::Geometry(*p);
     else
         parent.rect = {0, 0, screenW, screenH};
 
-    const auto* rt = node.GetComponent<RectTransform>();
     if (!rt)
         return parent;
 
@@ -53,6 +93,7 @@ UiGeometry RectTransform::Geometry(const SceneNode& node) {
                       Affine2::Rotate(node.GetLocalRotation()) * Affine2::Scale({scale.x, scale.y});
     return g;
 }
+} // namespace
 
 UiGeometry RectTransform::Geometry() const {
     if (!Node())

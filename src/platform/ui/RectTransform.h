@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -52,6 +53,24 @@ class RectTransform : public Component {
     // outside any canvas lays out in the screen at scale 1.
     static UiGeometry Geometry(const SceneNode& node);
     UiGeometry Geometry() const;
+
+    // While one lives on this thread, each node's geometry is worked out once and kept: for a
+    // pass that moves nothing, such as drawing, where every node would otherwise walk its whole
+    // chain of parents again. Nested ones share the outermost.
+    class SteadyPass {
+      public:
+        SteadyPass();
+        ~SteadyPass();
+        SteadyPass(const SteadyPass&) = delete;
+        SteadyPass& operator=(const SteadyPass&) = delete;
+
+      private:
+        bool outermost = false;
+    };
+
+  private:
+    mutable UiGeometry kept; // within the steady pass numbered keptForPass
+    mutable uint64_t keptForPass = 0;
 };
 
 Rect BoundsOf(const std::array<Vec2, 4>& corners);

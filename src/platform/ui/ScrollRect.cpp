@@ -75,14 +75,20 @@ bool ScrollRect::ComputeBounds(Bounds& view, Bounds& bounds) const {
     RectTransform* c = content.Get();
     if (!v || !c)
         return false;
-    Rect vr = v->GetRect();
+    // Each geometry once: working one out walks the node's parents up to its canvas.
+    const UiGeometry vg = v->Geometry(), cg = c->Geometry();
+    const Rect& vr = vg.rect;
     view = {{vr.x, vr.y}, {vr.x + vr.width, vr.y + vr.height}};
+    Affine2 screenToView;
+    if (!vg.localToScreen.Invert(screenToView))
+        return false;
+    const Affine2 contentToView = screenToView * cg.localToScreen;
+    const Rect& cr = cg.rect;
     Vec2 lo{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
     Vec2 hi{-lo.x, -lo.y};
-    for (Vec2 corner : c->GetWorldCorners()) {
-        Vec2 p;
-        if (!v->ScreenToLocal(corner, p))
-            return false;
+    for (Vec2 corner : {Vec2{cr.x, cr.y}, Vec2{cr.x, cr.y + cr.height},
+                        Vec2{cr.x + cr.width, cr.y + cr.height}, Vec2{cr.x + cr.width, cr.y}}) {
+        Vec2 p = contentToView.Apply(corner);
         lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
         hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
     }

@@ -12,7 +12,8 @@ namespace eng {
 
 void UiRenderer::DrawCanvases(World& world, Renderer& renderer, int minSorting, int maxSorting) {
     LayoutGroup::ApplyAll(world);
-    std::vector<CanvasGraphic> graphics;
+    const RectTransform::SteadyPass steady;           // drawing moves nothing
+    thread_local std::vector<CanvasGraphic> graphics; // kept: one frame's list is much like the next's
     bool clipping = false;
     Rect clip;
     for (Canvas* canvas : Canvas::InDrawOrder(world)) {
