@@ -217,5 +217,35 @@ TEST_F(RectTransformTest, NodeLocalAndWorldPositionMoveTheDrawnRectangle) {
     EXPECT_TRUE(rt->ContainsScreenPoint(rt->GetScreenRect().Center()));
 }
 
+// Drawing keeps each node's geometry for the pass; a move after the pass, in a nested pass, or
+// between two passes must show, and a pass changes no answer.
+TEST_F(RectTransformTest, GeometryKeptForADrawingPassIsWorkedOutAgainAfterIt) {
+    SceneNode* canvas = MakeCanvas("Canvas", 0, 2);
+    SceneNode* panel = canvas->CreateChild("Panel");
+    auto* prt = panel->AddComponent<RectTransform>();
+    prt->sizeDelta = {200, 100};
+    auto* rt = panel->CreateChild("Btn")->AddComponent<RectTransform>();
+    rt->sizeDelta = {20, 10};
+    const Rect outside = rt->GetScreenRect();
+    {
+        const RectTransform::SteadyPass pass;
+        ExpectRectNear(rt->GetScreenRect(), outside);
+        {
+            const RectTransform::SteadyPass nested;
+            EXPECT_EQ(rt->GetScreenRect().x, outside.x);
+        }
+        prt->anchoredPosition = {15, 0}; // the parent moves inside a pass: kept as it was
+        EXPECT_EQ(rt->GetScreenRect().x, outside.x) << "a nested pass ending must not end the outer one";
+    }
+    ExpectRectNear(rt->GetScreenRect(), {outside.x + 30, outside.y, outside.width, outside.height});
+    {
+        const RectTransform::SteadyPass next;
+        ExpectRectNear(rt->GetScreenRect(), {outside.x + 30, outside.y, outside.width, outside.height});
+    }
+    rt->sizeDelta = {40, 10};
+    const RectTransform::SteadyPass last;
+    EXPECT_NEAR(rt->GetScreenRect().width, 80, 1e-3) << "the last pass's geometry must not carry over";
+}
+
 } // namespace
 } // namespace uitest
