@@ -119,7 +119,7 @@ class World {
 
     std::vector<std::unique_ptr<Scene>> scenes; // scenes[0] is the persistent scene
     struct Found {
-        uint64_t stamp = 0; // of the tree when searched; the tree's starts above
+        uint64_t stamp = 0; // the tree's when searched; 0 never was one
         std::vector<Component*> components;
     };
     mutable std::map<std::pair<const TypeInfo*, bool>, Found> foundByType;
