@@ -271,14 +271,22 @@ bool NeedOf(const std::vector<Vertex>& v, const std::vector<int>& idx, int w, in
     return VisibleQuadPart(quad, w, h, sw, sh, need.visible);
 }
 
+// The part of the texture span u0..u1 x v0..v1 that lies in the pixels a size keeps, in
+// order; false when none of it does.
+bool KeptSpan(float u0, float u1, float v0, float v1, const SdlTexture::Size& s, float& ua, float& ub,
+              float& va, float& vb) {
+    float ku0 = float(s.kept.x) / float(s.w), ku1 = float(s.kept.x + s.kept.w) / float(s.w);
+    float kv0 = float(s.kept.y) / float(s.h), kv1 = float(s.kept.y + s.kept.h) / float(s.h);
+    ua = std::max(std::min(u0, u1), ku0), ub = std::min(std::max(u0, u1), ku1);
+    va = std::max(std::min(v0, v1), kv0), vb = std::min(std::max(v0, v1), kv1);
+    return !(ub <= ua || vb <= va);
+}
+
 // The rectangle cut to the pixels a size keeps, addressing them in its texture; false
 // when nothing of it is kept (all clear there).
 bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color, std::vector<Vertex>& out) {
-    float ku0 = float(s.kept.x) / float(s.w), ku1 = float(s.kept.x + s.kept.w) / float(s.w);
-    float kv0 = float(s.kept.y) / float(s.h), kv1 = float(s.kept.y + s.kept.h) / float(s.h);
-    float ua = std::max(std::min(q.u0, q.u1), ku0), ub = std::min(std::max(q.u0, q.u1), ku1);
-    float va = std::max(std::min(q.v0, q.v1), kv0), vb = std::min(std::max(q.v0, q.v1), kv1);
-    if (ub <= ua || vb <= va)
+    float ua, ub, va, vb;
+    if (!KeptSpan(q.u0, q.u1, q.v0, q.v1, s, ua, ub, va, vb))
         return false;
     auto xAt = [&](float u) { return q.x0 + (u - q.u0) / (q.u1 - q.u0) * (q.x1 - q.x0); };
     auto yAt = [&](float v) { return q.y0 + (v - q.v0) / (q.v1 - q.v0) * (q.y1 - q.y0); };
@@ -296,11 +304,8 @@ bool ClipToKept(const Upright& q, const SdlTexture::Size& s, const Color& color,
 // The same for a turned rectangle.
 bool ClipQuadToKept(const PictureQuad& q, const SdlTexture::Size& s, const Color& color,
                     std::vector<Vertex>& out) {
-    float ku0 = float(s.kept.x) / float(s.w), ku1 = float(s.kept.x + s.kept.w) / float(s.w);
-    float kv0 = float(s.kept.y) / float(s.h), kv1 = float(s.kept.y + s.kept.h) / float(s.h);
-    float ua = std::max(std::min(q.u0, q.u1), ku0), ub = std::min(std::max(q.u0, q.u1), ku1);
-    float va = std::max(std::min(q.v0, q.v1), kv0), vb = std::min(std::max(q.v0, q.v1), kv1);
-    if (ub <= ua || vb <= va)
+    float ua, ub, va, vb;
+    if (!KeptSpan(q.u0, q.u1, q.v0, q.v1, s, ua, ub, va, vb))
         return false;
     // Drawn as triangles, whose texture coordinates SDL refuses a rounding past 0..1.
     auto tu = [&](float u) {
